@@ -1,0 +1,23 @@
+# Thin wrapper over CMake presets.
+JOBS ?= $(shell nproc)
+
+.PHONY: all build test play demo bench clean
+
+all: build
+
+build:
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+test: build
+	ctest --preset release -j $(JOBS)
+
+play: build
+	scripts/play
+
+bench: build
+	cmake --build --preset release -j $(JOBS) --target benchmarks
+	for b in build/release/bench/bench_*; do "$$b"; done
+
+clean:
+	rm -rf build

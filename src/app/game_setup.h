@@ -1,0 +1,30 @@
+#pragma once
+// The game's component types, registered by area, and the engine the game runs in.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/engine.h"
+
+namespace mz {
+
+// Each registers its area's components and the reset of its process-wide statics.
+void registerMazeComponents(Registry& registry);
+void registerLevelComponents(Registry& registry);
+void registerControlComponents(Registry& registry);
+void registerRulesComponents(Registry& registry);
+void registerMenusComponents(Registry& registry);
+
+struct EngineConfig {
+  std::filesystem::path assetDir = MAZEROLL_ASSET_DIR;
+  std::unique_ptr<SettingsStore> store;  // in memory when empty
+  std::optional<uint64_t> seed;
+};
+
+// An engine with every platform system and game component installed and the deployment
+// settings read. Throws std::runtime_error when the deployment settings are unreadable.
+std::unique_ptr<Engine> makeGameEngine(EngineConfig config);
+
+}  // namespace mz

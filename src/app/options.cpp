@@ -1,0 +1,78 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace mz {
+namespace {
+
+template <class T>
+T number(const std::string& flag, const std::string& text, T min) {
+  T value{};
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < min)
+    throw std::invalid_argument(flag + " needs a whole number of at least " + std::to_string(min) + ", got '" + text + "'");
+  return value;
+}
+
+}  // namespace
+
+std::string usage() {
+  return "usage: mazeroll [options]\n"
+         "  --scene NAME          start in scene NAME (default glav)\n"
+         "  --headless            no window, no GL: the frame loop at full speed\n"
+         "  --offscreen           real GL rendering without a display\n"
+         "  --frames N            stop after N frames\n"
+         "  --screenshot FILE     write a PNG of the last frame (window or offscreen)\n"
+         "  --screenshot-dir DIR  autoplay: save a few screenshots into DIR\n"
+         "  --autoplay            a bot plays the game through injected input\n"
+         "  --levels N            autoplay: stop after N finished levels\n"
+         "  --seed N              make the run reproducible\n"
+         "  --data-dir DIR        where progress is saved (default $XDG_DATA_HOME/mazeroll)\n"
+         "  --assets DIR          scene, template and shader folder\n"
+         "  --size WxH            window size in pixels (default 1280x720)\n"
+         "  --fullscreen          fill the screen\n"
+         "  --mute                no sound\n"
+         "  --push-message FROM   deliver a simulated push message from FROM\n"
+         "  --help                this text\n";
+}
+
+Options parseOptions(const std::vector<std::string>& args) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+      return args[++i];
+    };
+    if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--headless") o.mode = Options::Mode::Headless;
+    else if (a == "--offscreen") o.mode = Options::Mode::Offscreen;
+    else if (a == "--scene") o.scene = value();
+    else if (a == "--frames") o.frames = number<long>(a, value(), 1);
+    else if (a == "--seed") o.seed = number<uint64_t>(a, value(), 0);
+    else if (a == "--data-dir") o.dataDir = value();
+    else if (a == "--assets") o.assetDir = value();
+    else if (a == "--screenshot") o.screenshot = value();
+    else if (a == "--screenshot-dir") o.screenshotDir = value();
+    else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--mute") o.mute = true;
+    else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--levels") o.levels = number<int>(a, value(), 1);
+    else if (a == "--push-message") o.pushMessages.push_back(value());
+    else if (a == "--size") {
+      const std::string& v = value();
+      const size_t x = v.find('x');
+      if (x == std::string::npos) throw std::invalid_argument("--size needs WxH, got '" + v + "'");
+      o.width = number<int>(a, v.substr(0, x), 64);
+      o.height = number<int>(a, v.substr(x + 1), 64);
+    } else {
+      throw std::invalid_argument("unknown option '" + a + "'");
+    }
+  }
+  if (o.scene.empty() || o.scene.find('/') != std::string::npos || o.scene.find("..") != std::string::npos)
+    throw std::invalid_argument("--scene needs a scene name, got '" + o.scene + "'");
+  return o;
+}
+
+}  // namespace mz

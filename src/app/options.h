@@ -1,0 +1,35 @@
+#pragma once
+// The command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mz {
+
+struct Options {
+  enum class Mode { Window, Offscreen, Headless };
+  Mode mode = Mode::Window;
+  std::string scene = "glav";
+  std::optional<long> frames;          // stop after this many frames
+  std::optional<uint64_t> seed;
+  std::optional<std::string> dataDir;  // default: $XDG_DATA_HOME/mazeroll
+  std::optional<std::string> assetDir;
+  std::optional<std::string> screenshot;  // PNG written after the last frame
+  std::optional<std::string> screenshotDir;  // autoplay: a few PNGs along the way
+  bool fullscreen = false;
+  bool mute = false;
+  bool autoplay = false;
+  std::optional<int> levels;           // autoplay: stop after this many finished levels
+  std::vector<std::string> pushMessages;  // senders of simulated push messages
+  int width = 1280;
+  int height = 720;
+  bool help = false;
+};
+
+// Throws std::invalid_argument with a message naming the bad option.
+Options parseOptions(const std::vector<std::string>& args);
+std::string usage();
+
+}  // namespace mz

@@ -1,0 +1,63 @@
+#include "app/runner.h"
+
+#include <csignal>
+#include <cstdio>
+
+#include "app/game_setup.h"
+#include "platform/scene_loader.h"
+
+namespace mz {
+namespace {
+
+volatile std::sig_atomic_t stopFlag = 0;
+
+void onStopSignal(int) { stopFlag = 1; }
+
+}  // namespace
+
+bool stopRequested() { return stopFlag != 0; }
+
+void installStopSignals() {
+  std::signal(SIGTERM, onStopSignal);
+  std::signal(SIGINT, onStopSignal);
+}
+
+int runHeadless(Engine& engine, const Options& options, const FrameDriver& driver) {
+  for (long frame = 0; !options.frames || frame < *options.frames; ++frame) {
+    if (stopRequested() || engine.app().quitRequested()) break;
+    if (driver && !driver(engine)) break;
+    engine.runFrame(1.0f / 60.0f);
+  }
+  return 0;
+}
+
+int runGame(const Options& options) {
+  installStopSignals();
+  EngineConfig config;
+  if (options.assetDir) config.assetDir = *options.assetDir;
+  config.seed = options.seed;
+  const std::filesystem::path dataDir = options.dataDir ? std::filesystem::path(*options.dataDir) : defaultDataDir();
+  Log startupLog;
+  try {
+    config.store = SettingsStore::open(dataDir, startupLog);
+  } catch (const StoreLockedError& e) {
+    std::fprintf(stderr, "mazeroll: %s\n", e.what());
+    return 3;
+  }
+  auto engine = makeGameEngine(std::move(config));
+  if (!engine->assets().sceneExists(options.scene)) {
+    std::fprintf(stderr, "mazeroll: unknown scene '%s'\n", options.scene.c_str());
+    return 2;
+  }
+  engine->push().queueToken("sim-token-" + std::to_string(engine->random().range(1 << 30)));
+  for (const auto& from : options.pushMessages) engine->push().queueMessage({from, "hello"});
+  engine->loadSceneNow(options.scene);
+
+  FrameDriver driver;
+  const int code = options.mode == Options::Mode::Headless ? runHeadless(*engine, options, driver)
+                                                           : runWindowed(*engine, options, driver);
+  engine->store().flush();
+  return code;
+}
+
+}  // namespace mz

@@ -1,0 +1,27 @@
+#pragma once
+// Runs the game as the command line asks: in a window, offscreen, or headless.
+
+#include <functional>
+
+#include "app/options.h"
+
+namespace mz {
+
+class Engine;
+
+// Called before every frame; returns false to end the run. The autoplay bot is one.
+using FrameDriver = std::function<bool(Engine&)>;
+
+int runGame(const Options& options);
+
+// The frame loop without a window: every frame advances the game by 1/60 s.
+int runHeadless(Engine& engine, const Options& options, const FrameDriver& driver);
+
+// The frame loop in a window or offscreen (window_runner.cpp).
+int runWindowed(Engine& engine, const Options& options, const FrameDriver& driver);
+
+// Set by SIGTERM and SIGINT; the loops end cleanly, committing the store.
+bool stopRequested();
+void installStopSignals();
+
+}  // namespace mz

@@ -1,0 +1,12 @@
+#include <cstdio>
+
+#include "app/runner.h"
+
+namespace mz {
+
+int runWindowed(Engine& engine, const Options& options, const FrameDriver& driver) {
+  std::fprintf(stderr, "mazeroll: no window support in this build; running headless\n");
+  return runHeadless(engine, options, driver);
+}
+
+}  // namespace mz

@@ -1,0 +1,7 @@
+#include "app/game_setup.h"
+
+namespace mz {
+
+void registerControlComponents(Registry& /*registry*/) {}
+
+}  // namespace mz

@@ -1,0 +1,78 @@
+#include "platform/engine.h"
+
+#include "platform/scene_loader.h"
+
+namespace mz {
+
+Engine::Engine(std::filesystem::path assetDir, std::unique_ptr<SettingsStore> store)
+    : assetDir_(std::move(assetDir)),
+      store_(std::move(store)),
+      audio_(std::make_unique<Audio>()),
+      assets_(std::make_unique<Assets>(assetDir_)) {}
+
+Engine::~Engine() {
+  // Components may reach the engine's services while they go.
+  scene_.reset();
+  if (store_) store_->flush();
+}
+
+void Engine::loadSceneNow(const std::string& name) { swapScene(name); }
+
+void Engine::loadSceneNow(const std::string& name, const nlohmann::json& description) {
+  swapScene(name, description);
+}
+
+void Engine::swapScene(const std::string& name) {
+  // Parse first: a broken file leaves the running scene as it was.
+  auto description = assets_->scene(name);
+  swapScene(name, *description);
+}
+
+void Engine::swapScene(const std::string& name, const nlohmann::json& description) {
+  scene_.reset();
+  accumulator_ = 0;
+  scene_ = std::make_unique<Scene>(*this, name);
+  for (const auto& setup : sceneSetups_) setup(*scene_);
+  SceneBuilder(*this, *scene_).build(description, name);
+  ++sceneLoads_;
+}
+
+void Engine::runFrame(float seconds) {
+  time_.advance(seconds);
+  input_.beginFrame();
+  ads_.pump(time_.time);
+  push_.pump();
+  if (!scene_) return;
+  Scene& scene = *scene_;
+
+  scene.runStarts();
+
+  accumulator_ += time_.deltaTime;
+  int steps = 0;
+  while (accumulator_ >= Time::kFixedStep - 1e-6f && steps < Time::kMaxStepsPerFrame) {
+    scene.forEachActive([](Component& c) { c.fixedUpdate(); });
+    for (SceneSystem* s : scene.systems()) s->physicsStep(Time::kFixedStep);
+    accumulator_ -= Time::kFixedStep;
+    ++steps;
+  }
+  if (steps == Time::kMaxStepsPerFrame) accumulator_ = 0;
+
+  for (SceneSystem* s : scene.systems()) s->pointerEvents();
+  scene.forEachActive([](Component& c) { c.update(); });
+  scene.runRoutines(time_.time);
+  scene.forEachActive([](Component& c) { c.lateUpdate(); });
+  if (render_) render_(scene);
+  scene.flushDestroys(time_.time);
+
+  if (!pendingScene_.empty()) {
+    const std::string name = std::exchange(pendingScene_, {});
+    try {
+      swapScene(name);
+    } catch (const std::exception& e) {
+      log_.error(e.what());
+    }
+  }
+  store_->endFrame();
+}
+
+}  // namespace mz

@@ -1,0 +1,34 @@
+#pragma once
+// The game's log: information and error lines. Tests capture them.
+
+#include <string>
+#include <vector>
+
+namespace mz {
+
+class Log {
+ public:
+  enum class Level { Info, Error };
+  struct Line {
+    Level level;
+    std::string text;
+  };
+
+  void info(const std::string& text) { write(Level::Info, text); }
+  void error(const std::string& text) { write(Level::Error, text); }
+
+  // Lines are kept in memory while capturing, and printed unless quiet.
+  void setCapture(bool capture) { capture_ = capture; }
+  void setQuiet(bool quiet) { quiet_ = quiet; }
+  const std::vector<Line>& lines() const { return lines_; }
+  void clear() { lines_.clear(); }
+  bool contains(const std::string& text) const;
+
+ private:
+  void write(Level level, const std::string& text);
+  bool capture_ = false;
+  bool quiet_ = false;
+  std::vector<Line> lines_;
+};
+
+}  // namespace mz

@@ -1,0 +1,28 @@
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/platform_setup.h"
+#include "platform/render_components.h"
+
+namespace mz {
+
+void installRendering(Engine& engine) {
+  Registry& r = engine.registry();
+  r.add<Camera>("Camera")
+      .field("fieldOfView", &Camera::fieldOfView)
+      .field("nearClip", &Camera::nearClip)
+      .field("farClip", &Camera::farClip)
+      .field("background", &Camera::background);
+  r.add<MeshRenderer>("MeshRenderer").field("mesh", &MeshRenderer::mesh).field("material", &MeshRenderer::material);
+  r.add<Light>("Light").field("color", &Light::color).field("intensity", &Light::intensity);
+  r.add<LineRenderer>("LineRenderer").field("width", &LineRenderer::width).field("color", &LineRenderer::color);
+  r.add<ParticleSystem>("ParticleSystem")
+      .field("startLifetime", &ParticleSystem::startLifetime)
+      .field("effect", &ParticleSystem::effect)
+      .field("rate", &ParticleSystem::rate)
+      .field("color", &ParticleSystem::color)
+      .field("size", &ParticleSystem::size);
+  r.add<Skybox>("Skybox").field("material", &Skybox::material);
+  r.add<AudioSource>("AudioSource").field("clip", &AudioSource::clip);
+}
+
+}  // namespace mz

@@ -1,0 +1,217 @@
+#include "platform/scene_loader.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+
+namespace mz {
+namespace {
+
+using json = nlohmann::json;
+
+void substitute(json& node, const json& vars, const std::string& file) {
+  if (node.is_string()) {
+    std::string s = node.get<std::string>();
+    if (s.size() > 1 && s[0] == '$' && s[1] != '{') {
+      auto it = vars.find(s.substr(1));
+      if (it == vars.end()) throw SceneError(file + ": unknown variable '" + s + "'");
+      node = *it;
+      return;
+    }
+    for (size_t at; (at = s.find("${")) != std::string::npos;) {
+      const size_t end = s.find('}', at);
+      if (end == std::string::npos) throw SceneError(file + ": unclosed '${' in \"" + s + "\"");
+      const std::string key = s.substr(at + 2, end - at - 2);
+      auto it = vars.find(key);
+      if (it == vars.end()) throw SceneError(file + ": unknown variable '${" + key + "}'");
+      s.replace(at, end - at + 1, it->is_string() ? it->get<std::string>() : it->dump());
+    }
+    node = s;
+  } else if (node.is_array() || node.is_object()) {
+    for (auto& child : node) substitute(child, vars, file);
+  }
+}
+
+}  // namespace
+
+json Assets::readFile(const std::filesystem::path& file) const {
+  std::ifstream in(file);
+  if (!in) throw SceneError(file.string() + ": cannot open the file");
+  try {
+    return json::parse(in, nullptr, true, /*ignore_comments=*/true);
+  } catch (const json::parse_error& e) {
+    throw SceneError(file.string() + ": not valid JSON: " + e.what());
+  }
+}
+
+bool Assets::sceneExists(const std::string& name) const {
+  return name.find('/') == std::string::npos && name.find("..") == std::string::npos &&
+         std::filesystem::exists(dir_ / "scenes" / (name + ".json"));
+}
+
+std::shared_ptr<const json> Assets::scene(const std::string& name) const {
+  if (!sceneExists(name)) throw SceneError("unknown scene '" + name + "' (no " + (dir_ / "scenes" / (name + ".json")).string() + ")");
+  const auto file = dir_ / "scenes" / (name + ".json");
+  json own = readFile(file);
+  if (!own.is_object()) throw SceneError(file.string() + ": the top level must be an object");
+  json vars = own.value("vars", json::object());
+  json objects = json::array();
+  if (own.contains("base")) {
+    const std::string base = own["base"].get<std::string>();
+    if (!sceneExists(base)) throw SceneError(file.string() + ": unknown base scene '" + base + "'");
+    json baseFile = readFile(dir_ / "scenes" / (base + ".json"));
+    for (auto& [k, v] : baseFile.value("vars", json::object()).items())
+      if (!vars.contains(k)) vars[k] = v;  // the base's values are defaults
+    json baseObjects = baseFile.value("objects", json::array());
+    substitute(baseObjects, vars, (dir_ / "scenes" / (base + ".json")).string());
+    for (auto& o : baseObjects) objects.push_back(std::move(o));
+  }
+  // Parts shared by many scenes (HUD, controls), from assets/scenes/parts/, after the base.
+  std::vector<std::string> parts;
+  if (own.contains("base")) {
+    json baseFile = readFile(dir_ / "scenes" / (own["base"].get<std::string>() + ".json"));
+    for (const auto& p : baseFile.value("include", json::array())) parts.push_back(p.get<std::string>());
+  }
+  for (const auto& p : own.value("include", json::array())) parts.push_back(p.get<std::string>());
+  for (const auto& part : parts) {
+    if (part.empty() || part.find('/') != std::string::npos || part.find("..") != std::string::npos)
+      throw SceneError(file.string() + ": bad part name '" + part + "'");
+    const auto partFile = dir_ / "scenes" / "parts" / (part + ".json");
+    json partObjects = readFile(partFile).value("objects", json::array());
+    substitute(partObjects, vars, partFile.string());
+    for (auto& o : partObjects) objects.push_back(std::move(o));
+  }
+  json ownObjects = own.value("objects", json::array());
+  substitute(ownObjects, vars, file.string());
+  for (auto& o : ownObjects) objects.push_back(std::move(o));
+  auto result = std::make_shared<json>(json{{"file", file.string()}, {"objects", std::move(objects)}});
+  return result;
+}
+
+const json& Assets::templ(const std::string& name) {
+  auto it = templates_.find(name);
+  if (it != templates_.end()) return it->second;
+  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+    throw SceneError("bad template name '" + name + "'");
+  const auto file = dir_ / "templates" / (name + ".json");
+  json d = readFile(file);
+  d["__file"] = file.string();
+  return templates_.emplace(name, std::move(d)).first->second;
+}
+
+void SceneBuilder::fail(const std::string& objectPath, const std::string& what) const {
+  throw SceneError(file_ + ": object '" + objectPath + "': " + what);
+}
+
+std::unique_ptr<Object> SceneBuilder::buildObject(const json& d, const std::string& parentPath) {
+  if (!d.is_object()) fail(parentPath + "/?", "an object description must be a JSON object");
+  const std::string name = d.value("name", std::string("Object"));
+  const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+  auto object = std::make_unique<Object>(scene_, name);
+  Object& o = *object;
+  for (auto& [key, value] : d.items()) {
+    try {
+      if (key == "name" || key == "__file" || key == "components" || key == "children") continue;
+      if (key == "tag") o.setTag(field::toString(value));
+      else if (key == "active") o.active_ = field::toBool(value);
+      else if (key == "position") o.setLocalPosition(field::toVec3(value));
+      else if (key == "rotation") o.setLocalEulerAngles(field::toVec3(value));
+      else if (key == "scale") o.setLocalScale(field::toVec3(value));
+      else fail(path, "unknown key '" + key + "'");
+    } catch (const SceneError&) {
+      throw;
+    } catch (const std::exception& e) {
+      fail(path, "field '" + key + "': " + e.what());
+    }
+  }
+  for (const json& c : d.value("components", json::array())) {
+    const std::string type = c.value("type", std::string());
+    const ComponentType* info = engine_.registry().find(type);
+    if (!info) fail(path, "unknown component type '" + type + "'");
+    Component& component = o.addComponent(info->create());
+    component.typeName_ = type;
+    for (auto& [key, value] : c.items()) {
+      if (key == "type") continue;
+      if (key == "enabled") {
+        component.setEnabled(field::toBool(value));
+        continue;
+      }
+      auto setter = info->fields.find(key);
+      if (setter == info->fields.end()) fail(path, "component '" + type + "': unknown field '" + key + "'");
+      const size_t before = deferred_.size();
+      try {
+        setter->second(component, value, *this);
+      } catch (const std::exception& e) {
+        fail(path, "component '" + type + "': field '" + key + "': " + e.what());
+      }
+      // Wrap references resolved later, so their errors still name the place.
+      for (size_t i = before; i < deferred_.size(); ++i) {
+        deferred_[i] = [this, path, type, key, inner = std::move(deferred_[i])] {
+          try {
+            inner();
+          } catch (const SceneError&) {
+            throw;
+          } catch (const std::exception& e) {
+            fail(path, "component '" + type + "': field '" + key + "': " + e.what());
+          }
+        };
+      }
+    }
+  }
+  for (const json& child : d.value("children", json::array())) o.addChild(buildObject(child, path));
+  return object;
+}
+
+Object& SceneBuilder::resolve(const std::string& path, Object& from) {
+  if (path == "." ) {
+    if (templateRoot_) return *templateRoot_;
+    return from;
+  }
+  Object* found = nullptr;
+  if (path.rfind("./", 0) == 0) {
+    found = &from;
+    std::stringstream parts(path.substr(2));
+    for (std::string part; found && std::getline(parts, part, '/');) found = found->findChild(part);
+  } else if (templateRoot_) {
+    found = templateRoot_;
+    std::stringstream parts(path);
+    for (std::string part; found && std::getline(parts, part, '/');) found = found->findChild(part);
+  } else {
+    found = scene_.findPathAny(path);
+  }
+  if (!found) throw std::runtime_error("no object at path '" + path + "'");
+  return *found;
+}
+
+void SceneBuilder::finish(const std::vector<Object*>& roots) {
+  for (auto& resolveRef : deferred_) resolveRef();
+  deferred_.clear();
+  // "created" in scene order, depth first.
+  std::function<void(Object&)> created = [&](Object& o) {
+    for (const auto& c : o.components()) c->created();
+    for (const auto& child : o.children()) created(*child);
+  };
+  for (Object* r : roots) created(*r);
+}
+
+void SceneBuilder::build(const json& description, const std::string& sceneName) {
+  file_ = description.value("file", sceneName);
+  std::vector<Object*> roots;
+  for (const json& d : description.at("objects")) roots.push_back(&scene_.adopt(buildObject(d, "")));
+  finish(roots);
+}
+
+Object& SceneBuilder::instantiate(const std::string& templateName, const json& description) {
+  file_ = description.value("__file", templateName);
+  auto built = buildObject(description, "");
+  templateRoot_ = built.get();
+  Object& root = scene_.adopt(std::move(built));
+  finish({&root});
+  templateRoot_ = nullptr;
+  return root;
+}
+
+}  // namespace mz

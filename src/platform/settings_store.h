@@ -1,0 +1,49 @@
+#pragma once
+// The persistent key-value store: integer and string values, read with a default, write.
+// No delete, no flush call for the game. Writes land in memory; only a value that differs
+// marks its key dirty, so rewriting unchanged values every frame costs a comparison and no
+// I/O. Dirty keys are committed together in one SQLite transaction (WAL, synchronous=FULL)
+// by the store's own writer thread, off the frame loop, shortly after the change, and on
+// close. A kill at any moment leaves the file as of one whole committed state.
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace mz {
+
+class Log;
+
+// Another process holds the data folder.
+struct StoreLockedError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+
+  // Opens (or creates) DIR/settings.db. A corrupt file is moved aside, kept, and the store
+  // starts empty; an unwritable folder keeps values in memory and says so once.
+  // Throws StoreLockedError when another live process has the folder.
+  static std::unique_ptr<SettingsStore> open(const std::filesystem::path& dir, Log& log);
+  // A store that never touches a disk (tests, benchmarks).
+  static std::unique_ptr<SettingsStore> inMemory();
+
+  virtual int getInt(const std::string& key, int defaultValue) const = 0;
+  virtual void setInt(const std::string& key, int value) = 0;
+  virtual std::string getString(const std::string& key, const std::string& defaultValue) const = 0;
+  virtual void setString(const std::string& key, const std::string& value) = 0;
+  virtual bool hasKey(const std::string& key) const = 0;
+
+  // End of a frame: hands changed values to the writer. Never blocks on I/O.
+  virtual void endFrame() = 0;
+  // Commits everything now and waits for it (quit, SIGTERM, tests).
+  virtual void flush() = 0;
+};
+
+// Where the store lives: $XDG_DATA_HOME/mazeroll, else ~/.local/share/mazeroll.
+std::filesystem::path defaultDataDir();
+
+}  // namespace mz

@@ -1,0 +1,227 @@
+// The frame, lifecycle, routines, destroys, scene loads and lookups the game relies on.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/scene_loader.h"
+#include "support/test_engine.h"
+
+namespace mz {
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+
+// Records every moment it is called in, prefixed with its object's name.
+struct Probe : Component {
+  static inline int sharedCounter = 0;
+  TemplateRef spawn;
+  bool spawnOnUpdate = false;
+  void note(const std::string& m) {
+    if (journal) journal->push_back(object().name() + ":" + m);
+  }
+  void created() override { note("created"); }
+  void start() override { note("start"); }
+  void fixedUpdate() override { note("fixed"); }
+  void update() override {
+    note("update");
+    if (spawnOnUpdate && !spawn.empty()) {
+      spawnOnUpdate = false;
+      scene().instantiate(spawn, {1, 2, 3});
+    }
+  }
+  void lateUpdate() override { note("late"); }
+};
+
+class AssetDir {
+ public:
+  AssetDir() : dir_(std::filesystem::temp_directory_path() / ("mazeroll-assets-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))) {
+    std::filesystem::create_directories(dir_ / "scenes");
+    std::filesystem::create_directories(dir_ / "templates");
+  }
+  ~AssetDir() { std::filesystem::remove_all(dir_); }
+  void write(const std::string& relative, const std::string& text) {
+    std::ofstream(dir_ / relative) << text;
+  }
+  const std::filesystem::path& path() const { return dir_; }
+
+ private:
+  static inline int counter = 0;
+  std::filesystem::path dir_;
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  EngineTest() : game(1, nullptr, assets.path()) {
+    journal = &moments;
+    game->registry().add<Probe>("Probe").field("spawn", &Probe::spawn).field("spawnOnUpdate", &Probe::spawnOnUpdate);
+    game->registry().addStaticReset([] { Probe::sharedCounter = 0; });
+    assets.write("templates/copy.json",
+                 R"({"name": "Copy", "rotation": [0, 45, 0], "scale": [2, 2, 2], "components": [{"type": "Probe"}],
+                     "children": [{"name": "Part", "position": [0, 1, 0]}]})");
+  }
+  ~EngineTest() override { journal = nullptr; }
+
+  std::vector<std::string> take() { return std::exchange(moments, {}); }
+
+  AssetDir assets;
+  std::vector<std::string> moments;
+  test::TestEngine game;
+};
+
+using Moments = std::vector<std::string>;
+
+TEST_F(EngineTest, OneFrameRunsTheMomentsInOrder) {
+  game.loadJson(R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]}]})");
+  EXPECT_EQ(take(), Moments{"A:created"});
+  game.frames(1, 0.02f);
+  EXPECT_EQ(take(), (Moments{"A:start", "A:fixed", "A:update", "A:late"}));
+  // A short frame has no physics step; a long one has several, capped.
+  game.frames(1, 0.01f);
+  EXPECT_EQ(take(), (Moments{"A:update", "A:late"}));
+  game.frames(1, 0.05f);
+  EXPECT_EQ(take(), (Moments{"A:fixed", "A:fixed", "A:fixed", "A:update", "A:late"}));
+  game.frames(1, 5.0f);
+  EXPECT_EQ(std::count(moments.begin(), moments.end(), "A:fixed"), Time::kMaxStepsPerFrame);
+}
+
+TEST_F(EngineTest, ComponentsRunInSceneOrder) {
+  game.loadJson(R"({"objects": [{"name": "B", "components": [{"type": "Probe"}],
+                                 "children": [{"name": "C", "components": [{"type": "Probe"}]}]},
+                                {"name": "A", "components": [{"type": "Probe"}]}]})");
+  game.frames(1, 0.01f);
+  EXPECT_EQ(take(), (Moments{"B:created", "C:created", "A:created", "B:start", "C:start", "A:start",
+                             "B:update", "C:update", "A:update", "B:late", "C:late", "A:late"}));
+}
+
+TEST_F(EngineTest, ACopyIsCreatedAtOnceAndStartsBeforeItsFirstFrame) {
+  game.loadJson(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawn": "copy", "spawnOnUpdate": true}]}]})");
+  game.frames(1, 0.01f);
+  EXPECT_EQ(take(), (Moments{"A:created", "A:start", "A:update", "Copy:created", "A:late"}));
+  game.frames(1, 0.01f);
+  EXPECT_EQ(take(), (Moments{"A:update", "Copy:start", "Copy:update", "A:late", "Copy:late"}).size(), 5u);
+
+  Object& copy = game.find("Copy");
+  EXPECT_EQ(copy.parent(), nullptr);
+  EXPECT_EQ(copy.position(), Vec3(1, 2, 3));
+  EXPECT_NEAR(glm::length(copy.forward() - kForward), 0, 1e-6);  // no rotation
+  EXPECT_EQ(copy.localScale(), Vec3(2));
+  EXPECT_NEAR(glm::length(copy.findChild("Part")->position() - Vec3(1, 4, 3)), 0, 1e-5);
+}
+
+TEST_F(EngineTest, RoutinesResumeOnTheFirstFrameAfterTheWaitAndDieWithTheirComponent) {
+  game.loadJson(R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]},
+                                {"name": "B", "components": [{"type": "Probe"}]}]})");
+  game.frames(1);
+  auto* a = game.find("A").getComponent<Probe>();
+  auto* b = game.find("B").getComponent<Probe>();
+  const double started = game->time().time;
+  double ranAt = -1;
+  bool bRan = false;
+  a->after(0.5f, [&] { ranAt = game->time().time; });
+  b->after(0.5f, [&] { bRan = true; });
+  game.scene().destroy(game.find("B"));
+  game.seconds(1.0f);
+  EXPECT_GE(ranAt, started + 0.5 - 1e-6);
+  EXPECT_LT(ranAt, started + 0.5 + 1.0 / 60.0);
+  EXPECT_FALSE(bRan);
+}
+
+TEST_F(EngineTest, DestroyAndSceneLoadTakeEffectAtTheEndOfTheFrame) {
+  game.loadJson(R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]},
+                                {"name": "B"}]})");
+  game.frames(1);
+  game.scene().destroy(game.find("B"));
+  EXPECT_NE(game.scene().find("B"), nullptr);
+  game.scene().destroy(game.find("A"), 1.0f);
+  game.frames(1);
+  EXPECT_EQ(game.scene().find("B"), nullptr);
+  EXPECT_NE(game.scene().find("A"), nullptr);
+  game.seconds(1.0f);
+  EXPECT_EQ(game.scene().find("A"), nullptr);
+
+  assets.write("scenes/next.json", R"({"objects": [{"name": "N", "components": [{"type": "Probe"}]}]})");
+  game.loadJson(R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]}]})", "first");
+  game.frames(1, 0.01f);
+  take();
+  Probe::sharedCounter = 7;
+  game->loadScene("next");
+  EXPECT_EQ(game->sceneName(), "first");
+  game.frames(1, 0.01f);
+  EXPECT_EQ(take(), (Moments{"A:update", "A:late", "N:created"}));
+  EXPECT_EQ(game->sceneName(), "next");
+  EXPECT_EQ(Probe::sharedCounter, 7);  // statics outlive scenes
+  game->registry().resetStatics();
+  EXPECT_EQ(Probe::sharedCounter, 0);
+}
+
+TEST_F(EngineTest, HiddenObjectsRunNothingAndAreNotFound) {
+  game.loadJson(R"({"objects": [{"name": "Canvas", "children": [
+                                   {"name": "Rater", "active": false, "components": [{"type": "Probe"}]}]},
+                                {"name": "Ghost", "tag": "coin", "active": false}]})");
+  game.frames(2);
+  EXPECT_EQ(take(), Moments{"Rater:created"});
+  EXPECT_EQ(game.scene().findPath("Canvas/Rater"), nullptr);
+  EXPECT_EQ(game.scene().find("Ghost"), nullptr);
+  EXPECT_TRUE(game.scene().findAllWithTag("coin").empty());
+  ASSERT_NE(game.scene().findPathAny("Canvas/Rater"), nullptr);
+  game.scene().findPathAny("Canvas/Rater")->setActive(true);
+  EXPECT_NE(game.scene().findPath("Canvas/Rater"), nullptr);
+  game.frames(1, 0.01f);
+  EXPECT_EQ(take(), (Moments{"Rater:start", "Rater:update", "Rater:late"}));
+}
+
+TEST(EulerAngles, FollowTheGameConvention) {
+  const Vec3 yawed = eulerToQuat({0, 90, 0}) * kForward;
+  EXPECT_NEAR(glm::length(yawed - Vec3(1, 0, 0)), 0, 1e-6);
+  const Vec3 pitched = eulerToQuat({30, 0, 0}) * kForward;
+  EXPECT_NEAR(pitched.y, -0.5f, 1e-6);
+  EXPECT_NEAR(pitched.z, std::sqrt(3.0f) / 2, 1e-6);
+  // Roll first, then pitch, then yaw, about fixed axes; and back again.
+  const Vec3 e{20, 135, 10};
+  const Quat q = eulerToQuat(e);
+  const Quat manual = glm::angleAxis(glm::radians(135.0f), kUp) * glm::angleAxis(glm::radians(20.0f), kRight) *
+                      glm::angleAxis(glm::radians(10.0f), kForward);
+  EXPECT_NEAR(std::abs(glm::dot(q, manual)), 1, 1e-6);
+  EXPECT_NEAR(glm::length(quatToEuler(q) - e), 0, 1e-3);
+}
+
+TEST(LookAt, KeepsTheWorldUp) {
+  test::TestEngine game;
+  game.loadJson(R"({"objects": [{"name": "Cam", "position": [0, 3.5, -5]}]})");
+  Object& cam = game.find("Cam");
+  cam.lookAt({0, 1, 0});
+  EXPECT_NEAR(glm::length(cam.forward() - glm::normalize(Vec3(0, -2.5, 5))), 0, 1e-6);
+  EXPECT_NEAR(cam.transformDirection(kRight).y, 0, 1e-6);
+}
+
+TEST_F(EngineTest, ABadSceneFileNamesTheFileTheObjectAndTheField) {
+  assets.write("scenes/broken.json",
+               R"({"objects": [{"name": "Root", "children": [{"name": "Kid", "components": [{"type": "Probe", "spawnOnUpdate": 3}]}]}]})");
+  try {
+    game.load("broken");
+    FAIL() << "loaded a broken scene";
+  } catch (const SceneError& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("broken.json"), std::string::npos) << what;
+    EXPECT_NE(what.find("Root/Kid"), std::string::npos) << what;
+    EXPECT_NE(what.find("spawnOnUpdate"), std::string::npos) << what;
+  }
+  assets.write("scenes/dangling.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "nosuch": 1}]}]})");
+  EXPECT_THROW(game.load("dangling"), SceneError);
+  EXPECT_THROW(game.load("no-such-scene"), SceneError);
+}
+
+TEST_F(EngineTest, SceneVariablesFillTheBase) {
+  assets.write("scenes/base.json", R"({"vars": {"tag": "l1"}, "objects": [{"name": "Player", "tag": "$tag", "position": "$where"}]})");
+  assets.write("scenes/level7.json", R"({"base": "base", "vars": {"tag": "l7", "where": [1, 2, 3]},
+                                         "objects": [{"name": "Label ${tag}"}]})");
+  game.load("level7");
+  EXPECT_EQ(game.find("Player").tag(), "l7");
+  EXPECT_EQ(game.find("Player").position(), Vec3(1, 2, 3));
+  EXPECT_NE(game.scene().find("Label l7"), nullptr);
+}
+
+}  // namespace
+}  // namespace mz

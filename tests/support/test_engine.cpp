@@ -1,0 +1,55 @@
+#include "support/test_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace mz::test {
+
+TestEngine::TestEngine(uint64_t seed, std::unique_ptr<SettingsStore> store, std::filesystem::path assetDir) {
+  EngineConfig config;
+  config.assetDir = std::move(assetDir);
+  config.seed = seed;
+  config.store = std::move(store);
+  engine_ = makeGameEngine(std::move(config));
+  engine_->registry().resetStatics();
+  engine_->log().setCapture(true);
+  engine_->log().setQuiet(true);
+  engine_->app().urlRecorder = [this](const std::string& url) { openedUrls.push_back(url); };
+}
+
+TestEngine::~TestEngine() {
+  engine_.reset();
+}
+
+Scene& TestEngine::load(const std::string& name) {
+  engine_->loadSceneNow(name);
+  return scene();
+}
+
+Scene& TestEngine::loadJson(const nlohmann::json& description, const std::string& name) {
+  engine_->loadSceneNow(name, description);
+  return scene();
+}
+
+Scene& TestEngine::loadJson(const std::string& jsonText, const std::string& name) {
+  return loadJson(nlohmann::json::parse(jsonText), name);
+}
+
+void TestEngine::frames(int n, float dt) {
+  for (int i = 0; i < n; ++i) engine_->runFrame(dt);
+}
+
+void TestEngine::seconds(float s) {
+  const double end = engine_->time().time + s;
+  while (engine_->time().time < end - 1e-9) engine_->runFrame(1.0f / 60.0f);
+}
+
+Object& TestEngine::find(const std::string& pathOrName) {
+  Object* o = pathOrName.find('/') != std::string::npos ? scene().findPathAny(pathOrName) : scene().find(pathOrName);
+  if (!o) throw std::runtime_error("test: no object '" + pathOrName + "'");
+  return *o;
+}
+
+}  // namespace mz::test
