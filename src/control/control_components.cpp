@@ -1,7 +1,80 @@
 #include "app/game_setup.h"
+#include "control/cam.h"
+#include "control/camera_move.h"
+#include "control/cameramotor.h"
+#include "control/camjos.h"
+#include "control/camtransform.h"
+#include "control/freecamera.h"
+#include "control/info_touches.h"
+#include "control/jos.h"
+#include "control/jos_lp.h"
+#include "control/motor.h"
+#include "control/player_controls.h"
+#include "control/player_controls_3d.h"
+#include "control/player_move_controller.h"
+#include "control/simple_touch_controller.h"
+#include "control/virtual_jostick.h"
+#include "platform/physics.h"
+#include "platform/render_components.h"
+#include "platform/ui.h"
 
 namespace mz {
 
-void registerControlComponents(Registry& /*registry*/) {}
+void registerControlComponents(Registry& registry) {
+  registry.add<VirtualJostick>("VirtualJostick");
+  registry.add<Motor>("Motor")
+      .field("movespeed", &Motor::movespeed)
+      .field("drag", &Motor::drag)
+      .field("trspeed", &Motor::trspeed)
+      .field("moveJostick", &Motor::moveJostick);
+
+  registry.add<jos>("jos").field("thumbPad", &jos::thumbPad).field("rb", &jos::rb).field("speed", &jos::speed);
+  registry.add<JosLP>("JosLP")
+      .field("josL", &JosLP::josL)
+      .field("josP", &JosLP::josP)
+      .field("cam", &JosLP::cam)
+      .field("dvij", &JosLP::dvij)
+      .method("Josl", &JosLP::Josl)
+      .method("Josp", &JosLP::Josp);
+  registry.add<PlayerControls>("PlayerControls").field("Speed", &PlayerControls::Speed);
+  registry.add<PlayerControls3D>("PlayerControls3D").field("Speed", &PlayerControls3D::Speed);
+  registry.add<PlayerMoveController>("PlayerMoveController")
+      .field("leftController", &PlayerMoveController::leftController)
+      .field("speedMovements", &PlayerMoveController::speedMovements);
+  registry.add<SimpleTouchController>("SimpleTouchController")
+      .field("joystickArea", &SimpleTouchController::joystickArea)
+      .method("BeginDrag", &SimpleTouchController::BeginDrag)
+      .method("EndDrag", &SimpleTouchController::EndDrag);
+  registry.add<InfoTouches>("InfoTouches")
+      .field("leftText", &InfoTouches::leftText)
+      .field("rightText", &InfoTouches::rightText)
+      .field("leftController", &InfoTouches::leftController)
+      .field("rightController", &InfoTouches::rightController);
+
+  registry.add<Cameramotor>("Cameramotor").field("lookAt", &Cameramotor::lookAt);
+  registry.add<cam>("cam")
+      .field("followObject", &cam::followObject)
+      .field("followSpeed", &cam::followSpeed)
+      .field("followOffset", &cam::followOffset);
+  registry.add<camjos>("camjos")
+      .field("thumbPad", &camjos::thumbPad)
+      .field("sensitivityHor", &camjos::sensitivityHor)
+      .field("sensitivityVert", &camjos::sensitivityVert)
+      .field("minimumVert", &camjos::minimumVert)
+      .field("maximumVert", &camjos::maximumVert)
+      .field("minimumHor", &camjos::minimumHor)
+      .field("maximumHor", &camjos::maximumHor);
+  registry.add<camtransform>("camtransform").field("speedMultiplier", &camtransform::speedMultiplier);
+  registry.add<freecamera>("freecamera")
+      .field("cameraJostick", &freecamera::cameraJostick)
+      .field("lookAt", &freecamera::lookAt)
+      .field("cam", &freecamera::cam);
+  registry.add<CameraMove>("CameraMove")
+      .field("moveSpeed", &CameraMove::moveSpeed)
+      .field("mainCamera", &CameraMove::mainCamera);
+
+  registry.addStaticReset([] { JosLP::Jos = false; });
+  registry.addStaticReset([] { camjos::_rotationY = 1; });
+}
 
 }  // namespace mz

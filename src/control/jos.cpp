@@ -1,0 +1,14 @@
+#include "control/jos.h"
+
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/ui.h"
+
+namespace mz {
+
+void jos::fixedUpdate() {
+  const float dt = engine().time().fixedDeltaTime;
+  rb->addForce(kRight * thumbPad->horizontal() * speed * dt, ForceMode::VelocityChange);
+}
+
+}  // namespace mz
