@@ -1,7 +1,92 @@
+#include <utility>
+
 #include "app/game_setup.h"
+#include "menus/back_buttons.h"
+#include "menus/effects.h"
+#include "menus/glav.h"
+#include "menus/level_button.h"
+#include "menus/level_select_page.h"
+#include "menus/market_slider_swipe.h"
+#include "menus/push_message_listener.h"
+#include "menus/rater.h"
+#include "menus/unlock_button.h"
+#include "platform/ui.h"
 
 namespace mz {
+namespace {
 
-void registerMenusComponents(Registry& /*registry*/) {}
+// Registers "<prefix>N" fields that fill slot N of an array of object references.
+template <class T, class Builder>
+void objectSlots(Builder& type, const std::string& prefix, std::array<Object*, 31> T::*member, int first, int last) {
+  for (int n = first; n <= last; ++n) {
+    type.custom(prefix + std::to_string(n), [member, n](T& c, const nlohmann::json& v, LoadContext& ctx) {
+      const std::string path = field::toPath(v);
+      ctx.defer([&c, member, n, path, &ctx] { (c.*member)[n] = &ctx.resolve(path, c.object()); });
+    });
+  }
+}
+
+template <int N>
+void addLevelButton(Registry& r) {
+  auto type = r.add<lv<N>>("lv" + std::to_string(N));
+  type.field("cam", &LevelButton::cam);
+  const int first = N <= 20 ? 1 : 21;
+  objectSlots<LevelButton>(type, "lab", &LevelButton::lab, first, first == 1 ? 20 : 30);
+}
+
+template <int N>
+void addUnlockButton(Registry& r) {
+  r.add<bue_<N>>(N == 2 ? std::string("bue") : "bue" + std::to_string(N));
+}
+
+template <int First, int... I>
+void addLevelButtons(Registry& r, std::integer_sequence<int, I...>) {
+  (addLevelButton<First + I>(r), ...);
+}
+
+template <int First, int... I>
+void addUnlockButtons(Registry& r, std::integer_sequence<int, I...>) {
+  (addUnlockButton<First + I>(r), ...);
+}
+
+template <class Page>
+void addPage(Registry& r, const std::string& name, int first, int last) {
+  auto type = r.add<Page>(name);
+  type.field("Perehod", &LevelSelectPage::Perehod).field("sen", &LevelSelectPage::sen);
+  objectSlots<LevelSelectPage>(type, "z", &LevelSelectPage::z, first, last);
+  objectSlots<LevelSelectPage>(type, "b", &LevelSelectPage::b, first, last);
+}
+
+}  // namespace
+
+void registerMenusComponents(Registry& r) {
+  r.add<glav>("glav").field("me1", &glav::me1).field("me2", &glav::me2).field("Perehod", &glav::Perehod)
+      .method("Menu", &glav::Menu).method("Menu2", &glav::Menu2);
+  addPage<play>(r, "play", 2, 20);
+  addPage<play1>(r, "play1", 22, 30);
+  addLevelButtons<1>(r, std::make_integer_sequence<int, 30>{});    // lv1 … lv30
+  addUnlockButtons<2>(r, std::make_integer_sequence<int, 19>{});   // bue, bue3 … bue20
+  addUnlockButtons<22>(r, std::make_integer_sequence<int, 9>{});   // bue22 … bue30
+  r.add<nazad>("nazad").field("n1", &nazad::n1).field("n2", &nazad::n2).field("txt", &nazad::txt)
+      .method("Glav", &nazad::Glav).method("Menu2", &nazad::Menu2).method("PlayPressed", &nazad::PlayPressed);
+  r.add<resume>("resume");
+  r.add<exit>("exit");
+  r.add<MarketSliderSwipe>("MarketSliderSwipe")
+      .field("contentPanel", &MarketSliderSwipe::contentPanel)
+      .field("cardPanelRect", &MarketSliderSwipe::cardPanelRect)
+      .method("ContentUIHandler", &MarketSliderSwipe::ContentUIHandler);
+  r.add<Rater>("Rater").method("btnRatingRateIt", &Rater::btnRatingRateIt)
+      .method("btnRatingRemindMeLater", &Rater::btnRatingRemindMeLater);
+  r.add<PushMessageListener>("PushMessageListener");
+  r.add<ScrollingUVs_Layers>("ScrollingUVs_Layers")
+      .field("uvAnimationRate", &ScrollingUVs_Layers::uvAnimationRate)
+      .field("textureName", &ScrollingUVs_Layers::textureName);
+  r.add<InstanceExample>("InstanceExample").field("effectA", &InstanceExample::effectA)
+      .field("effectB", &InstanceExample::effectB);
+  r.addStaticReset([] {
+    nazad::Score_Player = 0;
+    InstanceExample::Instance = {};
+  });
+}
 
 }  // namespace mz

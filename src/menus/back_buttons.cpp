@@ -1,0 +1,77 @@
+#include "menus/back_buttons.h"
+
+#include "platform/engine.h"
+#include "platform/render_components.h"
+#include "rules/hp.h"
+#include "rules/score.h"
+
+namespace mz {
+
+void nazad::start() {
+  Score_Player = engine().store().getInt("Score", Score_Player);
+  engine().ads().initialize(engine().ads().settings.appId);
+  RequestInterstitial();
+}
+
+void nazad::RequestInterstitial() {
+  interstitial = engine().ads().createInterstitial(engine().ads().settings.interstitialUnit);
+  interstitial->load(AdRequest{});
+}
+
+void nazad::enlarge(Object* o) { o->setLocalScale({1.1f, 1.1f, 1.1f}); }
+
+void nazad::onPointerDown() {
+  enlarge(n1);
+  engine().loadScene("Menu");
+}
+
+void nazad::onPointerUp() {
+  n1->setLocalScale({1, 1, 1});
+  n2->setLocalScale({1, 1, 1});
+}
+
+void nazad::Glav() {
+  enlarge(n1);
+  engine().loadScene("glav");
+}
+
+void nazad::Menu2() {
+  enlarge(n1);
+  engine().loadScene("Menu2");
+}
+
+void nazad::PlayPressed() {
+  enlarge(n2);
+  after(1.0f, [this] {
+    if (interstitial && interstitial->isLoaded()) interstitial->show();
+    engine().loadScene(engine().sceneName());
+  });
+}
+
+void resume::onPointerDown() {
+  object().setLocalScale({1.2f, 1.2f, 1.2f});
+  if (Score::coin < 3 || pending_) return;
+  audio = object().getComponent<AudioSource>();
+  if (audio) audio->playOneShot();
+  pending_ = true;
+  after(0.5f, [this] {
+    pending_ = false;
+    Score::coin -= 3;
+    HP::hp = 1.0f;
+  });
+}
+
+void resume::onPointerUp() { object().setLocalScale({1, 1, 1}); }
+
+void exit::onPointerDown() {
+  object().setLocalScale({1.2f, 1.2f, 1.0f});
+  if (engine().app().isAndroid()) engine().app().quit();
+}
+
+void exit::onPointerUp() { object().setLocalScale({1, 1, 1}); }
+
+void exit::update() {
+  if (engine().app().isAndroid() && engine().input().keyDown(Key::Escape)) engine().app().quit();
+}
+
+}  // namespace mz

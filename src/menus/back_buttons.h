@@ -1,0 +1,53 @@
+#pragma once
+// Leaving a level: back to a page or the main menu, replay, buy back health, quit.
+
+#include <memory>
+
+#include "platform/ads.h"
+#include "platform/component.h"
+
+namespace mz {
+
+class AudioSource;
+class Text;
+
+class nazad : public Component {
+ public:
+  Object* n1 = nullptr;
+  Object* n2 = nullptr;
+  static inline int Score_Player = 0;
+  Text* txt = nullptr;
+  std::unique_ptr<InterstitialAd> interstitial;
+
+  void start() override;
+  void onPointerDown() override;
+  void onPointerUp() override;
+  void Glav();
+  void Menu2();
+  void PlayPressed();
+  void RequestInterstitial();
+
+ private:
+  void enlarge(Object* o);
+};
+
+class resume : public Component {
+ public:
+  AudioSource* audio = nullptr;
+
+  void onPointerDown() override;
+  void onPointerUp() override;
+
+ private:
+  // A press while a refill waits is ignored, so one refill never takes coins twice.
+  bool pending_ = false;
+};
+
+class exit : public Component {
+ public:
+  void onPointerDown() override;
+  void onPointerUp() override;
+  void update() override;
+};
+
+}  // namespace mz

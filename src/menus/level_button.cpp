@@ -1,0 +1,23 @@
+#include "menus/level_button.h"
+
+#include "platform/object.h"
+#include "platform/ui.h"
+
+namespace mz {
+
+void LevelButton::start() {
+  if (!LevelFlags::l[level_]) return;
+  if (auto* strip = cam->getComponent<RectTransform>()) strip->anchoredPosition = kStripPositions[level_];
+  lab[level_]->setLocalScale(kSelectedLabel);
+}
+
+void LevelButton::onPointerDown() {
+  const int first = LevelFlags::pageOf(level_) == 1 ? 1 : 21;
+  const int last = first == 1 ? 20 : 30;
+  for (int k = first; k <= last; ++k) {
+    LevelFlags::l[k] = k == level_;
+    lab[k]->setLocalScale(k == level_ ? kSelectedLabel : kUnselectedLabel);
+  }
+}
+
+}  // namespace mz
