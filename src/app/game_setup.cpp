@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "platform/platform_setup.h"
+#include "rules/score.h"
 
 namespace mz {
 namespace {
@@ -42,6 +43,9 @@ DeploymentSettings readDeployment(const std::filesystem::path& file) {
 std::unique_ptr<Engine> makeGameEngine(EngineConfig config) {
   auto store = config.store ? std::move(config.store) : SettingsStore::inMemory();
   auto engine = std::make_unique<Engine>(config.assetDir, std::move(store));
+  // Coins, finishes and unlock buttons write their keys from memory; with the saved record in
+  // memory from the start, a run that begins in a level cannot overwrite it with zeros.
+  Score::loadRecord(engine->store());
   if (config.seed) engine->random().seed(*config.seed);
   engine->ads().settings = readDeployment(config.assetDir / "config" / "deployment.json");
   installPlatform(*engine);

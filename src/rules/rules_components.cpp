@@ -1,7 +1,56 @@
 #include "app/game_setup.h"
+#include "platform/render_components.h"
+#include "platform/ui.h"
+#include "rules/coin.h"
+#include "rules/destroy.h"
+#include "rules/dhp.h"
+#include "rules/enemy_ai.h"
+#include "rules/finish.h"
+#include "rules/hp.h"
+#include "rules/lava.h"
+#include "rules/mon1.h"
+#include "rules/score.h"
+#include "rules/velmora_demo_script.h"
+#include "rules/zver.h"
 
 namespace mz {
 
-void registerRulesComponents(Registry& /*registry*/) {}
+void registerRulesComponents(Registry& r) {
+  r.add<Score>("Score")
+      .field("txt", &Score::txt)
+      .field("txt2", &Score::txt2)
+      .field("onDeath", &Score::onDeath)
+      .field("timer", &Score::timer);
+  r.add<coin>("coin").field("audio", &coin::audio).field("speedMovements", &coin::speedMovements);
+  r.add<HP>("HP").field("slider", &HP::slider);
+  r.add<dhp>("dhp").field("audio", &dhp::audio);
+  r.add<zver>("zver").field("audio", &zver::audio);
+  r.add<lava>("lava").field("audio", &lava::audio).field("Perehod", &lava::Perehod);
+  r.add<mon1>("mon1");
+  r.add<EnemyAI>("EnemyAI")
+      .field("seeDistance", &EnemyAI::seeDistance)
+      .field("attackDistance", &EnemyAI::attackDistance)
+      .field("speed", &EnemyAI::speed);
+  r.add<destroy>("destroy")
+      .field("audio", &destroy::audio)
+      .field("Player", &destroy::Player)
+      .field("Pole", &destroy::Pole)
+      .field("kino", &destroy::kino)
+      .field("bue", &destroy::bue)
+      .method("Playreklama", &destroy::Playreklama)
+      .method("addmaneu", &destroy::addmaneu)
+      .method("RequestRewardBasedVideo", &destroy::RequestRewardBasedVideo);
+  r.add<VelmoraDemoScript>("VelmoraDemoScript")
+      .method("LoadIntestellarAds", &VelmoraDemoScript::LoadIntestellarAds)
+      .method("DiplayRewardVideo", &VelmoraDemoScript::DiplayRewardVideo);
+  r.add<finish>("finish").field("Perehod", &finish::Perehod);
+
+  r.addStaticReset(&Score::resetRecord);
+  r.addStaticReset([] {
+    HP::hp = 0;
+    HP::maxhp = 0;
+    mon1::dest = false;
+  });
+}
 
 }  // namespace mz

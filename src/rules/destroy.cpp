@@ -1,0 +1,64 @@
+#include "rules/destroy.h"
+
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "rules/hp.h"
+#include "rules/score.h"
+
+namespace mz {
+
+void destroy::start() {
+  m_Rigidbody = object().getComponent<Rigidbody>();
+  Ads& ads = engine().ads();
+  ads.initialize(ads.settings.appId);
+  rewardBasedVideo = &ads.rewardBasedVideo();
+  loaded_ = rewardBasedVideo->OnAdLoaded.subscribe([this] { HandleRewardBasedVideoLoaded(); });
+  closed_ = rewardBasedVideo->OnAdClosed.subscribe([this] { HandleRewardBasedVideoClosed(); });
+  rewarded_ = rewardBasedVideo->OnAdRewarded.subscribe([this] { HandleRewardBasedVideoRewarded(); });
+  // The ball may drop onto the floor but not drift sideways while the level settles.
+  after(kHoldSeconds, [this] {
+    if (m_Rigidbody) m_Rigidbody->setConstraints(constraints::None);
+  });
+  if (m_Rigidbody) m_Rigidbody->setConstraints(constraints::FreezePositionX | constraints::FreezePositionZ);
+}
+
+void destroy::update() {
+  if (HP::hp > 0) return;
+  if (Pole) Pole->setActive(true);
+  if (Player) Player->setActive(false);
+}
+
+void destroy::Playreklama() {
+  if (rewardBasedVideo && rewardBasedVideo->isLoaded())
+    rewardBasedVideo->show();
+  else
+    engine().log().info("Rewarded ad is not ready yet");
+}
+
+void destroy::addmaneu() {
+  if (Score::coin < kContinuePrice) return;
+  Score::coin -= kContinuePrice;
+  revive();
+}
+
+void destroy::RequestRewardBasedVideo() {
+  if (rewardBasedVideo) rewardBasedVideo->loadAd(AdRequest{}, engine().ads().settings.rewardedUnit);
+}
+
+void destroy::HandleRewardBasedVideoLoaded() {
+  if (kino) kino->setActive(true);
+  if (bue) bue->setActive(false);
+}
+
+void destroy::HandleRewardBasedVideoClosed() { RequestRewardBasedVideo(); }
+
+// Only the reward continues: a video closed early grants nothing.
+void destroy::HandleRewardBasedVideoRewarded() { revive(); }
+
+void destroy::revive() {
+  HP::hp = 1.0f;
+  if (Pole) Pole->setActive(false);
+  if (Player) Player->setActive(true);
+}
+
+}  // namespace mz

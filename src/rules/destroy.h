@@ -1,0 +1,45 @@
+#pragma once
+// Death and continue, on the ball. At zero health the ball is hidden and the death panel
+// shown; the player continues where the ball stood by watching a rewarded video to its
+// reward or by paying coins. The ball is also held in place sideways for the first moments
+// of a level.
+
+#include "platform/ads.h"
+#include "platform/component.h"
+
+namespace mz {
+
+class AudioSource;
+class Rigidbody;
+
+class destroy : public Component {
+ public:
+  static constexpr int kContinuePrice = 3;     // coins
+  static constexpr float kHoldSeconds = 1.5f;  // sideways freeze at level start
+
+  AudioSource* audio = nullptr;
+  Object* Player = nullptr;  // the ball's visible object
+  Object* Pole = nullptr;    // the death panel
+  Object* kino = nullptr;    // shown once a rewarded video has loaded
+  Object* bue = nullptr;     // hidden once a rewarded video has loaded
+  RewardBasedVideoAd* rewardBasedVideo = nullptr;  // the one shared instance of the process
+  Rigidbody* m_Rigidbody = nullptr;
+
+  void start() override;
+  void update() override;
+
+  void Playreklama();
+  void addmaneu();
+  void RequestRewardBasedVideo();
+  void HandleRewardBasedVideoLoaded();
+  void HandleRewardBasedVideoClosed();
+  void HandleRewardBasedVideoRewarded();
+
+ private:
+  void revive();
+  // Held for the component's life: dropping them withdraws the subscriptions, so only the
+  // running level's ball hears the shared video.
+  AdEvent::Token loaded_, closed_, rewarded_;
+};
+
+}  // namespace mz

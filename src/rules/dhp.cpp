@@ -1,0 +1,20 @@
+#include "rules/dhp.h"
+
+#include "platform/object.h"
+#include "platform/render_components.h"
+#include "rules/hp.h"
+#include "rules/player_tag.h"
+
+namespace mz {
+
+void dhp::onTriggerEnter(Object& other) {
+  Object& self = object();
+  if (other.compareTag("wall")) self.setPosition(self.position() + kWallStep);
+  if (!isPlayerTag(other.tag())) return;
+  // Single precision on purpose: five hits from full leave a sliver above 0, the sixth kills.
+  HP::hp -= kDamage;
+  audio = self.getComponent<AudioSource>();
+  if (audio) audio->playOneShot();
+}
+
+}  // namespace mz

@@ -1,0 +1,20 @@
+#include "rules/hp.h"
+
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace mz {
+
+void HP::start() {
+  maxhp = 1.0f;
+  hp = maxhp;
+}
+
+void HP::update() {
+  if (slider) slider->fillAmount = hp;
+  if (engine().input().keyDown(Key::K)) hp -= kKeyDamage;
+  if (hp > maxhp) hp = maxhp;
+  if (hp <= 0) hp = 0;
+}
+
+}  // namespace mz

@@ -1,0 +1,12 @@
+#include "rules/mon1.h"
+
+#include "platform/engine.h"
+
+namespace mz {
+
+void mon1::update() {
+  // Per frame, not per second: the average spin follows the frame rate.
+  object().rotateLocal(kUp, engine().random().range(kMinStep, kMaxStep));
+}
+
+}  // namespace mz

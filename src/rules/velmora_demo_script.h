@@ -1,0 +1,28 @@
+#pragma once
+// The advertising loader: prepares the rewarded video, an interstitial and a banner when its
+// scene starts. It is the only place that asks for the first rewarded video of a run.
+
+#include <memory>
+
+#include "platform/ads.h"
+#include "platform/component.h"
+
+namespace mz {
+
+class VelmoraDemoScript : public Component {
+ public:
+  std::unique_ptr<BannerView> bannerView;
+  std::unique_ptr<InterstitialAd> interstitial;
+  RewardBasedVideoAd* rewardBasedVideo = nullptr;
+
+  void start() override;
+
+  void RequestRewardBasedVideo();
+  void RequestInterstitial();
+  void RequestBanner();
+  // For controls: show what has loaded.
+  void LoadIntestellarAds();
+  void DiplayRewardVideo();
+};
+
+}  // namespace mz
