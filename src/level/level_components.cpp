@@ -1,7 +1,45 @@
+#include <string>
+#include <utility>
+
 #include "app/game_setup.h"
+#include "level/level_flags.h"
+#include "level/level_marker.h"
+#include "level/sequence_spawner.h"
+#include "level/spown_object.h"
 
 namespace mz {
+namespace {
 
-void registerLevelComponents(Registry& /*registry*/) {}
+template <int N>
+void addMarker(Registry& registry) {
+  if constexpr (N != 2) registry.add<LevelMarker<N>>("l" + std::to_string(N));
+}
+
+template <int... I>
+void addMarkers(Registry& registry, std::integer_sequence<int, I...>) {
+  (addMarker<I + 1>(registry), ...);
+}
+
+template <class T>
+void addSequenceSpawner(Registry& registry, const std::string& name) {
+  registry.add<T>(name)
+      .field("size", &T::size)
+      .field("kub", &T::kub)
+      .field("kub2", &T::kub2)
+      .field("kub3", &T::kub3)
+      .field("kub4", &T::kub4)
+      .field("kub5", &T::kub5)
+      .field("kub6", &T::kub6);
+}
+
+}  // namespace
+
+void registerLevelComponents(Registry& registry) {
+  addMarkers(registry, std::make_integer_sequence<int, LevelFlags::kLevelCount>{});
+  registry.add<SpownObject>("SpownObject").field("size", &SpownObject::size).field("kub", &SpownObject::kub);
+  addSequenceSpawner<Spownfire>(registry, "Spownfire");
+  addSequenceSpawner<Spownmonstre>(registry, "Spownmonstre");
+  registry.addStaticReset(&LevelFlags::reset);
+}
 
 }  // namespace mz

@@ -1,7 +1,22 @@
 #include "app/game_setup.h"
+#include "maze/cell.h"
+#include "maze/hint_renderer.h"
+#include "maze/maze_spawner.h"
 
 namespace mz {
 
-void registerMazeComponents(Registry& /*registry*/) {}
+void registerMazeComponents(Registry& registry) {
+  registry.add<Cell>("Cell")
+      .field("floor", &Cell::floor)
+      .field("WallLeft", &Cell::WallLeft)
+      .field("WallBottom", &Cell::WallBottom);
+  registry.add<MazeSpawner>("MazeSpawner")
+      .field("CellTemplate", &MazeSpawner::CellTemplate)
+      .field("CellSize", &MazeSpawner::CellSize)
+      .field("HintRenderer", &MazeSpawner::HintRenderer);
+  registry.add<HintRenderer>("HintRenderer")
+      .field("MazeSpawner", &HintRenderer::MazeSpawner)
+      .method("DrawPath", &HintRenderer::DrawPath);
+}
 
 }  // namespace mz

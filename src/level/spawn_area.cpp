@@ -1,0 +1,18 @@
+#include "level/spawn_area.h"
+
+#include "platform/object.h"
+#include "platform/random.h"
+
+namespace mz {
+
+Vec3 drawSpawnPosition(Random& random, Vec3 size, float lowX) {
+  const float x = random.range(lowX, size.x);
+  const float z = random.range(kSpawnLowZ, size.z);
+  return {x, size.y, z};
+}
+
+bool isSpawnObstacle(const Object& other) {
+  return other.compareTag("fire") || other.compareTag("coin") || other.compareTag("wall");
+}
+
+}  // namespace mz

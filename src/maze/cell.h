@@ -1,0 +1,19 @@
+#pragma once
+// The cell template's handles on its own pieces, so the maze builder can switch walls per cell.
+
+#include "platform/component.h"
+
+namespace mz {
+
+class Object;
+
+class Cell : public Component {
+ public:
+  Object* floor = nullptr;       // left as the template has it
+  Object* WallLeft = nullptr;    // along the cell's left side
+  Object* WallBottom = nullptr;  // along the cell's bottom side
+
+  bool hasMoments() const override { return false; }
+};
+
+}  // namespace mz
