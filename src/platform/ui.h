@@ -88,6 +88,8 @@ struct UiBinding {
   std::string target;     // object path
   std::string component;  // component type name
   std::string method;
+  // The component found when the scene loaded; found by target and type at the click if unset.
+  Handle<Component> receiver;
 };
 
 class Button : public Component {
@@ -116,7 +118,10 @@ class HorizontalLayoutGroup : public Component {
 };
 
 // A horizontally scrolling strip: drag with inertia, and the mouse wheel, move `content`'s
-// anchored x within the bounds that keep it covering the viewport.
+// anchored x within the bounds that keep it covering the viewport (this object's rectangle).
+// The scrolled extent is the content's rectangle together with its shown children, so every
+// child can be brought into view even if the content's own size is too small for them.
+// Drags that start on a control inside the strip reach the strip once they pass a threshold.
 class ScrollRect : public Component {
  public:
   Object* content = nullptr;
@@ -129,10 +134,14 @@ class ScrollRect : public Component {
   void onUiDrag(const PointerEvent& e) override;
   void onUiRelease(const PointerEvent& e) override;
   void update() override;
+  // Wheel steps: positive (away from the player) moves the content right, towards its start.
+  void scroll(float steps);
   float velocity() const { return velocity_; }
+  bool dragging() const { return dragging_; }
 
  private:
-  void clampContent();
+  // Moves the content by dx canvas units; false if a bound stopped it.
+  bool moveContent(float dx);
   bool dragging_ = false;
   float velocity_ = 0;
   float lastX_ = 0;
