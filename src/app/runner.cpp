@@ -2,7 +2,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
+#include "app/autoplay.h"
 #include "app/game_setup.h"
 #include "level/level_flags.h"
 #include "level/level_scene.h"
@@ -58,8 +60,22 @@ int runGame(const Options& options) {
   engine->loadSceneNow(options.scene);
 
   FrameDriver driver;
+  std::shared_ptr<Autoplay> bot;
+  if (options.autoplay) {
+    Autoplay::Settings settings;
+    settings.levels = options.levels.value_or(0);
+    settings.print = [](const std::string& line) {
+      std::printf("autoplay: %s\n", line.c_str());
+      std::fflush(stdout);
+    };
+    settings.screenshotDir = options.screenshotDir.value_or("");
+    settings.screenshot = screenshotHook();
+    bot = std::make_shared<Autoplay>(settings);
+    driver = [bot](Engine& e) { return (*bot)(e); };
+  }
   const int code = options.mode == Options::Mode::Headless ? runHeadless(*engine, options, driver)
                                                            : runWindowed(*engine, options, driver);
+  if (bot) std::fputs(bot->summary().c_str(), stdout);
   engine->store().flush();
   return code;
 }

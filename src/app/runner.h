@@ -2,6 +2,7 @@
 // Runs the game as the command line asks: in a window, offscreen, or headless.
 
 #include <functional>
+#include <string>
 
 #include "app/options.h"
 
@@ -19,6 +20,9 @@ int runHeadless(Engine& engine, const Options& options, const FrameDriver& drive
 
 // The frame loop in a window or offscreen (window_runner.cpp).
 int runWindowed(Engine& engine, const Options& options, const FrameDriver& driver);
+
+// Saves what the window shows as a PNG; empty when nothing is drawn (headless).
+std::function<bool(const std::string& file)> screenshotHook();
 
 // Set by SIGTERM and SIGINT; the loops end cleanly, committing the store.
 bool stopRequested();
