@@ -1,0 +1,350 @@
+#include "platform/settings_store.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/log.h"
+
+extern char** environ;
+
+namespace mz {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    char name[] = "/tmp/mazeroll-store-XXXXXX";
+    path = mkdtemp(name);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+std::string contentsOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Another process with its standard input and output on pipes.
+class Child {
+ public:
+  explicit Child(const std::vector<std::string>& argv) {
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    toChild_ = in[1];
+    fromChild_ = out[0];
+  }
+  ~Child() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      wait();
+    }
+    close(toChild_);
+    close(fromChild_);
+  }
+
+  // One line without its newline; empty at the end of the output.
+  std::string readLine() {
+    std::string line;
+    char c;
+    while (read(fromChild_, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+  }
+  std::string readAll() {
+    std::string all;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fromChild_, buffer, sizeof buffer)) > 0;) all.append(buffer, n);
+    return all;
+  }
+  void writeLine(const std::string& line) { (void)!write(toChild_, (line + "\n").data(), line.size() + 1); }
+  void kill9() { kill(pid_, SIGKILL); }
+  // The exit code, or minus the signal that ended it.
+  int wait() {
+    int status = 0;
+    waitpid(std::exchange(pid_, -1), &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int toChild_ = -1;
+  int fromChild_ = -1;
+};
+
+enum class Kind { Memory, File };
+void PrintTo(Kind kind, std::ostream* os) { *os << (kind == Kind::Memory ? "in memory" : "file"); }
+
+class SettingsStoreKinds : public ::testing::TestWithParam<Kind> {
+ protected:
+  std::unique_ptr<SettingsStore> make() {
+    return GetParam() == Kind::Memory ? SettingsStore::inMemory() : SettingsStore::open(dir_.path, log_);
+  }
+  TempDir dir_;
+  Log log_;
+};
+
+TEST_P(SettingsStoreKinds, ReadsWithDefaultsAndKeepsTypesApart) {
+  auto store = make();
+  EXPECT_EQ(store->getInt("Score", 7), 7);
+  EXPECT_EQ(store->getString("FirstTimeRater", "absent"), "absent");
+  EXPECT_FALSE(store->hasKey("Score"));
+
+  store->setInt("Score", 0);  // a stored zero is not the same as absent
+  store->setString("FirstTimeRater", "no");
+  store->endFrame();
+  EXPECT_TRUE(store->hasKey("Score"));
+  EXPECT_EQ(store->getInt("Score", 7), 0);
+  EXPECT_EQ(store->getString("FirstTimeRater", "absent"), "no");
+
+  EXPECT_EQ(store->getString("Score", "other type"), "other type");
+  EXPECT_EQ(store->getInt("FirstTimeRater", 5), 5);
+
+  store->setString("Score", "21");
+  EXPECT_EQ(store->getInt("Score", 5), 5);
+  EXPECT_EQ(store->getString("Score", ""), "21");
+}
+
+INSTANTIATE_TEST_SUITE_P(, SettingsStoreKinds, ::testing::Values(Kind::Memory, Kind::File),
+                         [](const auto& info) { return info.param == Kind::Memory ? "Memory" : "File"; });
+
+TEST(SettingsStoreFile, KeepsValuesAcrossRestarts) {
+  TempDir dir;
+  Log log;
+  log.setCapture(true);
+  const std::string withNul("a\0b", 3);
+  {
+    auto store = SettingsStore::open(dir.path, log);
+    store->setInt("Score", 21);
+    store->setInt("Score1", -3);
+    store->setInt("Low", INT_MIN);
+    store->setInt("High", INT_MAX);
+    store->setInt("Zero", 0);
+    store->setString("CounterRater", "5");
+    store->setString("Empty", "");
+    store->setString("WithNul", withNul);
+    store->setInt("Retyped", 1);
+    store->endFrame();
+    store->setString("Retyped", "text");
+    store->setInt("Score", 22);
+    // No flush: closing the store commits the last frame.
+  }
+  auto store = SettingsStore::open(dir.path, log);
+  EXPECT_EQ(store->getInt("Score", 0), 22);
+  EXPECT_EQ(store->getInt("Score1", 0), -3);
+  EXPECT_EQ(store->getInt("Low", 0), INT_MIN);
+  EXPECT_EQ(store->getInt("High", 0), INT_MAX);
+  EXPECT_TRUE(store->hasKey("Zero"));
+  EXPECT_EQ(store->getString("CounterRater", ""), "5");
+  EXPECT_EQ(store->getString("Empty", "absent"), "");
+  EXPECT_EQ(store->getString("WithNul", ""), withNul);
+  EXPECT_EQ(store->getString("Retyped", ""), "text");
+  EXPECT_EQ(store->getInt("Retyped", -1), -1);
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(SettingsStoreFile, CommitsAFrameWithoutBeingAsked) {
+  TempDir dir;
+  Child game({STORE_HELPER, "one-frame", dir.path});
+  ASSERT_EQ(game.readLine(), "ended");
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // many times the commit delay
+  game.kill9();
+  game.wait();
+  Log log;
+  EXPECT_EQ(SettingsStore::open(dir.path, log)->getInt("a", 0), 42);
+}
+
+// Kills a writing game at random moments. After each kill the file holds one whole frame
+// (all counters equal) and nothing older than what the game saw committed.
+TEST(SettingsStoreFile, SurvivesKillsWithWholeFrames) {
+  const char* longRun = std::getenv("MAZEROLL_LONG_TESTS");
+  const int kills = longRun && std::string(longRun) == "1" ? 3000 : 300;
+  TempDir dir;
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> delayUs(0, 25000);
+  int onDisk = 0;
+  for (int kill = 0; kill < kills; ++kill) {
+    int acknowledged = onDisk;
+    {
+      Child game({STORE_HELPER, "write", dir.path});
+      std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+      game.kill9();
+      std::istringstream acks(game.readAll());
+      for (std::string line; std::getline(acks, line);) {
+        ASSERT_EQ(line.find_first_not_of("0123456789"), std::string::npos) << line;
+        if (!line.empty()) acknowledged = std::stoi(line);
+      }
+      ASSERT_EQ(game.wait(), -SIGKILL);
+    }
+    Log log;
+    log.setCapture(true);
+    log.setQuiet(true);
+    auto store = SettingsStore::open(dir.path, log);
+    const int a = store->getInt("a", 0);
+    ASSERT_EQ(store->getInt("b", 0), a) << "torn frame after kill " << kill;
+    ASSERT_EQ(store->getInt("c", 0), a) << "torn frame after kill " << kill;
+    ASSERT_EQ(store->getString("s", "0"), std::to_string(a)) << "torn frame after kill " << kill;
+    ASSERT_GE(a, acknowledged) << "lost a committed frame at kill " << kill;
+    ASSERT_TRUE(log.lines().empty()) << log.lines()[0].text;
+    onDisk = a;
+  }
+  EXPECT_GT(onDisk, kills);  // the game got well past its first frames
+}
+
+struct Damage {
+  const char* name;
+  std::function<void(const fs::path&)> apply;
+};
+
+void PrintTo(const Damage& damage, std::ostream* os) { *os << damage.name; }
+
+class SettingsStoreDamagedFile : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(SettingsStoreDamagedFile, IsMovedAsideAndTheStoreStartsEmpty) {
+  TempDir dir;
+  Log log;
+  log.setCapture(true);
+  log.setQuiet(true);
+  {
+    auto store = SettingsStore::open(dir.path, log);
+    for (int i = 0; i < 300; ++i) store->setString("key" + std::to_string(i), std::string(100, 'x'));
+  }
+  const fs::path file = dir.path / "settings.db";
+  GetParam().apply(file);
+  const std::string damaged = contentsOf(file);
+
+  {
+    auto store = SettingsStore::open(dir.path, log);
+    EXPECT_FALSE(store->hasKey("key0"));
+    store->setInt("Score", 3);
+  }
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].level, Log::Level::Error);
+  EXPECT_NE(log.lines()[0].text.find("damaged"), std::string::npos) << log.lines()[0].text;
+  std::vector<fs::path> moved;
+  for (const auto& entry : fs::directory_iterator(dir.path))
+    if (entry.path().filename().string().starts_with("settings.db.corrupt-")) moved.push_back(entry.path());
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(contentsOf(moved[0]), damaged);
+  EXPECT_NE(log.lines()[0].text.find(moved[0].string()), std::string::npos);
+
+  log.clear();
+  EXPECT_EQ(SettingsStore::open(dir.path, log)->getInt("Score", 0), 3);
+  EXPECT_TRUE(log.lines().empty());
+}
+
+void overwrite(const fs::path& file, std::streamoff at, const std::string& bytes) {
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(at);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SettingsStoreDamagedFile,
+    ::testing::Values(
+        Damage{"NotADatabase",
+               [](const fs::path& f) { std::ofstream(f, std::ios::trunc) << std::string(8192, 'z'); }},
+        Damage{"CutInTheHeader", [](const fs::path& f) { fs::resize_file(f, 60); }},
+        Damage{"CutInHalf", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }},
+        Damage{"ScribbledPage", [](const fs::path& f) { overwrite(f, 2 * 4096 + 8, std::string(3000, '\xab')); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsStoreLock, RefusesASecondGameOnTheSameFolder) {
+  TempDir dir;
+  Log log;
+  auto store = SettingsStore::open(dir.path, log);
+  try {
+    SettingsStore::open(dir.path, log);
+    ADD_FAILURE() << "a second store opened on a folder in use";
+  } catch (const StoreLockedError& e) {
+    EXPECT_NE(std::string(e.what()).find(dir.path.string()), std::string::npos) << e.what();
+  }
+  {
+    Child other({STORE_HELPER, "try-open", dir.path});
+    const std::string message = other.readAll();
+    EXPECT_EQ(other.wait(), 3);
+    EXPECT_NE(message.find(dir.path.string()), std::string::npos) << message;
+  }
+  store.reset();
+  Child after({STORE_HELPER, "try-open", dir.path});
+  EXPECT_EQ(after.wait(), 0);
+}
+
+// Root ignores permissions, so the game runs as nobody on a folder owned by root.
+TEST(SettingsStoreFile, UnwritableFolderKeepsValuesInMemoryAndTheFileIntact) {
+  std::vector<std::string> asOtherUser;
+  if (geteuid() == 0) {
+    if (std::system("setpriv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv is not available";
+    asOtherUser = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+  }
+  TempDir root;
+  fs::permissions(root.path, fs::perms(0755));
+  const fs::path helper = root.path / "store_helper";
+  fs::copy_file(STORE_HELPER, helper);
+  fs::permissions(helper, fs::perms(0755));
+  const fs::path data = root.path / "data";
+  Log log;
+  {
+    auto store = SettingsStore::open(data, log);
+    store->setInt("a", 1);
+    store->setString("s", "kept");
+  }
+  fs::permissions(data, fs::perms(0555));
+  const std::string before = contentsOf(data / "settings.db");
+
+  std::vector<std::string> argv = asOtherUser;
+  for (const std::string& a : {helper.string(), std::string("unwritable"), data.string()}) argv.push_back(a);
+  Child game(argv);
+  EXPECT_EQ(game.readLine(), "loaded 1 kept");
+  EXPECT_EQ(game.readLine(), "holds 3");
+  const std::string error = game.readLine();  // one error for a hundred changed frames
+  EXPECT_TRUE(error.starts_with("error settings store: cannot write " + (data / "settings.db").string()))
+      << error;
+  EXPECT_EQ(game.readLine(), "waiting");
+  EXPECT_EQ(contentsOf(data / "settings.db"), before);
+
+  fs::permissions(data, fs::perms(0777));
+  fs::permissions(data / "settings.db", fs::perms(0666));
+  game.writeLine("go");
+  const std::string recovered = game.readLine();
+  EXPECT_TRUE(recovered.starts_with("info settings store: saving to")) << recovered;
+  EXPECT_EQ(game.readAll(), "");
+  EXPECT_EQ(game.wait(), 0);
+
+  auto store = SettingsStore::open(data, log);
+  EXPECT_EQ(store->getInt("a", 0), 4);
+  EXPECT_EQ(store->getString("s", ""), "kept");
+}
+
+}  // namespace
+}  // namespace mz
