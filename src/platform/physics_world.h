@@ -1,0 +1,78 @@
+#pragma once
+// The physics of one scene: a Bullet world for the 3D bodies and a Box2D world for the 2D ones.
+//
+// Bodies are registered when their components are created but join the simulation only at the
+// next sync (the start of a physics step or a ray cast), and only if their object is shown
+// then. Level start-up switches thousands of walls on and off; walls hidden before the first
+// step are never added, and the rest go in as one batch.
+//
+// Static walls sleep and are never stepped; a trigger still tests against them (coins and fire
+// must hear the walls they were dropped into), and static-static pairs are filtered out in the
+// broadphase.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/physics.h"
+#include "platform/scene.h"
+
+class b2World;
+
+namespace mz {
+
+struct PhysicsBody;
+struct PhysicsBody2D;
+
+class PhysicsWorld : public SceneSystem {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+
+  void onActiveChanged(Object& object) override;
+  // Sync, one simulation step of exactly dt, then the enter events of the pairs that began
+  // touching in it.
+  void physicsStep(float dt) override;
+
+  std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance);
+
+  // --- used by the physics components ---
+  PhysicsBody* addRigidbody(Rigidbody& rigidbody);
+  PhysicsBody* addCollider(Collider& collider);
+  void release(PhysicsBody* body);
+  PhysicsBody2D* addRigidbody2D(Rigidbody2D& rigidbody);
+  void release(PhysicsBody2D* body);
+  // Puts the body where its object is now.
+  void teleport(PhysicsBody& body);
+  // Adds and removes what was shown or hidden, drops released bodies, moves bodies whose
+  // objects were moved by game code.
+  void sync();
+
+  // Bodies taking part in the simulation now (benchmarks, tests).
+  size_t bodiesInWorld() const;
+
+ private:
+  struct Bullet;
+  struct Contact;
+  void applyMembership(PhysicsBody& body);
+  void addToBullet(PhysicsBody& body);
+  void removeFromBullet(PhysicsBody& body);
+  void reshape(PhysicsBody& body, Vec3 scale);
+  void queue(PhysicsBody& body);
+  void queueObject(Object& object);
+  void writeBack();
+  void dispatchEvents();
+  std::unique_ptr<Bullet> bullet_;
+  std::unique_ptr<b2World> world2d_;
+  std::vector<std::unique_ptr<PhysicsBody>> bodies_;
+  std::vector<PhysicsBody*> queued_;
+  std::vector<std::unique_ptr<PhysicsBody2D>> bodies2d_;
+  std::vector<uint64_t> touching_;  // pairs touching after the last step, sorted
+  std::vector<uint64_t> scratch_;
+  std::vector<Contact> contacts_;
+  uint32_t nextId_ = 1;
+  bool hasReleased_ = false;
+};
+
+}  // namespace mz

@@ -1,0 +1,230 @@
+// Bodies, forces, drag, constraints, enter events, hidden colliders and ray casts, through
+// scene files and whole frames as the game sees them.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/physics.h"
+#include "support/test_engine.h"
+
+namespace mz {
+namespace {
+
+constexpr float kStep = 0.02f;  // one frame of this length is one physics step
+
+// Records the enter events its object hears, as "trigger:TAG" or "collision:TAG".
+struct ContactProbe : Component {
+  std::vector<std::string> events;
+  bool hopFromWalls = false;  // steps aside from a wall, as a coin does
+  void onTriggerEnter(Object& other) override {
+    events.push_back("trigger:" + other.tag());
+    if (hopFromWalls && other.compareTag("wall")) object().setPosition(object().position() + Vec3(1.7f, 0, 1.7f));
+  }
+  void onCollisionEnter(Object& other) override { events.push_back("collision:" + other.tag()); }
+};
+
+using Events = std::vector<std::string>;
+
+class PhysicsTest : public ::testing::Test {
+ protected:
+  PhysicsTest() {
+    game->registry().add<ContactProbe>("ContactProbe").field("hopFromWalls", &ContactProbe::hopFromWalls);
+  }
+
+  Scene& load(const std::string& objects) { return game.loadJson(R"({"objects": [)" + objects + "]}"); }
+  Rigidbody& body(const std::string& name) { return *game.find(name).getComponent<Rigidbody>(); }
+  Events events(const std::string& name) {
+    return std::exchange(game.find(name).getComponent<ContactProbe>()->events, {});
+  }
+  void steps(int n) { game.frames(n, kStep); }
+
+  test::TestEngine game;
+};
+
+// A weightless ball, free in space.
+std::string floatingBall(const std::string& name, float mass, const std::string& extra = "") {
+  return R"({"name": ")" + name + R"(", "components": [
+      {"type": "Rigidbody", "mass": )" + std::to_string(mass) + R"(, "useGravity": false, "angularDrag": 0)" + extra + R"(},
+      {"type": "SphereCollider", "radius": 0.5}]})";
+}
+
+TEST_F(PhysicsTest, ContinuousForceIsIntegratedOverTheNextStepOnly) {
+  struct Case {
+    float mass;
+    Vec3 force;
+    int pushes;  // added before the same step: they add up
+  };
+  for (const Case& c : {Case{1, {15, 0, 0}, 1}, Case{2, {10, 0, 0}, 2}, Case{0.5f, {0, 0, 3}, 1}}) {
+    load(floatingBall("Ball", c.mass));
+    for (int i = 0; i < c.pushes; ++i) body("Ball").addForce(c.force);
+    steps(1);
+    const Vec3 v = c.force * float(c.pushes) / c.mass * kStep;
+    EXPECT_NEAR(glm::length(body("Ball").velocity() - v), 0, 1e-5f) << c.mass;
+    EXPECT_NEAR(glm::length(game.find("Ball").position() - v * kStep), 0, 1e-6f) << c.mass;
+    steps(1);  // the force is spent: the ball coasts
+    EXPECT_NEAR(glm::length(body("Ball").velocity() - v), 0, 1e-5f) << c.mass;
+    EXPECT_NEAR(glm::length(game.find("Ball").position() - 2.0f * v * kStep), 0, 1e-6f) << c.mass;
+  }
+}
+
+TEST_F(PhysicsTest, VelocityChangeIgnoresMass) {
+  for (float mass : {0.25f, 1.0f, 40.0f}) {
+    load(floatingBall("Ball", mass));
+    body("Ball").addForce({0, 0, 2}, ForceMode::VelocityChange);
+    EXPECT_EQ(body("Ball").velocity(), Vec3(0, 0, 2)) << mass;
+    steps(1);
+    EXPECT_NEAR(game.find("Ball").position().z, 2 * kStep, 1e-6f) << mass;
+  }
+}
+
+TEST_F(PhysicsTest, DragSlowsTheBallByOneOverOnePlusDragTimesStep) {
+  load(floatingBall("Free", 1) + "," + floatingBall("Slowed", 1));
+  body("Slowed").setDrag(0.5f);
+  for (const char* name : {"Free", "Slowed"}) body(name).setVelocity({10, 0, 0});
+  steps(50);
+  EXPECT_NEAR(body("Free").velocity().x, 10, 1e-4f);
+  EXPECT_NEAR(body("Slowed").velocity().x, 10 * std::pow(1 / (1 + 0.5f * kStep), 50.0f), 1e-3f);
+}
+
+TEST_F(PhysicsTest, AngularVelocityNeverExceedsItsMaximum) {
+  load(R"({"name": "Floor", "scale": [40, 1, 40], "components": [{"type": "BoxCollider"}]},
+          {"name": "Ball", "position": [0, 1, 0], "components": [
+            {"type": "Rigidbody"}, {"type": "SphereCollider", "radius": 0.5, "friction": 1}]})");
+  body("Ball").setMaxAngularVelocity(5);
+  body("Ball").setAngularVelocity({0, 50, 0});
+  float fastest = 0;
+  for (int i = 0; i < 100; ++i) {
+    body("Ball").addForce({60, 0, 0});  // rolls it ever faster
+    steps(1);
+    fastest = std::max(fastest, glm::length(body("Ball").angularVelocity()));
+  }
+  EXPECT_LE(fastest, 5 + 1e-4f);
+  EXPECT_GT(fastest, 4.9f);
+}
+
+TEST_F(PhysicsTest, FrozenXAndZOnlyFallUntilTheConstraintsGo) {
+  load(R"({"name": "Ball", "position": [1, 10, 2], "components": [
+            {"type": "Rigidbody", "constraints": ["FreezePositionX", "FreezePositionZ"]},
+            {"type": "SphereCollider"}]})");
+  body("Ball").setVelocity({3, 0, 3});
+  for (int i = 0; i < 10; ++i) {
+    body("Ball").addForce({50, 0, -50});
+    body("Ball").addForce({1, 0, 1}, ForceMode::VelocityChange);
+    steps(1);
+  }
+  const Vec3 p = game.find("Ball").position();
+  EXPECT_EQ(p.x, 1);
+  EXPECT_EQ(p.z, 2);
+  EXPECT_LT(p.y, 9.9f);
+
+  body("Ball").setConstraints(constraints::None);
+  body("Ball").addForce({50, 0, -50});
+  steps(5);
+  EXPECT_GT(game.find("Ball").position().x, 1.001f);
+  EXPECT_LT(game.find("Ball").position().z, 1.999f);
+}
+
+TEST_F(PhysicsTest, TriggerFiresOncePerEntryWithTheOtherTag) {
+  load(R"({"name": "Coin", "tag": "coin", "components": [
+            {"type": "BoxCollider", "isTrigger": true}, {"type": "ContactProbe"}]},
+          {"name": "Ball", "tag": "l3", "position": [5, 0, 0], "components": [
+            {"type": "Rigidbody", "useGravity": false}, {"type": "SphereCollider"}, {"type": "ContactProbe"}]})");
+  Object& ball = game.find("Ball");
+  steps(3);
+  EXPECT_EQ(events("Coin"), Events{});
+
+  ball.setPosition({0.2f, 0, 0});
+  steps(1);
+  EXPECT_EQ(events("Coin"), Events{"trigger:l3"});
+  EXPECT_EQ(events("Ball"), Events{"trigger:coin"});
+
+  steps(20);  // staying inside
+  ball.setPosition({-0.2f, 0, 0.1f});
+  steps(5);
+  EXPECT_EQ(events("Coin"), Events{});
+
+  ball.setPosition({5, 0, 0});
+  steps(2);
+  ball.setPosition({0, 0, 0});
+  steps(2);
+  EXPECT_EQ(events("Coin"), Events{"trigger:l3"});
+}
+
+TEST_F(PhysicsTest, TriggerDroppedIntoStaticWallsHearsEachWall) {
+  // The coin steps aside from WallA into WallB and out again. Post overlaps WallA only:
+  // static colliders never meet each other.
+  load(R"({"name": "WallA", "tag": "wall", "components": [{"type": "BoxCollider"}, {"type": "ContactProbe"}]},
+          {"name": "WallB", "tag": "wall", "position": [1.7, 0, 1.7], "components": [{"type": "BoxCollider"}]},
+          {"name": "Post", "tag": "wall", "position": [0, 0.9, 0], "components": [{"type": "BoxCollider"}, {"type": "ContactProbe"}]},
+          {"name": "Coin", "tag": "coin", "components": [
+            {"type": "SphereCollider", "isTrigger": true, "radius": 0.3},
+            {"type": "ContactProbe", "hopFromWalls": true}]})");
+  steps(5);
+  EXPECT_EQ(events("Coin"), (Events{"trigger:wall", "trigger:wall"}));
+  EXPECT_NEAR(glm::length(game.find("Coin").position() - Vec3(3.4f, 0, 3.4f)), 0, 1e-5f);
+  EXPECT_EQ(events("WallA"), Events{"trigger:coin"});
+  EXPECT_EQ(events("Post"), Events{});
+}
+
+TEST_F(PhysicsTest, CollisionEnterReachesBothSidesOnceWhileResting) {
+  load(R"({"name": "Floor", "tag": "floor", "scale": [10, 1, 10], "components": [{"type": "BoxCollider"}, {"type": "ContactProbe"}]},
+          {"name": "Block", "tag": "block", "position": [0, 2, 0], "components": [
+            {"type": "Rigidbody"}, {"type": "BoxCollider"}, {"type": "ContactProbe"}]})");
+  steps(150);
+  EXPECT_EQ(events("Block"), Events{"collision:floor"});
+  EXPECT_EQ(events("Floor"), Events{"collision:block"});
+  EXPECT_NEAR(game.find("Block").position().y, 1, 0.02f);
+}
+
+TEST_F(PhysicsTest, HiddenFloorStopsNothing) {
+  // The floor is a child of a moved parent and scaled, as a maze cell's pieces are.
+  load(R"({"name": "Cell", "position": [0, -1, 0], "children": [
+            {"name": "Floor", "scale": [20, 1, 20], "components": [{"type": "BoxCollider"}]}]},
+          {"name": "Ball", "position": [8, 3, 0], "components": [{"type": "Rigidbody"}, {"type": "SphereCollider"}]})");
+  steps(100);
+  EXPECT_NEAR(game.find("Ball").position().y, 0, 0.02f);  // resting on the floor's top at y = -0.5
+
+  game.find("Cell/Floor").setActive(false);  // the ball may be asleep by now
+  steps(50);
+  EXPECT_LT(game.find("Ball").position().y, -3);
+
+  load(R"({"name": "Floor", "active": false, "scale": [20, 1, 20], "components": [{"type": "BoxCollider"}]},
+          {"name": "Ball", "position": [0, 3, 0], "components": [{"type": "Rigidbody"}, {"type": "SphereCollider"}]})");
+  steps(50);
+  EXPECT_LT(game.find("Ball").position().y, -1);
+}
+
+TEST_F(PhysicsTest, RaycastHitsTheNearestShownCollider) {
+  load(R"({"name": "Zone", "position": [0, 0, 2], "components": [{"type": "BoxCollider", "isTrigger": true}]},
+          {"name": "Near", "position": [0, 0, 5], "components": [{"type": "BoxCollider"}]},
+          {"name": "Far", "position": [0, 0, 10], "components": [{"type": "SphereCollider"}]})");
+  const Ray ray{{0, 0, 0}, {0, 0, 2}};
+  struct Expect {
+    const char* hide;
+    const char* hit;
+    float distance;
+  };
+  for (const Expect& e : {Expect{nullptr, "Zone", 1.5f}, Expect{"Zone", "Near", 4.5f}, Expect{"Near", "Far", 9.5f}}) {
+    if (e.hide) game.find(e.hide).setActive(false);
+    auto hit = raycast(game.scene(), ray);
+    ASSERT_TRUE(hit) << e.hit;
+    EXPECT_EQ(hit->object->name(), e.hit);
+    EXPECT_NEAR(hit->distance, e.distance, 1e-4f) << e.hit;
+    EXPECT_NEAR(hit->point.z, e.distance, 1e-4f) << e.hit;
+  }
+  EXPECT_FALSE(raycast(game.scene(), ray, 9));
+  EXPECT_FALSE(raycast(game.scene(), {{0, 0, 0}, {0, 1, 0}}));
+}
+
+TEST_F(PhysicsTest, Body2DMovesAtItsVelocity) {
+  load(R"({"name": "Mover", "position": [1, 2, 3], "components": [{"type": "Rigidbody2D"}]})");
+  auto& mover = *game.find("Mover").getComponent<Rigidbody2D>();
+  mover.setVelocity({2, -1});
+  steps(10);
+  EXPECT_EQ(mover.velocity(), Vec2(2, -1));
+  EXPECT_NEAR(glm::length(game.find("Mover").position() - Vec3(1.4f, 1.8f, 3)), 0, 1e-5f);
+}
+
+}  // namespace
+}  // namespace mz
