@@ -63,7 +63,8 @@ std::shared_ptr<const json> Assets::scene(const std::string& name) const {
     const std::string base = own["base"].get<std::string>();
     if (!sceneExists(base)) throw SceneError(file.string() + ": unknown base scene '" + base + "'");
     json baseFile = readFile(dir_ / "scenes" / (base + ".json"));
-    for (auto& [k, v] : baseFile.value("vars", json::object()).items())
+    const json baseVars = baseFile.value("vars", json::object());
+    for (const auto& [k, v] : baseVars.items())
       if (!vars.contains(k)) vars[k] = v;  // the base's values are defaults
     json baseObjects = baseFile.value("objects", json::array());
     substitute(baseObjects, vars, (dir_ / "scenes" / (base + ".json")).string());

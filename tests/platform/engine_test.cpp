@@ -90,17 +90,17 @@ TEST_F(EngineTest, ComponentsRunInSceneOrder) {
   game.loadJson(R"({"objects": [{"name": "B", "components": [{"type": "Probe"}],
                                  "children": [{"name": "C", "components": [{"type": "Probe"}]}]},
                                 {"name": "A", "components": [{"type": "Probe"}]}]})");
-  game.frames(1, 0.01f);
+  game.frames(1, 0.005f);
   EXPECT_EQ(take(), (Moments{"B:created", "C:created", "A:created", "B:start", "C:start", "A:start",
                              "B:update", "C:update", "A:update", "B:late", "C:late", "A:late"}));
 }
 
 TEST_F(EngineTest, ACopyIsCreatedAtOnceAndStartsBeforeItsFirstFrame) {
   game.loadJson(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawn": "copy", "spawnOnUpdate": true}]}]})");
-  game.frames(1, 0.01f);
+  game.frames(1, 0.005f);
   EXPECT_EQ(take(), (Moments{"A:created", "A:start", "A:update", "Copy:created", "A:late"}));
-  game.frames(1, 0.01f);
-  EXPECT_EQ(take(), (Moments{"A:update", "Copy:start", "Copy:update", "A:late", "Copy:late"}).size(), 5u);
+  game.frames(1, 0.005f);
+  EXPECT_EQ(take(), (Moments{"Copy:start", "A:update", "Copy:update", "A:late", "Copy:late"}));
 
   Object& copy = game.find("Copy");
   EXPECT_EQ(copy.parent(), nullptr);
@@ -143,12 +143,12 @@ TEST_F(EngineTest, DestroyAndSceneLoadTakeEffectAtTheEndOfTheFrame) {
 
   assets.write("scenes/next.json", R"({"objects": [{"name": "N", "components": [{"type": "Probe"}]}]})");
   game.loadJson(R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]}]})", "first");
-  game.frames(1, 0.01f);
+  game.frames(1, 0.005f);
   take();
   Probe::sharedCounter = 7;
   game->loadScene("next");
   EXPECT_EQ(game->sceneName(), "first");
-  game.frames(1, 0.01f);
+  game.frames(1, 0.005f);
   EXPECT_EQ(take(), (Moments{"A:update", "A:late", "N:created"}));
   EXPECT_EQ(game->sceneName(), "next");
   EXPECT_EQ(Probe::sharedCounter, 7);  // statics outlive scenes
@@ -168,7 +168,7 @@ TEST_F(EngineTest, HiddenObjectsRunNothingAndAreNotFound) {
   ASSERT_NE(game.scene().findPathAny("Canvas/Rater"), nullptr);
   game.scene().findPathAny("Canvas/Rater")->setActive(true);
   EXPECT_NE(game.scene().findPath("Canvas/Rater"), nullptr);
-  game.frames(1, 0.01f);
+  game.frames(1, 0.005f);
   EXPECT_EQ(take(), (Moments{"Rater:start", "Rater:update", "Rater:late"}));
 }
 
