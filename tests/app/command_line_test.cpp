@@ -1,0 +1,86 @@
+// The command line: parsing, and what the program says about bad input.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+
+#include "app/options.h"
+
+namespace mz {
+namespace {
+
+struct Run {
+  int code;
+  std::string output;
+};
+
+// Runs the game binary with arguments; stdout and stderr together.
+Run runGame(const std::string& args) {
+  const char* bin = std::getenv("MAZEROLL_BIN");
+  if (!bin) throw std::runtime_error("MAZEROLL_BIN is not set");
+  const std::string command = std::string(bin) + " " + args + " 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string out;
+  std::array<char, 4096> buf;
+  while (size_t n = std::fread(buf.data(), 1, buf.size(), pipe.get())) out.append(buf.data(), n);
+  const int status = pclose(pipe.release());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(Options, ParseWhatThePlayerTypes) {
+  const Options o = parseOptions({"--headless", "--scene", "level7", "--frames", "30", "--seed", "4", "--size", "800x600"});
+  EXPECT_EQ(o.mode, Options::Mode::Headless);
+  EXPECT_EQ(o.scene, "level7");
+  EXPECT_EQ(o.frames, 30);
+  EXPECT_EQ(o.seed, 4u);
+  EXPECT_EQ(o.width, 800);
+  EXPECT_EQ(o.height, 600);
+}
+
+TEST(Options, RejectBadInputNamingTheOption) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+      {{"--frobnicate"}, "--frobnicate"},
+      {{"--frames"}, "--frames"},
+      {{"--frames", "ten"}, "--frames"},
+      {{"--frames", "0"}, "--frames"},
+      {{"--seed", "-1"}, "--seed"},
+      {{"--size", "big"}, "--size"},
+      {{"--scene", "../../etc/passwd"}, "--scene"},
+  };
+  for (const auto& [args, named] : cases) {
+    try {
+      parseOptions(args);
+      ADD_FAILURE() << "accepted " << args.front();
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(named), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(CommandLine, HelpBadFlagsAndUnknownScenes) {
+  const Run help = runGame("--help");
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.output.find("--autoplay"), std::string::npos);
+
+  const Run bad = runGame("--headless --nonsense");
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_NE(bad.output.find("unknown option '--nonsense'"), std::string::npos) << bad.output;
+
+  const auto data = std::filesystem::temp_directory_path() / ("mazeroll-cli-" + std::to_string(::getpid()));
+  const Run unknown = runGame("--headless --frames 2 --scene nowhere --data-dir " + data.string());
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_NE(unknown.output.find("unknown scene 'nowhere'"), std::string::npos) << unknown.output;
+
+  const Run runs = runGame("--headless --frames 5 --scene glav --data-dir " + data.string());
+  EXPECT_EQ(runs.code, 0) << runs.output;
+  std::filesystem::remove_all(data);
+}
+
+}  // namespace
+}  // namespace mz
