@@ -131,5 +131,28 @@ TEST(JosLP, StartsLeftAndSwitchesLayouts) {
   expectLayout(true, {30, 0}, {-380, -130});
 }
 
+// The test scene of the alternative movers and cameras loads, and its two layout buttons work
+// when a person clicks them.
+TEST(ControlTestScene, LayoutButtonsSwitchSides) {
+  test::TestEngine game;
+  game->setScreenSize({1280, 720});
+  game.load("control_test");
+  game.frames(2);
+  EXPECT_TRUE(JosLP::Jos);
+  auto click = [&](const std::string& path) {
+    const Vec2 at = game.find(path).getComponent<RectTransform>()->screenRect().center();
+    game->input().pressPointer(at);
+    game.frames(1);
+    game->input().releasePointer(at);
+    game.frames(1);
+  };
+  click("UI/RightButton");
+  EXPECT_FALSE(JosLP::Jos);
+  EXPECT_TRUE(game.find("UI/RightHint").activeSelf());
+  click("UI/LeftButton");
+  EXPECT_TRUE(JosLP::Jos);
+  EXPECT_FALSE(game.find("UI/RightHint").activeSelf());
+}
+
 }  // namespace
 }  // namespace mz
