@@ -68,12 +68,19 @@ Object* handlerOf(Object& hit) {
   return nullptr;
 }
 
-// The object a press on `hit` is for: the hit element itself unless it is pure looks (an
-// icon or a label image on a control), then the nearest element above it with behaviour.
+bool isLooksOnly(const Object& o) {
+  for (const auto& c : o.components())
+    if (!dynamic_cast<const RectTransform*>(c.get()) && !dynamic_cast<const Image*>(c.get()) &&
+        !dynamic_cast<const Text*>(c.get()))
+      return false;
+  return true;
+}
+
+// The object a press on `hit` is for: the hit element itself unless it is only looks (an
+// icon or a label image on a control), then the nearest element above it with more.
 Object* pressedObjectOf(Object& hit) {
   for (Object* o = &hit; o; o = o->parent()) {
-    for (const auto& c : o->components())
-      if (c->enabled() && (c->hasMoments() || c->handlesUiPointer())) return o;
+    if (!isLooksOnly(*o)) return o;
     if (o->getComponent<Canvas>()) break;
   }
   return &hit;

@@ -193,6 +193,17 @@ TEST_F(UiTest, ButtonReleasedOverItCallsTheBoundOperation) {
   EXPECT_EQ(clicks(), 2);
 }
 
+TEST_F(UiTest, PressOnAnIconGoesToTheControlItDecorates) {
+  json button = probeButton("Play", {0, 0}, {200, 100});
+  button["children"] = {element("Icon", {rect({0, 0}, {60, 60}), {{"type", "Image"}, {"sprite", "lock"}}})};
+  load({canvas({button})});
+  EXPECT_EQ(game.scene().system<UiSystem>()->elementAt(screenOf({0, 0}))->name(), "Icon");
+  tap(screenOf({0, 0}));
+  EXPECT_EQ(probe("Canvas/Play").downs, 1);
+  EXPECT_EQ(probe("Canvas/Play").ups, 1);
+  EXPECT_EQ(clicks(), 1);
+}
+
 TEST_F(UiTest, BindingToAMissingOperationFailsTheLoadNamingIt) {
   json bad = probeButton("Play", {0, 0}, {100, 100});
   bad["components"][3]["onClick"][0]["method"] = "Pong";
