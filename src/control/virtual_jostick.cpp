@@ -21,6 +21,8 @@ void VirtualJostick::OnDrag(const PointerEvent& event) {
   if (!screenPointToLocalPointInRectangle(bg, event.position, event.pressCamera, local)) return;
 
   const Vec2 size = bg.layoutSize();
+  // A collapsed background has no extent to map; steering from it would push NaN into physics.
+  if (size.x <= 0 || size.y <= 0) return;
   const Vec2 p = local / size;
   // Local points run from the pivot: [0, w] for pivot 0, [-w, 0] for pivot 1.
   const float x = bg.pivot.x == 1 ? 2 * p.x + 1 : 2 * p.x - 1;

@@ -96,6 +96,19 @@ INSTANTIATE_TEST_SUITE_P(Corners, VirtualJostickTest,
                          ::testing::Values(Pivot{{0, 0}, {60, 60}}, Pivot{{1, 1}, {-60, -60}}),
                          [](const auto& info) { return info.param.corner.x == 0 ? "Pivot00" : "Pivot11"; });
 
+TEST(VirtualJostickCollapsed, ZeroSizedBackgroundIgnoresPresses) {
+  test::TestEngine game;
+  game.loadJson(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
+    "children": [{"name": "Stick", "components": [{"type": "RectTransform", "sizeDelta": [0, 0]},
+                   {"type": "Image"}, {"type": "VirtualJostick"}],
+                  "children": [{"name": "Knob", "components": [{"type": "RectTransform"}, {"type": "Image"}]}]}]}]})");
+  game.frames(1);
+  auto* stick = game.find("Canvas/Stick").getComponent<VirtualJostick>();
+  stick->OnPointerDown(PointerEvent{{700, 400}});
+  EXPECT_EQ(stick->InputDirection(), Vec3(0));
+  EXPECT_EQ(game.find("Canvas/Stick/Knob").getComponent<RectTransform>()->anchoredPosition, Vec2(0));
+}
+
 // A variant of the stick overrides the drag handler; a press must reach it through that slot.
 class RecordingStick : public VirtualJostick {
  public:
