@@ -90,6 +90,9 @@ def level_vars(level):
         "spawnSize": [size_x - 1 - SPAWN_MARGIN, SPAWN_HEIGHT, size_z - 1 - SPAWN_MARGIN],
         "groundPos": [center_x, -0.5, center_z],
         "groundSize": [size_x + 2 * GROUND_BORDER, 1, size_z + 2 * GROUND_BORDER],
+        # The level's own page, for the back button of parts/level_buttons.json.
+        "onPage1": level <= LAST_OF_PAGE[0],
+        "onPage2": level > LAST_OF_PAGE[0],
     }
 
 
