@@ -1,7 +1,9 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/material_file.h"
 #include "platform/platform_setup.h"
 #include "platform/render_components.h"
+#include "platform/scene_loader.h"
 
 namespace mz {
 
@@ -23,6 +25,8 @@ void installRendering(Engine& engine) {
       .field("size", &ParticleSystem::size);
   r.add<Skybox>("Skybox").field("material", &Skybox::material);
   r.add<AudioSource>("AudioSource").field("clip", &AudioSource::clip);
+  // The looks scenes name their materials by.
+  loadMaterials(engine.assets().dir() / "materials.json", materials());
 }
 
 }  // namespace mz

@@ -1,0 +1,241 @@
+#include "platform/renderer_ui.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/engine.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/ui_space.h"
+
+namespace mz {
+namespace {
+
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr long kTextKeepFrames = 120;  // a string not drawn for this long gives its texture back
+
+int alignmentOf(const std::string& a) { return a == "left" ? 0 : a == "right" ? 2 : 1; }
+
+Rect intersect(Rect a, Rect b) {
+  const Vec2 lo = glm::max(a.min, b.min), hi = glm::min(a.max(), b.max());
+  return {lo, glm::max(hi - lo, Vec2(0))};
+}
+
+// Canvases not inside another canvas, in sort order (scene order among equals).
+void findCanvases(const Object& o, std::vector<const Canvas*>& out) {
+  if (!o.activeSelf()) return;
+  if (const Canvas* c = o.getComponent<Canvas>(); c && c->enabled()) {
+    out.push_back(c);
+    return;
+  }
+  for (const auto& child : o.children()) findCanvases(*child, out);
+}
+
+}  // namespace
+
+Rect adCloseButton(Vec2 screen) {
+  const float s = std::clamp(std::min(screen.x, screen.y) * 0.09f, 36.0f, 96.0f);
+  return {{screen.x - s * 1.35f, screen.y - s * 1.35f}, {s, s}};
+}
+
+SpriteShape spriteShape(const std::string& sprite) {
+  static const std::map<std::string, SpriteShape> shapes{
+      {"round", SpriteShape::Round}, {"circle", SpriteShape::Round}, {"dot", SpriteShape::Round},
+      {"knob", SpriteShape::Knob},   {"panel", SpriteShape::Panel},  {"button", SpriteShape::Panel},
+      {"rounded", SpriteShape::Panel}, {"bar", SpriteShape::Panel},  {"coin", SpriteShape::Coin},
+      {"heart", SpriteShape::Heart}, {"lock", SpriteShape::Lock},    {"ring", SpriteShape::Ring},
+      {"star", SpriteShape::Star},   {"play", SpriteShape::Play}};
+  auto it = shapes.find(sprite);
+  return it == shapes.end() ? SpriteShape::Rect : it->second;
+}
+
+UiRenderer::UiRenderer(const std::filesystem::path& shaderDir) : program_(shaderDir, "ui") {
+  const float corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &quad_);
+  glBindBuffer(GL_ARRAY_BUFFER, quad_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindVertexArray(0);
+  fontsOk_ = TTF_WasInit() || TTF_Init() == 0;
+  if (!fontsOk_) std::fprintf(stderr, "mazeroll: no text: %s\n", TTF_GetError());
+}
+
+UiRenderer::~UiRenderer() {
+  for (auto& [key, t] : texts_) glDeleteTextures(1, &t.id);
+  for (auto& [key, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+  glDeleteBuffers(1, &quad_);
+  glDeleteVertexArrays(1, &vao_);
+}
+
+TTF_Font* UiRenderer::font(int pixels, bool bold) {
+  auto [it, inserted] = fonts_.try_emplace({pixels, bold}, nullptr);
+  if (inserted) {
+    it->second = TTF_OpenFont(bold ? kBoldFont : kFont, pixels);
+    if (!it->second) std::fprintf(stderr, "mazeroll: font %s: %s\n", bold ? kBoldFont : kFont, TTF_GetError());
+  }
+  return it->second;
+}
+
+const UiRenderer::TextTexture* UiRenderer::textTexture(const std::string& text, int pixels, bool bold, int wrap, int align) {
+  const TextKey key{text, pixels, bold, wrap, align};
+  if (auto it = texts_.find(key); it != texts_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second;
+  }
+  TTF_Font* f = fontsOk_ ? font(pixels, bold) : nullptr;
+  if (!f) return nullptr;
+  TTF_SetFontWrappedAlign(f, align == 0 ? TTF_WRAPPED_ALIGN_LEFT : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER);
+  SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));
+  if (!rendered) return nullptr;
+  // Blended output is ARGB8888 with padded rows; GL wants RGBA bytes.
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(rendered);
+  if (!rgba) return nullptr;
+  TextTexture t;
+  t.size = {rgba->w, rgba->h};
+  t.lastUsed = frame_;
+  glGenTextures(1, &t.id);
+  glBindTexture(GL_TEXTURE_2D, t.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  SDL_FreeSurface(rgba);
+  return &texts_.emplace(key, t).first->second;
+}
+
+void UiRenderer::drawShape(Rect r, Vec4 colour, SpriteShape shape, float fill) {
+  if (r.size.x <= 0 || r.size.y <= 0 || colour.a <= 0.001f) return;
+  program_.set("uRect", Vec4(r.min, r.size));
+  program_.set("uColour", colour);
+  program_.set("uShape", static_cast<int>(shape));
+  program_.set("uFill", std::clamp(fill, 0.0f, 1.0f));
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  ++calls_;
+}
+
+void UiRenderer::drawText(const std::string& text, Rect r, float pixels, Vec4 colour, bool bold, int align) {
+  if (text.empty() || colour.a <= 0.001f) return;
+  const int px = std::clamp(static_cast<int>(std::lround(pixels)), 4, 256);
+  // Wrap only what a rectangle of a usable width holds; narrow ones let text overflow centred.
+  const int wrap = r.size.x >= px * 2 ? static_cast<int>(r.size.x) : 0;
+  const TextTexture* t = textTexture(text, px, bold, wrap, align);
+  if (!t) return;
+  Vec2 at{r.min.x, r.center().y - t->size.y * 0.5f};
+  if (align == 1) at.x = r.center().x - t->size.x * 0.5f;
+  if (align == 2) at.x = r.max().x - t->size.x;
+  at = glm::round(at);
+  glBindTexture(GL_TEXTURE_2D, t->id);
+  // A soft drop shadow keeps light text readable over the bright sky and floor.
+  if (colour.r + colour.g + colour.b > 1.5f) drawShape({at + Vec2(1, -2) * std::max(1.0f, px / 24.0f), t->size}, {0, 0, 0, colour.a * 0.45f}, SpriteShape::Text);
+  drawShape({at, t->size}, colour, SpriteShape::Text);
+}
+
+void UiRenderer::pushScissor(Rect r) {
+  if (!scissors_.empty()) r = intersect(r, scissors_.back());
+  scissors_.push_back(r);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(static_cast<GLint>(std::floor(r.min.x)), static_cast<GLint>(std::floor(r.min.y)),
+            static_cast<GLsizei>(std::ceil(r.size.x)), static_cast<GLsizei>(std::ceil(r.size.y)));
+}
+
+void UiRenderer::popScissor() {
+  scissors_.pop_back();
+  if (scissors_.empty()) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  const Rect r = scissors_.back();
+  glScissor(static_cast<GLint>(std::floor(r.min.x)), static_cast<GLint>(std::floor(r.min.y)),
+            static_cast<GLsizei>(std::ceil(r.size.x)), static_cast<GLsizei>(std::ceil(r.size.y)));
+}
+
+void UiRenderer::drawTree(const Object& o, const RenderView& view) {
+  if (!o.activeSelf()) return;
+  const Image* image = o.getComponent<Image>();
+  const Text* text = o.getComponent<Text>();
+  const ScrollRect* strip = o.getComponent<ScrollRect>();
+  if (image || text || strip) {
+    const UiFrame frame = uiFrameOf(o);
+    const Rect r = frame.screenRect();
+    const Button* button = o.getComponent<Button>();
+    const float dim = button && !button->interactable ? 0.5f : 1.0f;
+    if (image && image->enabled()) {
+      const float fill = image->filled || image->fillAmount < 1 ? image->fillAmount : 1.0f;
+      Vec4 c = image->color;
+      c.a *= dim;
+      drawShape(r, c, spriteShape(image->sprite), fill);
+    }
+    if (text && text->enabled()) {
+      Vec4 c = text->color;
+      c.a *= dim;
+      drawText(text->text, r, text->fontSize * std::abs(frame.scale.y), c, text->bold, alignmentOf(text->alignment));
+    }
+    if (strip && strip->enabled()) {
+      pushScissor(r);
+      for (const auto& child : o.children()) drawTree(*child, view);
+      popScissor();
+      return;
+    }
+  }
+  for (const auto& child : o.children()) drawTree(*child, view);
+}
+
+void UiRenderer::drawAdvertisement(Scene& scene, const RenderView& view) {
+  const Vec2 s = view.screen;
+  const float u = std::min(s.x, s.y) / 720.0f;
+  const float t = view.time;
+  drawShape({{0, 0}, s}, {0.05f, 0.06f, 0.1f, 0.92f}, SpriteShape::Rect);
+  const Rect card{{s.x * 0.2f, s.y * 0.2f}, {s.x * 0.6f, s.y * 0.6f}};
+  drawShape(card, {0.98f, 0.55f + 0.1f * std::sin(t * 2), 0.2f, 1}, SpriteShape::Panel);
+  drawShape({card.min + card.size * Vec2(0.05f, 0.45f), card.size * Vec2(0.9f, 0.45f)}, {1, 1, 1, 0.18f}, SpriteShape::Panel);
+  const bool rewarded = scene.engine().ads().showingKind().find("reward") != std::string::npos;
+  drawText("ADVERTISEMENT", {card.min + card.size * Vec2(0, 0.6f), card.size * Vec2(1, 0.3f)}, 54 * u, {1, 1, 1, 1}, true, 1);
+  drawText(rewarded ? "Watch to the end for your reward" : "Your game continues in a moment",
+           {card.min + card.size * Vec2(0, 0.2f), card.size * Vec2(1, 0.25f)}, 28 * u, {1, 1, 1, 0.95f}, false, 1);
+  const Rect close = adCloseButton(s);
+  drawShape(close, {1, 1, 1, 0.95f}, SpriteShape::Round);
+  drawText("X", close, close.size.y * 0.55f, {0.15f, 0.15f, 0.2f, 1}, true, 1);
+}
+
+int UiRenderer::draw(Scene& scene, const RenderView& view) {
+  ++frame_;
+  calls_ = 0;
+  screen_ = view.screen;
+  program_.use();
+  program_.set("uScreen", view.screen);
+  program_.set("uTexture", 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  std::vector<const Canvas*> canvases;
+  for (const auto& root : scene.roots()) findCanvases(*root, canvases);
+  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  for (const Canvas* c : canvases) drawTree(c->object(), view);
+  if (scene.engine().ads().showing()) drawAdvertisement(scene, view);
+  glBindVertexArray(0);
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (frame_ - it->second.lastUsed > kTextKeepFrames) {
+      glDeleteTextures(1, &it->second.id);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return calls_;
+}
+
+}  // namespace mz

@@ -1,0 +1,224 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/engine.h"
+#include "platform/renderer_ui.h"
+
+namespace mz {
+namespace {
+
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
+constexpr float kStickDeadZone = 0.15f;
+
+std::optional<Key> keyOf(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_w: return Key::W;
+    case SDLK_a: return Key::A;
+    case SDLK_s: return Key::S;
+    case SDLK_d: return Key::D;
+    case SDLK_k: return Key::K;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Enter;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<Key> keyOf(SDL_GameControllerButton b) {
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
+    case SDL_CONTROLLER_BUTTON_A: return Key::Enter;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_START: return Key::Escape;
+    case SDL_CONTROLLER_BUTTON_X: return Key::Space;
+    default: return std::nullopt;
+  }
+}
+
+// SDL numbers buttons left 1, middle 2, right 3; the game's pointer buttons are 0, 1, 2 as
+// left, right, middle.
+int buttonOf(Uint8 b) { return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : -1; }
+
+float stickValue(Sint16 raw) {
+  const float v = std::clamp(raw / 32767.0f, -1.0f, 1.0f);
+  if (std::abs(v) < kStickDeadZone) return 0;
+  return std::copysign((std::abs(v) - kStickDeadZone) / (1 - kStickDeadZone), v);
+}
+
+}  // namespace
+
+struct Window::Impl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  std::map<SDL_JoystickID, SDL_GameController*> pads;
+  std::optional<SDL_FingerID> finger;  // the one finger that acts as the pointer
+
+  Vec2 windowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return {w, h};
+  }
+  Vec2 drawable() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    return {w, h};
+  }
+  // Window coordinates (top-left origin, points) to pixels with the origin at the bottom-left.
+  Vec2 toPixels(float x, float y) const {
+    const Vec2 win = windowSize(), px = drawable();
+    const Vec2 scale = win.x > 0 && win.y > 0 ? px / win : Vec2(1);
+    return {x * scale.x, px.y - y * scale.y};
+  }
+
+  void pointer(Engine& engine, InputEvent::Type type, int button, Vec2 at) {
+    if (button < 0) return;
+    Ads& ads = engine.ads();
+    if (ads.showing() && type == InputEvent::Type::PointerDown) {
+      if (adCloseButton(drawable()).contains(at)) ads.closeShowing();
+      return;
+    }
+    engine.input().queue({type, Key::Count, button, at});
+  }
+
+  void handle(Engine& engine, const SDL_Event& e) {
+    Input& in = engine.input();
+    using T = InputEvent::Type;
+    switch (e.type) {
+      case SDL_QUIT: engine.app().quit(); break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) engine.app().quit();
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (e.key.repeat) break;
+        if (auto k = keyOf(e.key.keysym.sym)) in.queue({e.type == SDL_KEYDOWN ? T::KeyDown : T::KeyUp, *k});
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) in.queue({T::PointerMove, Key::Count, 0, toPixels(e.motion.x, e.motion.y)});
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        pointer(engine, e.type == SDL_MOUSEBUTTONDOWN ? T::PointerDown : T::PointerUp, buttonOf(e.button.button), toPixels(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEWHEEL: {
+        const float steps = e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+        if (steps != 0) in.scroll(steps);
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION: {
+        const Vec2 px = drawable();
+        const Vec2 at{e.tfinger.x * px.x, (1 - e.tfinger.y) * px.y};
+        if (e.type == SDL_FINGERDOWN && !finger) {
+          finger = e.tfinger.fingerId;
+          in.queue({T::PointerMove, Key::Count, 0, at});
+          pointer(engine, T::PointerDown, 0, at);
+        } else if (finger && *finger == e.tfinger.fingerId) {
+          if (e.type == SDL_FINGERMOTION) {
+            in.queue({T::PointerMove, Key::Count, 0, at});
+          } else {
+            finger.reset();
+            pointer(engine, T::PointerUp, 0, at);
+          }
+        }
+        break;
+      }
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+          pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (auto it = pads.find(e.cdevice.which); it != pads.end()) {
+          SDL_GameControllerClose(it->second);
+          pads.erase(it);
+          in.setGamepadAxis(0, 0);
+          in.setGamepadAxis(1, 0);
+        }
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        // The stick's y grows downwards; the game's "Vertical" grows forwards.
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) in.setGamepadAxis(0, stickValue(e.caxis.value));
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) in.setGamepadAxis(1, -stickValue(e.caxis.value));
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (auto k = keyOf(static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+          in.queue({e.type == SDL_CONTROLLERBUTTONDOWN ? T::KeyDown : T::KeyUp, *k});
+        break;
+      default: break;
+    }
+  }
+};
+
+Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
+  // Without a display SDL would try Wayland and X first and fail noisily.
+  if (options.offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as finger events
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(kSubsystems) != 0) throw std::runtime_error(std::string("no video: ") + SDL_GetError());
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   options.width, options.height, flags);
+  if (!impl_->window) {
+    const std::string error = SDL_GetError();
+    SDL_QuitSubSystem(kSubsystems);
+    throw std::runtime_error("cannot open a window: " + error);
+  }
+  impl_->context = SDL_GL_CreateContext(impl_->window);
+  if (!impl_->context || epoxy_gl_version() < 33) {
+    const std::string error = impl_->context ? "OpenGL 3.3 is not available" : SDL_GetError();
+    if (impl_->context) SDL_GL_DeleteContext(impl_->context);
+    SDL_DestroyWindow(impl_->window);
+    SDL_QuitSubSystem(kSubsystems);
+    throw std::runtime_error("no OpenGL 3.3 core context: " + error);
+  }
+  SDL_GL_SetSwapInterval(options.vsync && !options.offscreen ? 1 : 0);
+}
+
+Window::~Window() {
+  for (auto& [id, pad] : impl_->pads) SDL_GameControllerClose(pad);
+  SDL_GL_DeleteContext(impl_->context);
+  SDL_DestroyWindow(impl_->window);
+  SDL_QuitSubSystem(kSubsystems);
+}
+
+void Window::pumpEvents(Engine& engine) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) impl_->handle(engine, e);
+}
+
+Vec2 Window::drawableSize() const { return impl_->drawable(); }
+
+void Window::swap() { SDL_GL_SwapWindow(impl_->window); }
+
+std::string Window::glDescription() const {
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return std::string(version ? version : "?") + " " + (renderer ? renderer : "?");
+}
+
+}  // namespace mz
