@@ -1,0 +1,74 @@
+// End to end: level 1 played through injected input from a saved record, back to the page,
+// and the record read again by a new engine on the same data folder.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/autoplay.h"
+#include "rules/hp.h"
+#include "rules/score.h"
+#include "support/test_engine.h"
+
+namespace mz {
+namespace {
+
+class DataFolder {
+ public:
+  DataFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mazeroll-run-XXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data());
+  }
+  ~DataFolder() { std::filesystem::remove_all(dir_); }
+  std::unique_ptr<SettingsStore> open() { return SettingsStore::open(dir_, log_); }
+
+ private:
+  std::filesystem::path dir_;
+  Log log_;
+};
+
+TEST(LevelRun, CoinsAndProgressOfAFinishedLevelAreKept) {
+  DataFolder data;
+  {
+    auto store = data.open();
+    store->setInt("Score", 1);
+    store->setInt("Score1", 7);
+    store->setInt("Score3", 1);
+    store->flush();
+  }
+
+  int picked = 0, deaths = 0;
+  {
+    test::TestEngine game(3, data.open());
+    game.load("level1");
+    Autoplay bot({.levels = 1, .maxSeconds = 240});
+    while (bot(*game) && game->sceneName() == "level1") game.frames(1);
+    ASSERT_EQ(game->sceneName(), "Menu") << bot.summary();
+    ASSERT_EQ(bot.runs().size(), 1u);
+    picked = bot.runs()[0].coins;
+    deaths = bot.runs()[0].deaths;
+    ASSERT_GE(picked, 1) << bot.summary();
+    ASSERT_EQ(deaths, 0) << "a paid continue would blur the count: " << bot.summary();
+    EXPECT_EQ(Score::coin, 7 + picked);
+    EXPECT_EQ(Score::Score_Level, 2);
+    EXPECT_EQ(Score::b[3], 1);
+    game.frames(2);
+  }
+
+  // A new engine reads the folder as a new process would, before any scene runs.
+  Score::resetRecord();
+  EngineConfig config;
+  config.store = data.open();
+  auto engine = makeGameEngine(std::move(config));
+  EXPECT_EQ(Score::coin, 7 + picked);
+  EXPECT_EQ(Score::Score_Level, 2);
+  EXPECT_EQ(Score::b[3], 1);
+  EXPECT_EQ(engine->store().getInt("Score1", 0), 7 + picked);
+  engine.reset();
+  Score::resetRecord();
+}
+
+}  // namespace
+}  // namespace mz
