@@ -1,7 +1,8 @@
 #include "platform/scene_loader.h"
 
 #include <fstream>
-#include <sstream>
+#include <optional>
+#include <string_view>
 
 #include "platform/engine.h"
 #include "platform/object.h"
@@ -35,7 +36,52 @@ void substitute(json& node, const json& vars, const std::string& file) {
   }
 }
 
+// Where a child object sits in the path, as std::getline would split it: "A//B" has an empty
+// middle part, a trailing '/' adds nothing.
+Object* walkChildren(Object* from, std::string_view path) {
+  size_t at = 0;
+  while (from && at < path.size()) {
+    size_t end = path.find('/', at);
+    if (end == std::string_view::npos) end = path.size();
+    from = from->findChild(std::string(path.substr(at, end - at)));
+    at = end + 1;
+  }
+  return from;
+}
+
 }  // namespace
+
+struct TemplateObjectPlan {
+  struct Field {
+    std::string key;
+    FieldSetter set;
+    json value;
+  };
+  struct ComponentPlan {
+    std::string type;
+    std::function<std::unique_ptr<Component>()> create;
+    std::optional<bool> enabled;
+    std::vector<Field> fields;  // in the description's order
+  };
+  std::string name;
+  std::string path;
+  std::optional<std::string> tag;
+  std::optional<bool> active;
+  std::optional<Vec3> position;
+  std::optional<Vec3> rotation;
+  std::optional<Vec3> scale;
+  std::vector<ComponentPlan> components;
+  std::vector<TemplateObjectPlan> children;
+};
+
+struct TemplatePlan {
+  const json* source = nullptr;  // the cached description it was compiled from
+  std::string file;
+  TemplateObjectPlan root;
+};
+
+Assets::Assets(std::filesystem::path dir) : dir_(std::move(dir)) {}
+Assets::~Assets() = default;
 
 json Assets::readFile(const std::filesystem::path& file) const {
   std::ifstream in(file);
@@ -148,22 +194,116 @@ std::unique_ptr<Object> SceneBuilder::buildObject(const json& d, const std::stri
       } catch (const std::exception& e) {
         fail(path, "component '" + type + "': field '" + key + "': " + e.what());
       }
-      // Wrap references resolved later, so their errors still name the place.
-      for (size_t i = before; i < deferred_.size(); ++i) {
-        deferred_[i] = [this, path, type, key, inner = std::move(deferred_[i])] {
-          try {
-            inner();
-          } catch (const SceneError&) {
-            throw;
-          } catch (const std::exception& e) {
-            fail(path, "component '" + type + "': field '" + key + "': " + e.what());
-          }
-        };
-      }
+      nameDeferredErrors(before, path, type, key);
     }
   }
   for (const json& child : d.value("children", json::array())) o.addChild(buildObject(child, path));
   return object;
+}
+
+void SceneBuilder::nameDeferredErrors(size_t from, const std::string& path, const std::string& type,
+                                      const std::string& key) {
+  for (size_t i = from; i < deferred_.size(); ++i) {
+    deferred_[i] = [this, path, type, key, inner = std::move(deferred_[i])] {
+      try {
+        inner();
+      } catch (const SceneError&) {
+        throw;
+      } catch (const std::exception& e) {
+        fail(path, "component '" + type + "': field '" + key + "': " + e.what());
+      }
+    };
+  }
+}
+
+// Checks a template description as buildObject does and keeps what a copy needs. Field values are
+// converted when a copy is made, so their errors come at the same moment as before.
+void SceneBuilder::compile(TemplateObjectPlan& plan, const json& d, const std::string& parentPath) {
+  if (!d.is_object()) fail(parentPath + "/?", "an object description must be a JSON object");
+  plan.name = d.value("name", std::string("Object"));
+  plan.path = parentPath.empty() ? plan.name : parentPath + "/" + plan.name;
+  const std::string& path = plan.path;
+  for (auto& [key, value] : d.items()) {
+    try {
+      if (key == "name" || key == "__file" || key == "components" || key == "children") continue;
+      if (key == "tag") plan.tag = field::toString(value);
+      else if (key == "active") plan.active = field::toBool(value);
+      else if (key == "position") plan.position = field::toVec3(value);
+      else if (key == "rotation") plan.rotation = field::toVec3(value);
+      else if (key == "scale") plan.scale = field::toVec3(value);
+      else fail(path, "unknown key '" + key + "'");
+    } catch (const SceneError&) {
+      throw;
+    } catch (const std::exception& e) {
+      fail(path, "field '" + key + "': " + e.what());
+    }
+  }
+  if (auto it = d.find("components"); it != d.end()) {
+    for (const json& c : *it) {
+      TemplateObjectPlan::ComponentPlan& component = plan.components.emplace_back();
+      component.type = c.value("type", std::string());
+      const ComponentType* info = engine_.registry().find(component.type);
+      if (!info) fail(path, "unknown component type '" + component.type + "'");
+      component.create = info->create;
+      for (auto& [key, value] : c.items()) {
+        if (key == "type") continue;
+        if (key == "enabled") {
+          component.enabled = field::toBool(value);
+          continue;
+        }
+        auto setter = info->fields.find(key);
+        if (setter == info->fields.end())
+          fail(path, "component '" + component.type + "': unknown field '" + key + "'");
+        component.fields.push_back({key, setter->second, value});
+      }
+    }
+  }
+  if (auto it = d.find("children"); it != d.end())
+    for (const json& child : *it) compile(plan.children.emplace_back(), child, path);
+}
+
+std::unique_ptr<Object> SceneBuilder::replay(const TemplateObjectPlan& plan) {
+  auto object = std::make_unique<Object>(scene_, plan.name);
+  Object& o = *object;
+  if (plan.tag) o.setTag(*plan.tag);
+  if (plan.active) o.active_ = *plan.active;
+  if (plan.position) o.setLocalPosition(*plan.position);
+  if (plan.rotation) o.setLocalEulerAngles(*plan.rotation);
+  if (plan.scale) o.setLocalScale(*plan.scale);
+  for (const TemplateObjectPlan::ComponentPlan& c : plan.components) {
+    Component& component = o.addComponent(c.create());
+    component.typeName_ = c.type;
+    if (c.enabled) component.setEnabled(*c.enabled);
+    for (const TemplateObjectPlan::Field& f : c.fields) {
+      const size_t before = deferred_.size();
+      try {
+        f.set(component, f.value, *this);
+      } catch (const std::exception& e) {
+        fail(plan.path, "component '" + c.type + "': field '" + f.key + "': " + e.what());
+      }
+      nameDeferredErrors(before, plan.path, c.type, f.key);
+    }
+  }
+  for (const TemplateObjectPlan& child : plan.children) o.addChild(replay(child));
+  return object;
+}
+
+const TemplatePlan& SceneBuilder::planFor(const std::string& templateName, const json& description,
+                                          std::unique_ptr<TemplatePlan>& uncached) {
+  Assets& assets = engine_.assets();
+  if (auto it = assets.plans_.find(templateName); it != assets.plans_.end() && it->second->source == &description)
+    return *it->second;
+  auto plan = std::make_unique<TemplatePlan>();
+  plan->source = &description;
+  plan->file = file_;
+  compile(plan->root, description, "");
+  // Only the assets' own parsed templates are kept: any other description may not outlive the call.
+  auto cached = assets.templates_.find(templateName);
+  if (cached == assets.templates_.end() || &cached->second != &description) {
+    uncached = std::move(plan);
+    return *uncached;
+  }
+  return *(assets.plans_[templateName] = std::move(plan));
 }
 
 Object& SceneBuilder::resolve(const std::string& path, Object& from) {
@@ -173,13 +313,9 @@ Object& SceneBuilder::resolve(const std::string& path, Object& from) {
   }
   Object* found = nullptr;
   if (path.rfind("./", 0) == 0) {
-    found = &from;
-    std::stringstream parts(path.substr(2));
-    for (std::string part; found && std::getline(parts, part, '/');) found = found->findChild(part);
+    found = walkChildren(&from, std::string_view(path).substr(2));
   } else if (templateRoot_) {
-    found = templateRoot_;
-    std::stringstream parts(path);
-    for (std::string part; found && std::getline(parts, part, '/');) found = found->findChild(part);
+    found = walkChildren(templateRoot_, path);
   } else {
     found = scene_.findPathAny(path);
   }
@@ -207,7 +343,8 @@ void SceneBuilder::build(const json& description, const std::string& sceneName) 
 
 Object& SceneBuilder::instantiate(const std::string& templateName, const json& description) {
   file_ = description.value("__file", templateName);
-  auto built = buildObject(description, "");
+  std::unique_ptr<TemplatePlan> uncached;
+  auto built = replay(planFor(templateName, description, uncached).root);
   templateRoot_ = built.get();
   Object& root = scene_.adopt(std::move(built));
   finish({&root});

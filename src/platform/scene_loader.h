@@ -30,20 +30,28 @@ struct SceneError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A template compiled once: per object its name, tag and transform, per component its type and
+// its field setters with their values. Copies replay the plan instead of walking the JSON.
+struct TemplatePlan;
+struct TemplateObjectPlan;
+
 class Assets {
  public:
-  explicit Assets(std::filesystem::path dir) : dir_(std::move(dir)) {}
+  explicit Assets(std::filesystem::path dir);
   const std::filesystem::path& dir() const { return dir_; }
   // The scene's description with its base merged and its variables substituted.
   std::shared_ptr<const nlohmann::json> scene(const std::string& name) const;
   // A template's object description; parsed once, then cached.
   const nlohmann::json& templ(const std::string& name);
   bool sceneExists(const std::string& name) const;
+  ~Assets();
 
  private:
+  friend class SceneBuilder;
   nlohmann::json readFile(const std::filesystem::path& file) const;
   std::filesystem::path dir_;
   std::map<std::string, nlohmann::json> templates_;
+  std::map<std::string, std::unique_ptr<TemplatePlan>> plans_;
 };
 
 // Builds objects from descriptions into a scene.
@@ -61,6 +69,12 @@ class SceneBuilder : public LoadContext {
 
  private:
   std::unique_ptr<Object> buildObject(const nlohmann::json& d, const std::string& parentPath);
+  const TemplatePlan& planFor(const std::string& templateName, const nlohmann::json& description,
+                              std::unique_ptr<TemplatePlan>& uncached);
+  void compile(TemplateObjectPlan& plan, const nlohmann::json& d, const std::string& parentPath);
+  std::unique_ptr<Object> replay(const TemplateObjectPlan& plan);
+  // Wraps the references a field deferred, so their errors still name the place.
+  void nameDeferredErrors(size_t from, const std::string& path, const std::string& type, const std::string& key);
   void finish(const std::vector<Object*>& roots);
   [[noreturn]] void fail(const std::string& objectPath, const std::string& what) const;
 
