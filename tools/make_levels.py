@@ -71,9 +71,13 @@ def level_vars(level):
     west, south = -1 - WALL_HALF, -1 - WALL_HALF
     east, north = size_x - 1 + WALL_HALF, size_z - 1 + WALL_HALF
     marker = "none" if level == 2 else f"l{level}"
+    on_page1 = level <= LAST_OF_PAGE[0]
     return {
         "tag": f"l{level}",
         "level": level,
+        "onPage1": on_page1,
+        "onPage2": not on_page1,
+        "pageScene": "Menu" if on_page1 else "Menu2",
         "marker": marker,
         "markerComponents": [] if level == 2 else [{"type": marker}],
         "cellSize": [CELL, 0, CELL],
@@ -96,13 +100,50 @@ def level_vars(level):
     }
 
 
+def placed(template, name, position):
+    o = {"name": name, "position": position}
+    o.update({k: v for k, v in template.items() if k not in o})
+    return o
+
+
 def coin_objects(level, coin):
     width, height = MAZE_SIZE[level]
+    coins = coin_cells(width, height, coins_of(level))
+    return [placed(coin, f"Coin{i}", [CELL * x, COIN_HEIGHT, CELL * y]) for i, (x, y) in enumerate(coins, 1)]
+
+
+# Lava pools of the last levels: small, at a cell corner, so a ball rolling down the middle of
+# a corridor passes beside them. Their overlay reference resolves in the scene, so they are
+# written out here rather than copied from a template.
+LAVA_LEVELS = range(27, 31)
+LAVA_ROWS = (0.55, 0.7, 0.85)  # fractions of the maze's length, in its far half
+LAVA_CORNER = 0.6              # offset of a pool's centre from its cell's centre
+LAVA_POOL = {
+    "tag": "lava",
+    "components": [
+        {"type": "BoxCollider", "isTrigger": True, "size": [0.5, 0.1, 0.5], "center": [0, 0.05, 0]},
+        {"type": "AudioSource", "clip": "lava"},
+        {"type": "lava", "Perehod": "Canvas/Perehod"},
+    ],
+    "children": [
+        {"name": "Visual", "position": [0, 0.02, 0], "scale": [0.5, 0.02, 0.5],
+         "components": [{"type": "MeshRenderer", "mesh": "box", "material": "lava"}]},
+    ],
+}
+
+
+def lava_objects(level):
+    """Pools at the outer (east) corners of cells in the last column: beyond the spawners' drop
+    area, which ends SPAWN_MARGIN inside the east wall, and on the outside of any turn there."""
+    if level not in LAVA_LEVELS:
+        return []
+    width, height = MAZE_SIZE[level]
+    x = CELL * (width - 2) + LAVA_CORNER
     objects = []
-    for i, (x, y) in enumerate(coin_cells(width, height, coins_of(level)), 1):
-        placed = {"name": f"Coin{i}", "position": [CELL * x, COIN_HEIGHT, CELL * y]}
-        placed.update({k: v for k, v in coin.items() if k not in placed})
-        objects.append(placed)
+    for i, row in enumerate(LAVA_ROWS, 1):
+        side = LAVA_CORNER if i % 2 else -LAVA_CORNER
+        z = CELL * round(row * (height - 2)) + side
+        objects.append({"name": f"Lava{i}", "position": [x, 0, z], **LAVA_POOL})
     return objects
 
 
@@ -133,7 +174,7 @@ def dump(value, indent=""):
 def main():
     coin = json.loads(COIN_TEMPLATE.read_text())
     for level in range(1, 31):
-        scene = {"base": "level_base", "vars": level_vars(level), "objects": coin_objects(level, coin)}
+        scene = {"base": "level_base", "vars": level_vars(level), "objects": coin_objects(level, coin) + lava_objects(level)}
         (SCENES / f"level{level}.json").write_text(dump(tidy(scene)) + "\n")
 
 
