@@ -1,0 +1,114 @@
+// Through the menus with injected pointer input only: main menu, first page, pick a level,
+// buy one, play.
+
+#include <gtest/gtest.h>
+
+#include "level/level_flags.h"
+#include "platform/ui.h"
+#include "rules/score.h"
+#include "support/test_engine.h"
+
+namespace mz {
+namespace {
+
+const std::string kStrip = "Canvas/Scroll/Strip/";
+
+class MenuFlowTest : public ::testing::Test {
+ protected:
+  Rect onScreen(const std::string& path) { return game.find(path).getComponent<RectTransform>()->screenRect(); }
+  bool visible(const std::string& path) {
+    const Rect r = onScreen(path);
+    return r.min.x >= 0 && r.max().x <= game->screenSize().x && r.min.y >= 0 && r.max().y <= game->screenSize().y;
+  }
+  void tap(const std::string& path) {
+    ASSERT_TRUE(visible(path)) << path;
+    const Vec2 at = onScreen(path).center();
+    game->input().pressPointer(at);
+    game.frames(1);
+    game->input().releasePointer(at);
+    game.frames(1);
+  }
+  void openFirstPage() {
+    game.load("glav");
+    game.frames(2);
+    tap("Canvas/Page1");
+    ASSERT_EQ(game->sceneName(), "Menu");
+    game.frames(1);
+  }
+
+  test::TestEngine game;
+};
+
+TEST_F(MenuFlowTest, MainMenuToTheFirstLevel) {
+  openFirstPage();
+  tap(kStrip + "Level1");
+  EXPECT_TRUE(LevelFlags::l[1]);
+  tap("Canvas/Play");
+  game.seconds(2);
+  EXPECT_EQ(game->sceneName(), "level1");
+}
+
+TEST_F(MenuFlowTest, BuyLevelTwoOnThePageAndStartIt) {
+  game->store().setInt("Score1", 10);  // coins
+  game->store().setInt("Score", 2);    // progress has reached level 2
+  openFirstPage();
+  tap(kStrip + "Level2/Unlock/Buy");
+  game.seconds(0.6f);
+  EXPECT_EQ(Score::coin, 6);
+  EXPECT_EQ(Score::b[2], 1);
+  EXPECT_FALSE(game.find(kStrip + "Level2/Unlock").activeSelf());
+  EXPECT_FALSE(game.find(kStrip + "Level2/Lock").activeSelf());
+
+  tap(kStrip + "Level2");
+  tap("Canvas/Play");
+  game.seconds(2);
+  EXPECT_EQ(game->sceneName(), "level2");
+  EXPECT_EQ(game->store().getInt("Score1", 0), 6);
+}
+
+TEST_F(MenuFlowTest, EveryLevelAndUnlockButtonCanBeScrolledIntoReach) {
+  for (const char* page : {"Menu", "Menu2"}) {
+    game.load(page);
+    game.frames(1);
+    const int first = std::string(page) == "Menu" ? 1 : 21;
+    game->input().movePointer(onScreen("Canvas/Scroll").center());
+    for (int n = first; n < first + (first == 1 ? 20 : 10); ++n) {
+      const std::string tile = kStrip + "Level" + std::to_string(n);
+      for (int step = 0; step < 200 && !visible(tile); ++step) {
+        game->input().scroll(-1);
+        game.frames(1);
+      }
+      tap(tile);
+      EXPECT_TRUE(LevelFlags::l[n]) << n;
+      if (n != first) EXPECT_TRUE(visible(tile + "/Unlock/Buy")) << n;
+    }
+  }
+}
+
+TEST_F(MenuFlowTest, DraggingTheStripScrollsIt) {
+  game.load("Menu");
+  game.frames(1);
+  const Vec2 from = onScreen(kStrip + "Level1").center();
+  game->input().pressPointer(from);
+  game.frames(1);
+  for (int i = 1; i <= 10; ++i) {
+    game->input().movePointer(from - Vec2(60.0f * i, 0));
+    game.frames(1);
+  }
+  game->input().releasePointer(from - Vec2(600, 0));
+  game.frames(1);
+  EXPECT_LE(game.find("Canvas/Scroll/Strip").getComponent<RectTransform>()->anchoredPosition.x, -500);
+  EXPECT_EQ(game->sceneName(), "Menu");
+}
+
+TEST_F(MenuFlowTest, BackToTheMainMenuFromBothPages) {
+  for (const char* page : {"Menu", "Menu2"}) {
+    game.load(page);
+    game.frames(1);
+    tap("Canvas/Back");
+    EXPECT_EQ(game->sceneName(), "glav") << page;
+  }
+}
+
+}  // namespace
+}  // namespace mz
