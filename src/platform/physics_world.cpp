@@ -52,6 +52,14 @@ Vec3 lossyScale(const Mat4& m) {
   return {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))};
 }
 
+// Scale read back from a rotated matrix wobbles in the last bits; only a real change reshapes.
+bool sameScale(Vec3 a, Vec3 b) {
+  return glm::all(glm::lessThanEqual(glm::abs(a - b), (glm::abs(a) + glm::abs(b)) * 1e-5f));
+}
+
+// Sizes rounded to 1e-5 units, so that equal walls share one shape.
+float quantized(float v) { return std::round(v * 1e5f) * 1e-5f; }
+
 unsigned worldVersion(const Object& o) {
   unsigned v = 0;
   for (const Object* p = &o; p; p = p->parent()) v += p->transformVersion();
@@ -119,10 +127,10 @@ struct PhysicsWorld::Bullet {
     ShapeKey key{2, 0, 0, 0};
     if (auto* box = dynamic_cast<const BoxCollider*>(collider)) {
       const Vec3 half = glm::abs(box->size * scale) * 0.5f;
-      key = {0, half.x, half.y, half.z};
+      key = {0, quantized(half.x), quantized(half.y), quantized(half.z)};
     } else if (auto* sphere = dynamic_cast<const SphereCollider*>(collider)) {
       const Vec3 s = glm::abs(scale);
-      key = {1, std::abs(sphere->radius) * std::max({s.x, s.y, s.z}), 0, 0};
+      key = {1, quantized(std::abs(sphere->radius) * std::max({s.x, s.y, s.z})), 0, 0};
     }
     auto& slot = shapes[key];
     if (!slot) {
@@ -141,6 +149,7 @@ PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {
   gCalculateCombinedFrictionCallback = averageFriction;
   gCalculateCombinedRestitutionCallback = averageRestitution;
   bullet_->world.setGravity(btVector3(0, -9.81f, 0));
+  bullet_->world.getSolverInfo().m_numIterations = 6;  // Unity's default; Bullet's 10 costs more for the same game
   // Sleeping walls keep their boxes; a moved body gets its box updated when it is moved.
   bullet_->world.setForceUpdateAllAabbs(false);
 }
@@ -294,7 +303,7 @@ void PhysicsWorld::teleport(PhysicsBody& body) {
   Object& o = *body.object;
   const Mat4 m = o.localToWorld();
   const Vec3 scale = lossyScale(m);
-  if (scale != body.scale) reshape(body, scale);
+  if (!sameScale(scale, body.scale)) reshape(body, scale);
   const Quat rotation = o.rotation();
   const Vec3 center = body.collider ? body.collider->center * scale : Vec3(0);
   const btTransform t(toBt(rotation), toBt(Vec3(m[3]) + rotation * center));

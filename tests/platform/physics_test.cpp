@@ -139,10 +139,14 @@ TEST_F(PhysicsTest, TriggerFiresOncePerEntryWithTheOtherTag) {
   EXPECT_EQ(events("Coin"), Events{"trigger:l3"});
   EXPECT_EQ(events("Ball"), Events{"trigger:coin"});
 
-  steps(20);  // staying inside
-  ball.setPosition({-0.2f, 0, 0.1f});
-  steps(5);
+  // Staying inside while either moves, the coin spinning as coins and monsters do.
+  for (int i = 0; i < 40; ++i) {
+    game.find("Coin").rotateLocal(kUp, 7);
+    if (i == 20) ball.setPosition({-0.2f, 0, 0.1f});
+    steps(1);
+  }
   EXPECT_EQ(events("Coin"), Events{});
+  EXPECT_EQ(events("Ball"), Events{});
 
   ball.setPosition({5, 0, 0});
   steps(2);
