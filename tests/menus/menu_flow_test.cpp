@@ -110,5 +110,21 @@ TEST_F(MenuFlowTest, BackToTheMainMenuFromBothPages) {
   }
 }
 
+TEST_F(MenuFlowTest, ALevelsBackButtonReturnsToItsOwnPage) {
+  struct Case {
+    const char* level;
+    const char* button;
+    const char* page;
+  };
+  for (const Case& c : {Case{"level3", "MenuCanvas/BackMenu", "Menu"}, Case{"level25", "MenuCanvas/BackMenu2", "Menu2"},
+                        Case{"level25", "MenuCanvas/Glav", "glav"}}) {
+    game.load(c.level);
+    game.frames(1);
+    EXPECT_FALSE(game.find(std::string(c.page) == "Menu" ? "MenuCanvas/BackMenu2" : "MenuCanvas/BackMenu").activeSelf());
+    tap(c.button);
+    EXPECT_EQ(game->sceneName(), c.page) << c.level;
+  }
+}
+
 }  // namespace
 }  // namespace mz
