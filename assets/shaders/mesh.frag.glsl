@@ -5,6 +5,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in float vHeight;
+in float vFog;
 uniform sampler2D uTexture;
 uniform vec4 uColour;
 uniform float uEmission;
@@ -17,7 +18,6 @@ uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColour;
-uniform float uFogDensity;
 uniform float uTime;
 out vec4 fragColour;
 void main() {
@@ -30,14 +30,16 @@ void main() {
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   float diffuse = max(dot(n, uToLight), 0.0);
   vec3 lit = albedo * (ambient * occlusion + diffuse * uLightColour * mix(0.75, 1.0, occlusion));
-  vec3 halfway = normalize(uToLight + toEye);
-  float spec = uGloss > 0.0 ? pow(max(dot(n, halfway), 0.0), 8.0 + 120.0 * uGloss) * uGloss : 0.0;
-  lit += spec * uLightColour;
-  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 2.5);
-  float pulse = 1.0 + uPulse * sin(uTime * 4.0 + vWorld.x * 0.7 + vWorld.z * 0.5);
-  vec3 glow = albedo * (1.1 + 0.6 * rim) * pulse;
-  vec3 colour = mix(lit, glow, uEmission);
-  float fog = 1.0 - exp(-uFogDensity * length(uCameraPos - vWorld));
-  colour = mix(colour, uFogColour, clamp(fog, 0.0, 0.85));
+  if (uGloss > 0.0) {
+    vec3 halfway = normalize(uToLight + toEye);
+    lit += pow(max(dot(n, halfway), 0.0), 8.0 + 120.0 * uGloss) * uGloss * uLightColour;
+  }
+  vec3 colour = lit;
+  if (uEmission > 0.0) {
+    float rim = 1.0 - max(dot(n, toEye), 0.0);
+    float pulse = 1.0 + uPulse * sin(uTime * 4.0 + vWorld.x * 0.7 + vWorld.z * 0.5);
+    colour = mix(lit, albedo * (1.1 + 0.6 * rim * rim) * pulse, uEmission);
+  }
+  colour = mix(colour, uFogColour, vFog);
   fragColour = vec4(colour, uColour.a);
 }

@@ -8,10 +8,13 @@ uniform mat4 uViewProj;
 uniform int uWorldUv;      // 1: texture laid in world metres, so scaled walls keep square bricks
 uniform vec2 uUvScale;
 uniform vec2 uUvOffset;
+uniform vec3 uCameraPos;
+uniform float uFogDensity;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out float vHeight;
+out float vFog;
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
@@ -23,5 +26,6 @@ void main() {
   }
   vUv = uv * uUvScale + uUvOffset;
   vHeight = aPosition.y + 0.5;
+  vFog = clamp(1.0 - exp(-uFogDensity * length(uCameraPos - world.xyz)), 0.0, 0.85);
   gl_Position = uViewProj * world;
 }

@@ -1,9 +1,9 @@
 #version 330 core
 in vec2 vCorner;
-in vec3 vColour;
+in vec4 vColour;
 out vec4 fragColour;
 void main() {
   float r = length(vCorner);
-  float glow = pow(clamp(1.0 - r, 0.0, 1.0), 1.6);
-  fragColour = vec4(vColour * glow * 1.4, 1.0);
+  float glow = pow(clamp(1.0 - r, 0.0, 1.0), 1.2);
+  fragColour = vec4(vColour.rgb * glow * 1.2, vColour.a * glow);
 }

@@ -44,13 +44,11 @@ void main() {
     float ring = smoothstep(radius * 0.7, radius * 0.74, d) * (1.0 - smoothstep(radius * 0.8, radius * 0.84, d));
     shade = vec3(1.0 - 0.25 * ring + 0.2 * clamp(-p.x / radius - p.y / radius, -1.0, 1.0) * 0.5);
   } else if (uShape == 5) {
-    vec2 q = p / radius;
-    q.y = -q.y * 1.1 + 0.25;
-    float a = atan(q.x, q.y) / 3.14159;
-    float r = length(q);
-    float h = abs(a);
-    float d = (13.0 * h - 22.0 * h * h + 10.0 * h * h * h) / (6.0 - 5.0 * h);
-    alpha = cover((r - d * 0.85) * radius);
+    vec2 q = vec2(abs(p.x), p.y) / radius * 0.58 + vec2(0.0, 0.52);
+    float d;
+    if (q.x + q.y > 1.0) d = length(q - vec2(0.25, 0.75)) - 0.35355;
+    else d = sqrt(min(dot(q - vec2(0.0, 1.0), q - vec2(0.0, 1.0)), dot(q - 0.5 * max(q.x + q.y, 0.0), q - 0.5 * max(q.x + q.y, 0.0)))) * sign(q.x - q.y);
+    alpha = cover(d / 0.58 * radius);
     shade = vec3(1.0 + 0.25 * clamp(p.y / radius, -1.0, 1.0));
   } else if (uShape == 6) {
     vec2 q = p / radius;

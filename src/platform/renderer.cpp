@@ -33,6 +33,7 @@ struct Batch {
   int mesh = 0;
   const Material* material = nullptr;
   std::vector<Mat4> instances;
+  float extent = 0;  // the size of its largest instance, for the drawing order
 };
 
 // One vertex of the flat pass: position, (along, across, kind), colour.
@@ -74,7 +75,7 @@ GLuint uploadTexture(const std::vector<uint8_t>& pixels, int size) {
   glBindTexture(GL_TEXTURE_2D, id);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);  // trilinear costs llvmpipe dearly
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -129,7 +130,7 @@ struct Renderer::Impl {
     GpuMesh m;
     m.boundsMin = data.boundsMin;
     m.boundsMax = data.boundsMax;
-    m.worldUv = name == "box" || name == "tile";
+    m.worldUv = name == "box" || name == "tile" || name == "quad";
     m.occlusion = name == "box";
     m.twoSided = name == "quad";
     m.indexCount = static_cast<GLsizei>(data.indices.size());
@@ -185,8 +186,12 @@ struct Renderer::Impl {
           batches.push_back({m, material, {}});
           batch = static_cast<int>(batches.size());
         }
-        batches[batch - 1].instances.push_back(world);
-        if (m == meshIndex("sphere") && material->emission < 0.5f) shadowCasters.push_back(world);
+        Batch& b = batches[batch - 1];
+        b.instances.push_back(world);
+        b.extent = std::max(b.extent, glm::length(Vec3(world[0])) + glm::length(Vec3(world[1])) + glm::length(Vec3(world[2])));
+        // Balls and monsters stand on the floor; flames and eyes cast nothing.
+        if (m == meshIndex("sphere") && material->emission < 0.5f && glm::length(Vec3(world[1])) > 0.3f)
+          shadowCasters.push_back(world);
       } else if (auto* line = dynamic_cast<const LineRenderer*>(c.get())) {
         lines.push_back(line);
       } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
@@ -219,13 +224,13 @@ struct Renderer::Impl {
     sky.set("uClouds", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture("stone"));
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane behind everything drawn so far: only the uncovered pixels are shaded.
+    glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.sceneDrawCalls;
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
   }
 
   void drawBatches(const RenderView& view, bool transparent) {
@@ -393,9 +398,12 @@ struct Renderer::Impl {
       glFrontFace(GL_CW);  // the mirrored view turns counter-clockwise triangles clockwise
       glCullFace(GL_BACK);
       glDisable(GL_BLEND);
-      drawSky(view);
+      // Small things first and the sky last, so the depth test spares llvmpipe most of the
+      // shading of what ends up hidden: the frame is bound by its fragments.
+      std::sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.extent < b.extent; });
       uploadInstances();
       drawBatches(view, false);
+      drawSky(view);
       drawFlat(scene, view);
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

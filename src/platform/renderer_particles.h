@@ -1,8 +1,8 @@
 #pragma once
 // Particle effects of ParticleSystem components, simulated here from their start lifetime,
-// rate, size and colour: "fire" rises and cools from white-yellow through orange to red,
-// "sparks" burst and fall, "smoke" drifts up and fades. All drawn as additive camera-facing
-// quads in one instanced call.
+// rate, size and colour: "fire" rises and cools from yellow through orange to red, "sparks"
+// burst and fall, "smoke" drifts up and fades. All drawn as glowing camera-facing quads
+// (premultiplied: each hides part of what is behind it and adds its light) in one call.
 
 #include <unordered_map>
 #include <vector>
@@ -29,7 +29,7 @@ class ParticleRenderer {
  private:
   struct Particle {
     Vec3 position, velocity;
-    float age, life, size, seed;
+    float age, life, size;
   };
   struct Emitter {
     std::vector<Particle> particles;

@@ -71,6 +71,12 @@ std::function<Vec3(float, float)> shaderOf(const std::string& kind) {
       const float rings = std::sin((v * 12 + 2.5f * fbm(u, v, 31)) * 3.14159f);
       return Vec3(0.85f, 0.7f, 0.5f) * (0.8f + 0.2f * rings);
     };
+  if (kind == "ball")
+    return [](float u, float v) {
+      // Eight coloured and white segments with a white band: a roll shows at a glance.
+      const bool coloured = static_cast<int>(u * 8) % 2 == 0 && std::abs(v - 0.5f) > 0.08f;
+      return coloured ? Vec3(0.95f, 0.3f, 0.22f) : Vec3(0.97f);
+    };
   if (kind == "lava")
     return [](float u, float v) {
       // Glowing cracks between dark cooling crust.

@@ -1,7 +1,7 @@
 #pragma once
 // Procedural textures by kind, made at start-up: every one tiles seamlessly. Most are light
-// detail that the material's colour tints; "lava", "fire" and "coin" carry their own colours.
-//   "" (plain white), "checker", "bricks", "tiles", "grass", "stone", "wood", "lava", "fire", "coin"
+// detail that the material's colour tints; "ball", "lava", "fire" and "coin" carry their own colours.
+//   "" (plain white), "ball", "checker", "bricks", "tiles", "grass", "stone", "wood", "lava", "fire", "coin"
 
 #include <cstdint>
 #include <string>
