@@ -213,6 +213,11 @@ void Autoplay::watchEvents(Engine& engine) {
     lastBought_[n] = Score::b[n];
   }
   if (level_ == 0) return;
+  if (sceneFrames_ <= 2) {  // the level's own start resets health
+    lastHp_ = HP::hp;
+    lastCoins_ = Score::coin;
+    return;
+  }
   if (Score::coin > lastCoins_) {
     coinsThisLevel_ += Score::coin - lastCoins_;
     say("coin: " + std::to_string(Score::coin));
@@ -382,19 +387,32 @@ void Autoplay::steer(Engine& engine, Vec3 position, Vec3 velocity) {
     break;
   }
   const Vec3 target = route_[next_];
-  Vec3 toTarget = target - position;
+  const bool backingOff = engine.time().time < backOffUntil_ && next_ > 0;
+  const Vec3 goal = backingOff ? route_[next_ - 1] : target;
+  const Vec3 from = next_ > 0 ? route_[next_ - 1] : position;
+  Vec3 toTarget = goal - position;
   toTarget.y = 0;
   const float distance = glm::length(toTarget);
   // Slow down before a turn; run on along a straight corridor.
   bool turns = true;
-  if (next_ + 1 < route_.size()) {
-    Vec3 a = glm::normalize(toTarget + Vec3(1e-6f, 0, 0));
+  if (!backingOff && next_ + 1 < route_.size()) {
+    Vec3 a = target - from;
     Vec3 b = route_[next_ + 1] - target;
-    b.y = 0;
-    if (glm::length(b) > 1e-3f) turns = glm::dot(a, glm::normalize(b)) < 0.9f;
+    a.y = b.y = 0;
+    if (glm::length(a) > 1e-3f && glm::length(b) > 1e-3f) turns = glm::dot(glm::normalize(a), glm::normalize(b)) < 0.9f;
   }
-  const float speed = turns ? std::min(4.5f, 1.2f + 2.2f * distance) : 4.5f;
+  const float speed = backingOff ? 2.0f : turns ? std::min(4.5f, 1.0f + 2.0f * distance) : 4.5f;
   Vec3 desired = distance > 1e-3f ? toTarget / distance * speed : Vec3(0);
+  // Keep to the middle of the corridor, away from wall ends.
+  Vec3 along = target - from;
+  along.y = 0;
+  if (!backingOff && glm::length(along) > 1e-3f) {
+    along = glm::normalize(along);
+    Vec3 off = position - from;
+    off.y = 0;
+    off -= along * glm::dot(off, along);
+    desired -= off * 3.0f;
+  }
   Vec3 flat{velocity.x, 0, velocity.z};
   Vec3 push = (desired - flat) * 0.6f;
   // The stick is turned by the camera: solve for the stick that pushes along `push`.
@@ -452,11 +470,18 @@ void Autoplay::playLevel(Engine& engine) {
   if (glm::length(position - lastProgressPosition_) > 0.5f) {
     lastProgressPosition_ = position;
     lastProgressTime_ = engine.time().time;
-  } else if (engine.time().time - lastProgressTime_ > 3.0) {
-    // Stuck against a block or a corner: let go, and plan again from here.
-    releaseStick(engine);
-    route_.clear();
-    wait_ = engine.time().time + 0.3;
+  } else if (engine.time().time - lastProgressTime_ > 2.0) {
+    // Stuck against a block or a corner: back off a little and try again; after a few tries
+    // plan again from here.
+    lastProgressTime_ = engine.time().time;
+    if (++unstickTries_ > 3) {
+      unstickTries_ = 0;
+      releaseStick(engine);
+      route_.clear();
+      wait_ = engine.time().time + 0.3;
+    } else {
+      backOffUntil_ = engine.time().time + 0.8;
+    }
   }
 }
 

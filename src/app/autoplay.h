@@ -70,6 +70,8 @@ class Autoplay {
   bool stickHeld_ = false;
   Vec3 lastProgressPosition_{0};
   double lastProgressTime_ = 0;
+  double backOffUntil_ = 0;
+  int unstickTries_ = 0;
   bool dead_ = false;
   int lastCoins_ = 0;
   float lastHp_ = 1;

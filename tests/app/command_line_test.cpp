@@ -15,15 +15,14 @@
 namespace mz {
 namespace {
 
-struct Run {
+struct Result {
   int code;
   std::string output;
 };
 
 // Runs the game binary with arguments; stdout and stderr together.
-Run runGame(const std::string& args) {
-  const char* bin = std::getenv("MAZEROLL_BIN");
-  if (!bin) throw std::runtime_error("MAZEROLL_BIN is not set");
+Result runGame(const std::string& args) {
+  const char* bin = MAZEROLL_BIN;
   const std::string command = std::string(bin) + " " + args + " 2>&1";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   std::string out;
@@ -64,20 +63,20 @@ TEST(Options, RejectBadInputNamingTheOption) {
 }
 
 TEST(CommandLine, HelpBadFlagsAndUnknownScenes) {
-  const Run help = runGame("--help");
+  const Result help = runGame("--help");
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.output.find("--autoplay"), std::string::npos);
 
-  const Run bad = runGame("--headless --nonsense");
+  const Result bad = runGame("--headless --nonsense");
   EXPECT_EQ(bad.code, 2);
   EXPECT_NE(bad.output.find("unknown option '--nonsense'"), std::string::npos) << bad.output;
 
   const auto data = std::filesystem::temp_directory_path() / ("mazeroll-cli-" + std::to_string(::getpid()));
-  const Run unknown = runGame("--headless --frames 2 --scene nowhere --data-dir " + data.string());
+  const Result unknown = runGame("--headless --frames 2 --scene nowhere --data-dir " + data.string());
   EXPECT_EQ(unknown.code, 2);
   EXPECT_NE(unknown.output.find("unknown scene 'nowhere'"), std::string::npos) << unknown.output;
 
-  const Run runs = runGame("--headless --frames 5 --scene glav --data-dir " + data.string());
+  const Result runs = runGame("--headless --frames 5 --scene glav --data-dir " + data.string());
   EXPECT_EQ(runs.code, 0) << runs.output;
   std::filesystem::remove_all(data);
 }
