@@ -62,11 +62,21 @@ json levelWorld(bool colliders) {
 
 mz::PhysicsWorld& physicsOf(mz::test::TestEngine& game) { return *game.scene().system<mz::PhysicsWorld>(); }
 
-// A settled level: blocks at rest (asleep), the ball rolling under the stick's force.
+// Switches off about half the walls, as the maze builder does when its scene starts.
+void carveMaze(mz::Scene& scene) {
+  std::mt19937 random(34);
+  for (const auto& o : scene.roots())
+    if (o->name() == "cell")
+      for (const auto& w : o->children()) w->setActive(random() % 2 == 0);
+}
+
+// A settled level: blocks at rest (asleep) or all pushed about, the ball rolling under the
+// stick's force; every wall shown, or about half as in a generated maze.
 void BM_StepLevelWorld(benchmark::State& state) {
   const bool blocksAwake = state.range(0) != 0;
   mz::test::TestEngine game;
   game.loadJson(levelWorld(true));
+  if (state.range(1) != 0) carveMaze(game.scene());
   mz::PhysicsWorld& world = physicsOf(game);
   auto& ball = *game.find("Player").getComponent<mz::Rigidbody>();
   std::vector<mz::Rigidbody*> blocks;
@@ -83,21 +93,23 @@ void BM_StepLevelWorld(benchmark::State& state) {
   }
   state.counters["bodies"] = double(world.bodiesInWorld());
 }
-BENCHMARK(BM_StepLevelWorld)->ArgName("blocksAwake")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepLevelWorld)->ArgNames({"blocksAwake", "maze"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
-// Putting every registered body into the simulation (done at a scene's first physics step).
+// Putting every registered body into the simulation (done at a scene's first physics step),
+// with every wall shown or after the maze has switched half of them off.
 void BM_AddLevelWorldToSimulation(benchmark::State& state) {
   const json description = levelWorld(true);
   mz::test::TestEngine game;
   for (auto _ : state) {
     state.PauseTiming();
     game.loadJson(description);
+    if (state.range(0) != 0) carveMaze(game.scene());
     state.ResumeTiming();
     physicsOf(game).sync();
   }
   state.counters["bodies"] = double(physicsOf(game).bodiesInWorld());
 }
-BENCHMARK(BM_AddLevelWorldToSimulation)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_AddLevelWorldToSimulation)->ArgName("maze")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Loading the world's objects with and without their physics components: the difference is
 // the cost of registering the bodies.

@@ -122,6 +122,15 @@ struct PhysicsWorld::Bullet {
   std::map<ShapeKey, std::unique_ptr<btCollisionShape>> shapes;
   std::vector<PhysicsBody*> moving;  // dynamic bodies in the world
 
+  Bullet() {
+    gCalculateCombinedFrictionCallback = averageFriction;
+    gCalculateCombinedRestitutionCallback = averageRestitution;
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.getSolverInfo().m_numIterations = 6;  // Unity's default; Bullet's 10 costs more for the same game
+    // Sleeping walls keep their boxes; a moved body gets its box updated when it is moved.
+    world.setForceUpdateAllAabbs(false);
+  }
+
   // Shapes are shared: every wall of one size uses the same box.
   btCollisionShape* shape(const Collider* collider, Vec3 scale) {
     ShapeKey key{2, 0, 0, 0};
@@ -145,16 +154,17 @@ struct PhysicsWorld::Bullet {
   }
 };
 
-PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {
-  gCalculateCombinedFrictionCallback = averageFriction;
-  gCalculateCombinedRestitutionCallback = averageRestitution;
-  bullet_->world.setGravity(btVector3(0, -9.81f, 0));
-  bullet_->world.getSolverInfo().m_numIterations = 6;  // Unity's default; Bullet's 10 costs more for the same game
-  // Sleeping walls keep their boxes; a moved body gets its box updated when it is moved.
-  bullet_->world.setForceUpdateAllAabbs(false);
+PhysicsWorld::PhysicsWorld() = default;
+
+// Made with the first 3D body: a scene without any (the menus) pays nothing for Bullet's pools.
+PhysicsWorld::Bullet& PhysicsWorld::bullet() {
+  if (!bullet_) bullet_ = std::make_unique<Bullet>();
+  return *bullet_;
 }
 
 PhysicsWorld::~PhysicsWorld() {
+  for (auto& b : bodies2d_) world2d_->DestroyBody(b->body);
+  if (!bullet_) return;
   // Dropping every pair first makes each removal below cheap; one by one, each removal
   // would search the whole pair cache.
   struct RemoveAll : btOverlapCallback {
@@ -164,11 +174,10 @@ PhysicsWorld::~PhysicsWorld() {
   for (auto& body : bodies_)
     if (body->inWorld) bullet_->world.removeCollisionObject(body->bullet.get());
   bodies_.clear();
-  for (auto& b : bodies2d_) world2d_->DestroyBody(b->body);
 }
 
 size_t PhysicsWorld::bodiesInWorld() const {
-  return size_t(bullet_->world.getNumCollisionObjects());
+  return bullet_ ? size_t(bullet_->world.getNumCollisionObjects()) : 0;
 }
 
 PhysicsBody* PhysicsWorld::addRigidbody(Rigidbody& rb) {
@@ -190,7 +199,7 @@ PhysicsBody* PhysicsWorld::addRigidbody(Rigidbody& rb) {
   body->collider = collider;
   body->scale = lossyScale(o.localToWorld());
 
-  btCollisionShape* shape = bullet_->shape(collider, body->scale);
+  btCollisionShape* shape = bullet().shape(collider, body->scale);
   const float mass = rb.isKinematic ? 0.0f : std::max(rb.mass, 1e-4f);
   btVector3 inertia(0, 0, 0);
   if (mass > 0) shape->calculateLocalInertia(mass, inertia);
@@ -254,7 +263,7 @@ PhysicsBody* PhysicsWorld::addCollider(Collider& collider) {
   body->collider = &collider;
   body->scale = lossyScale(o.localToWorld());
   auto co = std::make_unique<btCollisionObject>();
-  co->setCollisionShape(bullet_->shape(&collider, body->scale));
+  co->setCollisionShape(bullet().shape(&collider, body->scale));
   int flags = co->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
   if (collider.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   co->setCollisionFlags(flags);
@@ -400,28 +409,29 @@ void PhysicsWorld::sync() {
 
 void PhysicsWorld::physicsStep(float dt) {
   sync();
-  bullet_->world.stepSimulation(dt, 1, dt);
+  if (bullet_) bullet_->world.stepSimulation(dt, 1, dt);
   if (world2d_ && !bodies2d_.empty()) world2d_->Step(dt, 8, 3);
   writeBack();
-  dispatchEvents();
+  if (bullet_) dispatchEvents();
 }
 
 void PhysicsWorld::writeBack() {
-  for (PhysicsBody* body : bullet_->moving) {
-    btRigidBody& r = *body->rigid();
-    if (!r.isActive()) continue;
-    const float maxW = body->rigidbody ? body->rigidbody->maxAngularVelocity : 0;
-    const btVector3 w = r.getAngularVelocity();
-    if (maxW >= 0 && w.length2() > maxW * maxW) r.setAngularVelocity(w * (maxW / w.length()));
+  if (bullet_)
+    for (PhysicsBody* body : bullet_->moving) {
+      btRigidBody& r = *body->rigid();
+      if (!r.isActive()) continue;
+      const float maxW = body->rigidbody ? body->rigidbody->maxAngularVelocity : 0;
+      const btVector3 w = r.getAngularVelocity();
+      if (maxW >= 0 && w.length2() > maxW * maxW) r.setAngularVelocity(w * (maxW / w.length()));
 
-    Object& o = *body->object;
-    const btTransform& t = r.getWorldTransform();
-    const Quat rotation = fromBt(t.getRotation());
-    const Vec3 center = body->collider ? body->collider->center * body->scale : Vec3(0);
-    o.setRotation(rotation);
-    o.setPosition(fromBt(t.getOrigin()) - rotation * center);
-    body->syncedVersion = worldVersion(o);
-  }
+      Object& o = *body->object;
+      const btTransform& t = r.getWorldTransform();
+      const Quat rotation = fromBt(t.getRotation());
+      const Vec3 center = body->collider ? body->collider->center * body->scale : Vec3(0);
+      o.setRotation(rotation);
+      o.setPosition(fromBt(t.getOrigin()) - rotation * center);
+      body->syncedVersion = worldVersion(o);
+    }
   for (auto& b : bodies2d_) {
     if (!b->body->IsEnabled() || !b->body->IsAwake()) continue;
     const b2Vec2 p = b->body->GetPosition();
@@ -490,7 +500,7 @@ void PhysicsWorld::dispatchEvents() {
 std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance) {
   sync();
   const float length = glm::length(ray.direction);
-  if (length < 1e-9f || maxDistance <= 0) return std::nullopt;
+  if (!bullet_ || length < 1e-9f || maxDistance <= 0) return std::nullopt;
   const btVector3 from = toBt(ray.origin);
   const btVector3 to = toBt(ray.origin + ray.direction / length * maxDistance);
   btCollisionWorld::ClosestRayResultCallback hit(from, to);

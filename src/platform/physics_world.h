@@ -55,6 +55,7 @@ class PhysicsWorld : public SceneSystem {
  private:
   struct Bullet;
   struct Contact;
+  Bullet& bullet();
   void applyMembership(PhysicsBody& body);
   void addToBullet(PhysicsBody& body);
   void removeFromBullet(PhysicsBody& body);
