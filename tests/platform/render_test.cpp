@@ -1,0 +1,332 @@
+// What the renderer must put on screen, checked on offscreen frames by sampling pixels where
+// things project: an object is drawn where it should be when hiding it changes those pixels.
+// Needs an offscreen GL context (SDL_VIDEODRIVER=offscreen, EGL on llvmpipe in CI).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "level/level_flags.h"
+#include "platform/audio_clips.h"
+#include "platform/audio_mixer.h"
+#include "platform/camera.h"
+#include "platform/render_components.h"
+#include "platform/renderer.h"
+#include "platform/renderer_meshes.h"
+#include "platform/renderer_ui.h"
+#include "platform/scene_loader.h"
+#include "platform/screenshot.h"
+#include "platform/ui.h"
+#include "platform/window.h"
+#include "support/test_engine.h"
+
+namespace mz {
+namespace {
+
+WindowOptions offscreenWindow() {
+  WindowOptions o;
+  o.offscreen = true;
+  return o;
+}
+
+float difference(glm::u8vec4 a, glm::u8vec4 b) {
+  return (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b)) / (3 * 255.0f);
+}
+
+// Sample points over the inner part of a rectangle (corners of rounded sprites left out).
+std::vector<glm::ivec2> samplePoints(Rect r, float inset = 0.2f) {
+  std::vector<glm::ivec2> points;
+  for (int i = 0; i < 7; ++i)
+    for (int j = 0; j < 5; ++j) {
+      const Vec2 f{inset + (1 - 2 * inset) * i / 6.0f, inset + (1 - 2 * inset) * j / 4.0f};
+      points.emplace_back(glm::ivec2(r.min + f * r.size));
+    }
+  return points;
+}
+
+// Controls: shown images that take presses (buttons, level cards, play).
+void collectControls(Object& o, std::vector<Object*>& out) {
+  if (!o.activeSelf()) return;
+  bool pressable = false;
+  for (const auto& c : o.components()) pressable |= c->handlesUiPointer() && !dynamic_cast<const ScrollRect*>(c.get());
+  if (pressable && o.getComponent<Image>()) out.push_back(&o);
+  for (const auto& child : o.children()) collectControls(*child, out);
+}
+
+class RenderTest : public ::testing::Test {
+ protected:
+  RenderTest() : window(offscreenWindow()), renderer(game->assets().dir() / "shaders") {
+    game->setScreenSize(window.drawableSize());
+  }
+  ~RenderTest() override { LevelFlags::reset(); }
+
+  Vec2 screen() const { return window.drawableSize(); }
+  FrameImage frame() {
+    renderer.draw(game.scene(), screen(), 1.0f / 60.0f);
+    return readFrame(screen());
+  }
+  // The share of sample points in `r` that change when `object` is hidden.
+  float shareDrawnBy(Object& object, Rect r) {
+    const FrameImage shown = frame();
+    object.setActive(false);
+    const FrameImage hidden = frame();
+    object.setActive(true);
+    int changed = 0;
+    const auto points = samplePoints(r);
+    for (auto p : points) changed += difference(shown.at(p.x, p.y), hidden.at(p.x, p.y)) > 0.04f;
+    return static_cast<float>(changed) / points.size();
+  }
+  // The pixels of `r` that change when `object` is hidden: for thin things like text.
+  int pixelsDrawnBy(Object& object, Rect r) {
+    const FrameImage shown = frame();
+    object.setActive(false);
+    const FrameImage hidden = frame();
+    object.setActive(true);
+    int changed = 0;
+    for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.max().y); ++y)
+      for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.max().x); ++x)
+        changed += difference(shown.at(x, y), hidden.at(x, y)) > 0.1f;
+    return changed;
+  }
+  Vec2 project(Vec3 world) {
+    Object* cam = game.scene().mainCamera();
+    EXPECT_NE(cam, nullptr);
+    return Vec2(cam->getComponent<Camera>()->worldToScreenPoint(world, screen()));
+  }
+  // A square of side `size` pixels around a world point.
+  Rect around(Vec3 world, float size) { return {project(world) - Vec2(size / 2), Vec2(size)}; }
+  Rect rectOf(const std::string& path) { return game.find(path).getComponent<RectTransform>()->screenRect(); }
+
+  // Every shown control on screen is drawn over most of its rectangle.
+  int expectButtonsDrawn() {
+    std::vector<Object*> buttons;
+    for (const auto& root : game.scene().roots()) collectControls(*root, buttons);
+    int onScreen = 0;
+    for (Object* o : buttons) {
+      const Rect r = o->getComponent<RectTransform>()->screenRect();
+      if (!Rect({0, 0}, screen()).contains(r.center())) continue;
+      EXPECT_GT(shareDrawnBy(*o, r), 0.5f) << o->path();
+      ++onScreen;
+    }
+    return onScreen;
+  }
+
+  void loadLevel(int level) {
+    LevelFlags::select(level);  // as its level button does
+    game.load("level" + std::to_string(level));
+    game.frames(3);
+  }
+
+  // Every shown wall tagged "wall" hidden at once changes most of the view's middle band.
+  void expectWallsDrawn() {
+    const FrameImage shown = frame();
+    std::vector<Object*> walls = game.scene().findAllWithTag("wall");
+    ASSERT_GT(walls.size(), 10u);
+    for (Object* w : walls) w->setActive(false);
+    const FrameImage hidden = frame();
+    for (Object* w : walls) w->setActive(true);
+    int changed = 0;
+    const auto points = samplePoints({{0, screen().y * 0.3f}, {screen().x, screen().y * 0.4f}}, 0.05f);
+    for (auto p : points) changed += difference(shown.at(p.x, p.y), hidden.at(p.x, p.y)) > 0.04f;
+    EXPECT_GT(changed, static_cast<int>(points.size() / 4)) << "walls barely show";
+  }
+
+  // The ball is where the camera projects it, and reads as lit: bright and shaded.
+  void expectBallDrawn() {
+    Object& player = game.find("Player");
+    const Vec2 centre = project(player.position());
+    ASSERT_TRUE(Rect({0, 0}, screen()).contains(centre));
+    EXPECT_GT(shareDrawnBy(game.find("Player/Visual"), around(player.position(), 16)), 0.8f);
+  }
+
+  // The bar's fill shows from the left: its left end in the fill colour, the part past the
+  // fill amount not.
+  void expectFillFromLeft(const std::string& fillPath) {
+    Image* fill = game.find(fillPath).getComponent<Image>();
+    ASSERT_NE(fill, nullptr);
+    fill->filled = true;
+    fill->fillAmount = 0.5f;
+    const Rect r = rectOf(fillPath);
+    const FrameImage image = frame();
+    const glm::u8vec4 left = image.at(static_cast<int>(r.min.x + r.size.x * 0.2f), static_cast<int>(r.center().y));
+    const glm::u8vec4 right = image.at(static_cast<int>(r.min.x + r.size.x * 0.8f), static_cast<int>(r.center().y));
+    const glm::u8vec4 wanted = glm::u8vec4(fill->color * 255.0f);
+    EXPECT_LT(difference(left, wanted), 0.15f) << "fill colour missing at the bar's left";
+    EXPECT_GT(difference(right, wanted), 0.15f) << "fill drawn past its amount";
+  }
+
+  test::TestEngine game;
+  Window window;
+  Renderer renderer;
+};
+
+TEST_F(RenderTest, TestSceneShowsWallsBallAndHud) {
+  game.load("render_test");
+  game.frames(2);
+  EXPECT_GT(shareDrawnBy(game.find("Ball"), around(game.find("Ball").position(), 30)), 0.9f);
+  const Vec3 wall = game.find("WallAcross").position();
+  EXPECT_GT(shareDrawnBy(game.find("WallAcross"), around(wall, 12)), 0.9f);
+  expectFillFromLeft("Canvas/HealthBack/Fill");
+  EXPECT_GT(pixelsDrawnBy(game.find("Canvas/CoinText"), rectOf("Canvas/CoinText")), 200);
+  EXPECT_LE(renderer.stats().sceneDrawCalls, 20);
+}
+
+TEST_F(RenderTest, SkyTurnsWithItsRotationAndTexturesScrollWithTheirOffset) {
+  game.load("render_test");
+  game.frames(2);
+  const Rect sky{{0, screen().y * 0.8f}, {screen().x, screen().y * 0.2f}};
+  const Rect floor = around({1, 0, -1}, 40);
+  const FrameImage before = frame();
+  materials().get("sky").setFloat("_Rotation", materials().get("sky").getFloat("_Rotation") + 90);
+  materials().get("floor").setTextureOffset("_MainTex", materials().get("floor").textureOffset("_MainTex") + Vec2(0.13f, 0.37f));
+  const FrameImage after = frame();
+  auto changedIn = [&](Rect r) {
+    int n = 0;
+    for (auto p : samplePoints(r, 0.05f)) n += difference(before.at(p.x, p.y), after.at(p.x, p.y)) > 0.01f;
+    return n;
+  };
+  EXPECT_GT(changedIn(sky), 5) << "the sky did not turn";
+  EXPECT_GT(changedIn(floor), 5) << "the floor texture did not scroll";
+  materials().get("floor").setTextureOffset("_MainTex", Vec2(0));
+}
+
+TEST_F(RenderTest, FireGlowsOrangeAboveItsFlame) {
+  game.load("render_test");
+  game.frames(2);
+  for (int i = 0; i < 60; ++i) frame();  // a second of flames
+  Object& fire = game.find("Fire");
+  const Rect above = around(fire.position() + Vec3(0, 0.3f, 0), 30);
+  const FrameImage image = frame();
+  int fiery = 0;
+  for (auto p : samplePoints(above, 0)) {
+    const glm::u8vec4 c = image.at(p.x, p.y);
+    fiery += c.r > 200 && c.r > c.b + 60;
+  }
+  EXPECT_GT(fiery, 5) << "no flames above the fire";
+}
+
+TEST_F(RenderTest, AdvertisementCoversTheScreenWithItsCloseButton) {
+  game.load("render_test");
+  game->ads().behaviour.loadLatency = 0;
+  auto ad = game->ads().createInterstitial(game->ads().settings.interstitialUnit);
+  ad->load({});
+  game.frames(2);
+  ASSERT_TRUE(ad->isLoaded());
+  ad->show();
+  game.frames(1);
+  ASSERT_TRUE(game->ads().showing());
+  const FrameImage image = frame();
+  const Rect close = adCloseButton(screen());
+  const glm::u8vec4 button = image.at(static_cast<int>(close.min.x + 4), static_cast<int>(close.center().y));
+  EXPECT_GT(button.r + button.g + button.b, 3 * 200) << "close button not drawn";
+  // The game's HUD is hidden behind the panel.
+  EXPECT_EQ(pixelsDrawnBy(game.find("Canvas/CoinText"), rectOf("Canvas/CoinText")), 0);
+}
+
+TEST_F(RenderTest, MainMenuShowsItsButtons) {
+  game.load("glav");
+  game.frames(3);
+  EXPECT_GE(expectButtonsDrawn(), 2);
+}
+
+TEST_F(RenderTest, LevelSelectPageShowsItsButtonsAndTheCardsInItsStrip) {
+  game.load("Menu");
+  game.frames(3);
+  for (const char* path : {"Canvas/Play", "Canvas/Back"}) EXPECT_GT(shareDrawnBy(game.find(path), rectOf(path)), 0.5f) << path;
+  const Rect viewport = rectOf("Canvas/Scroll");
+  int cards = 0;
+  for (const auto& card : game.find("Canvas/Scroll/Strip").children()) {
+    const Rect r = card->getComponent<RectTransform>()->screenRect();
+    if (!card->activeSelf() || !Rect(viewport.min, viewport.size).contains(r.center())) continue;
+    EXPECT_GT(shareDrawnBy(*card, r), 0.5f) << card->path();
+    ++cards;
+  }
+  EXPECT_GE(cards, 1);
+}
+
+class LevelRenderTest : public RenderTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LevelRenderTest, ShowsMazeBallHealthBarAndCoins) {
+  loadLevel(GetParam());
+  expectWallsDrawn();
+  expectBallDrawn();
+  expectFillFromLeft("Canvas/HealthBar/Fill");
+  EXPECT_GT(pixelsDrawnBy(game.find("Canvas/CoinText"), rectOf("Canvas/CoinText")), 50);
+  EXPECT_GT(shareDrawnBy(game.find("Canvas/HealthBar"), rectOf("Canvas/HealthBar")), 0.5f);
+  frame();
+  EXPECT_LE(renderer.stats().sceneDrawCalls, 20);
+  EXPECT_GT(renderer.stats().culled, 0) << "nothing culled from the follow camera";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelRenderTest, ::testing::Values(1, 20));
+
+TEST_F(RenderTest, ScreenshotFileHoldsTheFrame) {
+  game.load("render_test");
+  game.frames(2);
+  const FrameImage image = frame();
+  const std::string file = ::testing::TempDir() + "mazeroll-render-" + std::to_string(::getpid()) + ".png";
+  ASSERT_TRUE(writePng(file, image));
+  const FrameImage back = readPng(file);
+  std::remove(file.c_str());
+  ASSERT_EQ(back.width, image.width);
+  ASSERT_EQ(back.height, image.height);
+  // Rows are stored top-down: the HUD's coin text at the top stays at the top.
+  const Rect r = rectOf("Canvas/CoinText");
+  EXPECT_EQ(back.at(static_cast<int>(r.center().x), static_cast<int>(r.center().y)),
+            image.at(static_cast<int>(r.center().x), static_cast<int>(r.center().y)));
+  EXPECT_GT(r.min.y, screen().y / 2);
+}
+
+// Culling relies on every triangle facing out of its mesh.
+TEST(Meshes, TrianglesFaceOutwards) {
+  for (const std::string& name : meshNames()) {
+    const MeshData m = makeMesh(name);
+    ASSERT_FALSE(m.indices.empty()) << name;
+    const Vec3 centre = (m.boundsMin + m.boundsMax) * 0.5f;
+    for (size_t i = 0; i < m.indices.size(); i += 3) {
+      const Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+                 c = m.vertices[m.indices[i + 2]].position;
+      const Vec3 normal = glm::cross(b - a, c - a);
+      const Vec3 outward = name == "tile" ? Vec3(0, 1, 0) : name == "quad" ? Vec3(0, 0, -1) : (a + b + c) / 3.0f - centre;
+      EXPECT_GT(glm::dot(normal, outward), 0) << name << " triangle " << i / 3;
+    }
+  }
+  EXPECT_LE(makeMesh("sphere").indices.size() / 3, 192u);
+}
+
+TEST(Sound, EveryClipIsShortAndAudible) {
+  for (const std::string& name : clipNames()) {
+    const std::vector<int16_t> clip = synthesiseClip(name);
+    ASSERT_FALSE(clip.empty()) << name;
+    EXPECT_LT(clip.size(), static_cast<size_t>(kClipSampleRate)) << name << " lasts a second or more";
+    int peak = 0;
+    for (int16_t s : clip) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    EXPECT_GT(peak, 4000) << name << " is nearly silent";
+  }
+}
+
+TEST(Sound, WithoutAnAudioDeviceTheGameKeepsCountingSilently) {
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  Log log;
+  log.setCapture(true);
+  log.setQuiet(true);
+  MixerAudio audio(log);
+  EXPECT_FALSE(audio.open());
+  audio.playOnce("coin");
+  EXPECT_EQ(audio.played, std::vector<std::string>{"coin"});
+}
+
+TEST(Sound, DummyDeviceOpensAndPlays) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Log log;
+  log.setCapture(true);
+  log.setQuiet(true);
+  MixerAudio audio(log);
+  EXPECT_TRUE(audio.open());
+  audio.playOnce("unlock");
+  EXPECT_EQ(audio.played, std::vector<std::string>{"unlock"});
+}
+
+}  // namespace
+}  // namespace mz
