@@ -10,8 +10,10 @@ void main() {
     fragColour = vec4(0.0, 0.0, 0.0, vColour.a * (1.0 - smoothstep(0.3, 1.0, r)));
     return;
   }
-  float edge = 1.0 - smoothstep(0.55, 1.0, abs(vUvKind.y));
-  float flow = 0.75 + 0.25 * sin(vUvKind.x * 3.0 - uTime * 6.0);
-  vec3 colour = mix(vColour.rgb, vec3(1.0), 0.35 * (1.0 - abs(vUvKind.y)));
-  fragColour = vec4(colour * flow, vColour.a * edge);
+  // A glowing ribbon: a light core, pulses running along it towards the exit.
+  float across = abs(vUvKind.y);
+  float edge = 1.0 - smoothstep(0.75, 1.0, across);
+  float flow = 1.0 + 0.12 * sin(vUvKind.x * 3.0 - uTime * 6.0);
+  vec3 colour = mix(vColour.rgb, vec3(1.0), 0.45 * (1.0 - across));
+  fragColour = vec4(min(colour * flow, vec3(1.0)), vColour.a * edge);
 }

@@ -206,6 +206,23 @@ TEST_F(RenderTest, FireGlowsOrangeAboveItsFlame) {
   EXPECT_GT(fiery, 5) << "no flames above the fire";
 }
 
+TEST_F(RenderTest, HintLineRunsThroughItsPoints) {
+  game.load("render_test");
+  game.frames(2);
+  LineRenderer* line = game.find("Hint").getComponent<LineRenderer>();
+  line->setPositions({{0, 0.1f, -1}, {0, 0.1f, 1.5f}, {2, 0.1f, 1.5f}});
+  const FrameImage image = frame();
+  for (Vec3 p : {Vec3(0, 0.1f, -0.5f), Vec3(1, 0.1f, 1.5f)}) {
+    const Vec2 at = project(p);
+    const glm::u8vec4 c = image.at(static_cast<int>(at.x), static_cast<int>(at.y));
+    EXPECT_TRUE(c.r > 150 && c.g > 150 && c.b + 50 < c.r) << "no hint colour at " << at.x << "," << at.y << ": " << int(c.r) << " " << int(c.g) << " " << int(c.b);
+  }
+  line->setPositions({});
+  const FrameImage cleared = frame();
+  const Vec2 at = project({0, 0.1f, -0.5f});
+  EXPECT_GT(difference(image.at(int(at.x), int(at.y)), cleared.at(int(at.x), int(at.y))), 0.1f);
+}
+
 TEST_F(RenderTest, AdvertisementCoversTheScreenWithItsCloseButton) {
   game.load("render_test");
   game->ads().behaviour.loadLatency = 0;
