@@ -23,13 +23,13 @@ out vec4 fragColour;
 void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  vec3 toEye = normalize(uCameraPos - vWorld);
   vec3 albedo = texture(uTexture, vUv).rgb * uColour.rgb;
   float occlusion = 1.0;
   if (uOcclusion == 1 && abs(n.y) < 0.5) occlusion = mix(0.55, 1.0, smoothstep(0.0, 0.7, vHeight));
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   float diffuse = max(dot(n, uToLight), 0.0);
   vec3 lit = albedo * (ambient * occlusion + diffuse * uLightColour * mix(0.75, 1.0, occlusion));
+  vec3 toEye = uGloss > 0.0 || uEmission > 0.0 ? normalize(uCameraPos - vWorld) : vec3(0.0);
   if (uGloss > 0.0) {
     vec3 halfway = normalize(uToLight + toEye);
     lit += pow(max(dot(n, halfway), 0.0), 8.0 + 120.0 * uGloss) * uGloss * uLightColour;
