@@ -117,16 +117,16 @@ def coin_objects(level, coin):
 # written out here rather than copied from a template.
 LAVA_LEVELS = range(27, 31)
 LAVA_ROWS = (0.55, 0.7, 0.85)  # fractions of the maze's length, in its far half
-LAVA_CORNER = 0.6              # offset of a pool's centre from its cell's centre
+LAVA_CORNER = 0.7              # offset of a pool's centre from its cell's centre
 LAVA_POOL = {
     "tag": "lava",
     "components": [
-        {"type": "BoxCollider", "isTrigger": True, "size": [0.5, 0.1, 0.5], "center": [0, 0.05, 0]},
+        {"type": "BoxCollider", "isTrigger": True, "size": [0.3, 0.04, 0.3], "center": [0, 0.02, 0]},
         {"type": "AudioSource", "clip": "lava"},
         {"type": "lava", "Perehod": "Canvas/Perehod"},
     ],
     "children": [
-        {"name": "Visual", "position": [0, 0.02, 0], "scale": [0.5, 0.02, 0.5],
+        {"name": "Visual", "position": [0, 0.01, 0], "scale": [0.3, 0.02, 0.3],
          "components": [{"type": "MeshRenderer", "mesh": "box", "material": "lava"}]},
     ],
 }

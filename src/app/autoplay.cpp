@@ -44,6 +44,16 @@ T* findComponent(Scene& scene) {
 }
 
 // The shown button whose click calls `method`.
+// A component found once per scene and then kept, since walking the tree every frame costs
+// more than the frame itself.
+template <class T>
+T* cached(Handle<Component>& slot, Scene& scene) {
+  if (Component* c = slot.get()) return static_cast<T*>(c);
+  T* found = findComponent<T>(scene);
+  if (found) slot = found->handle();
+  return found;
+}
+
 Object* findButton(Scene& scene, const std::string& method) {
   Object* found = nullptr;
   eachObject(scene.roots(), [&](Object& o) {
@@ -246,7 +256,16 @@ bool Autoplay::tap(Engine& engine, Object* target) {
   if (!target) return false;
   auto* rect = target->getComponent<RectTransform>();
   if (!rect) return false;
-  tapAt_ = rect->screenRect().center();
+  Rect r = rect->screenRect();
+  // Inside a scrolling strip only the part within its window can be pressed.
+  for (Object* o = target->parent(); o; o = o->parent())
+    if (o->getComponent<ScrollRect>()) {
+      const Rect view = o->getComponent<RectTransform>()->screenRect();
+      const Vec2 lo = glm::max(r.min, view.min), hi = glm::min(r.max(), view.max());
+      if (hi.x > lo.x && hi.y > lo.y) r = {lo, hi - lo};
+      break;
+    }
+  tapAt_ = r.center();
   engine.input().pressPointer(tapAt_);
   tapHeld_ = true;
   wait_ = engine.time().time + kTapPause;
@@ -262,12 +281,10 @@ bool Autoplay::bringIntoView(Engine& engine, Object* target) {
   if (r.min.x >= margin && r.max().x <= screen.x - margin) return true;
   auto* scroll = findComponent<ScrollRect>(*engine.scene());
   if (!scroll) return true;
-  // A person drags the strip: press beside the buttons, move, let go.
+  // A person turns the wheel over the strip; a step up moves it right, towards its start.
   const Rect area = scroll->object().getComponent<RectTransform>()->screenRect();
-  const float dx = std::clamp(screen.x * 0.5f - r.center().x, -screen.x * 0.35f, screen.x * 0.35f);
-  const Vec2 from{screen.x * 0.5f, area.min.y + 4};
-  engine.input().movePointer(from);
-  engine.input().scroll(dx > 0 ? 1.0f : -1.0f);
+  engine.input().movePointer(area.center());
+  engine.input().scroll(r.center().x < screen.x * 0.5f ? 1.0f : -1.0f);
   wait_ = engine.time().time + 0.1;
   return false;
 }
@@ -374,8 +391,11 @@ void Autoplay::releaseStick(Engine& engine) {
 
 void Autoplay::steer(Engine& engine, Vec3 position, Vec3 velocity) {
   Scene& scene = *engine.scene();
-  auto* stick = findComponent<VirtualJostick>(scene);
-  Object* camera = scene.mainCamera();
+  auto* stick = cached<VirtualJostick>(stick_, scene);
+  if (!camera_) {
+    if (Object* found = scene.mainCamera()) camera_ = found->handle();
+  }
+  Object* camera = camera_.get();
   if (!stick || !camera || next_ >= route_.size()) return;
   // Skip waypoints that are reached; a straight run needs no stop at every cell.
   while (next_ + 1 < route_.size()) {
@@ -446,8 +466,11 @@ void Autoplay::playLevel(Engine& engine) {
     }
     return;
   }
-  auto* builder = findComponent<MazeSpawner>(scene);
-  Object* ball = scene.find("Player");
+  auto* builder = cached<MazeSpawner>(builder_, scene);
+  if (!ball_) {
+    if (Object* found = scene.find("Player")) ball_ = found->handle();
+  }
+  Object* ball = ball_.get();
   if (!builder || !builder->maze || !ball) return;
   if (route_.empty()) {
     planRoute(engine, *builder->maze, builder->CellSize);

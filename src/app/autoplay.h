@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/handle.h"
 #include "platform/math.h"
 
 namespace mz {
 
+class Component;
 class Engine;
 class Object;
 struct Maze;
@@ -63,7 +65,9 @@ class Autoplay {
   bool tapHeld_ = false;
   Vec2 tapAt_{0};
 
-  // Level state.
+  // Level state; what the bot looks at, found once per scene.
+  Handle<Component> stick_, builder_;
+  Handle<Object> ball_, camera_;
   int level_ = 0;
   std::vector<Vec3> route_;  // world waypoints: coins on the way, then the exit and out
   size_t next_ = 0;
