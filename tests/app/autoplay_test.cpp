@@ -1,0 +1,71 @@
+// The whole game played end to end by the bot, headless, from an empty data folder.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/log.h"
+#include "platform/settings_store.h"
+
+namespace mz {
+namespace {
+
+struct Result {
+  int code;
+  std::string output;
+};
+
+Result runGame(const std::string& args) {
+  const std::string command = std::string(MAZEROLL_BIN) + " " + args + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  std::array<char, 4096> buf;
+  while (size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+class DataFolder {
+ public:
+  DataFolder() : dir_(std::filesystem::temp_directory_path() / ("mazeroll-e2e-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(dir_);
+  }
+  ~DataFolder() { std::filesystem::remove_all(dir_); }
+  const std::filesystem::path& path() const { return dir_; }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+TEST(Autoplay, FinishesTheFirstThreeLevelsAndTheProgressOutlivesTheProcess) {
+  DataFolder data;
+  const Result played = runGame("--headless --autoplay --levels 3 --seed 11 --data-dir " + data.path().string());
+  ASSERT_EQ(played.code, 0) << played.output;
+  for (int level = 1; level <= 3; ++level)
+    EXPECT_NE(played.output.find("finish: level " + std::to_string(level) + " "), std::string::npos) << played.output;
+  EXPECT_NE(played.output.find("unlock: level 2"), std::string::npos);
+  EXPECT_NE(played.output.find("unlock: level 3"), std::string::npos);
+  EXPECT_NE(played.output.find("3 level(s) finished"), std::string::npos);
+
+  // A new game on the same folder starts from what the first one saved, and keeps it.
+  const Result again = runGame("--headless --scene glav --frames 30 --data-dir " + data.path().string());
+  ASSERT_EQ(again.code, 0) << again.output;
+  Log log;
+  auto store = SettingsStore::open(data.path(), log);
+  EXPECT_EQ(store->getInt("Score", -1), 4);
+  EXPECT_EQ(store->getInt("Score2", -1), 1);
+  EXPECT_EQ(store->getInt("Score3", -1), 1);
+  EXPECT_EQ(store->getInt("Score4", -1), 0);
+  const std::string coins = "autoplay summary: 3 level(s) finished, ";
+  const size_t at = played.output.find(coins);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(store->getInt("Score1", -1), std::stoi(played.output.substr(at + coins.size())));
+}
+
+}  // namespace
+}  // namespace mz
