@@ -80,7 +80,9 @@ TEST_F(MenuFlowTest, EveryLevelAndUnlockButtonCanBeScrolledIntoReach) {
       }
       tap(tile);
       EXPECT_TRUE(LevelFlags::l[n]) << n;
-      if (n != first) EXPECT_TRUE(visible(tile + "/Unlock/Buy")) << n;
+      if (n != first) {
+        EXPECT_TRUE(visible(tile + "/Unlock/Buy")) << n;
+      }
     }
   }
 }

@@ -43,7 +43,10 @@ TEST(LevelRun, CoinsAndProgressOfAFinishedLevelAreKept) {
   {
     test::TestEngine game(3, data.open());
     game.load("level1");
-    Autoplay bot({.levels = 1, .maxSeconds = 240});
+    Autoplay::Settings settings;
+    settings.levels = 1;
+    settings.maxSeconds = 240;
+    Autoplay bot(settings);
     while (bot(*game) && game->sceneName() == "level1") game.frames(1);
     ASSERT_EQ(game->sceneName(), "Menu") << bot.summary();
     ASSERT_EQ(bot.runs().size(), 1u);
