@@ -16,7 +16,11 @@ Maze MazeGenerator::GenerateMaze(const RandomIndex& randomIndex) {
 }
 
 Maze MazeGenerator::GenerateMaze(Random& random) {
-  return GenerateMaze([&random](int n) { return random.range(n); });
+  chooseSizeFromLevelFlags();
+  Maze maze = SetUpGrid(Width, Height);
+  carve(maze, [&random](int n) { return random.range(n); });
+  maze.finishPosition = PlaceMazeExit(maze);
+  return maze;
 }
 
 void MazeGenerator::chooseSizeFromLevelFlags() {
@@ -54,42 +58,7 @@ Maze MazeGenerator::SetUpGrid(int32_t width, int32_t height) {
 }
 
 void MazeGenerator::RemoveWallsWithBacktracker(Maze& maze, const RandomIndex& randomIndex) {
-  const int height = maze.Height;
-  const int lastX = maze.Width - 2;
-  const int lastY = maze.Height - 2;
-  MazeGeneratorCell* cells = maze.cells.data();
-
-  // The stack holds the cells carved into, never the start: a dead end is still on top when it
-  // is popped the first time, and only the second pop steps back to the cell below it.
-  std::vector<int> stack;
-  stack.reserve(static_cast<size_t>(maze.Width - 1) * (maze.Height - 1));
-
-  int current = 0;  // [0, 0]
-  cells[current].Visited = true;
-  cells[current].DistanceFromStart = 0;
-  do {
-    const MazeGeneratorCell& c = cells[current];
-    // Offered in the order left, bottom, right, top, inside the playable area only.
-    std::array<int, 4> unvisited;
-    int count = 0;
-    if (c.X > 0 && !cells[current - height].Visited) unvisited[count++] = current - height;
-    if (c.Y > 0 && !cells[current - 1].Visited) unvisited[count++] = current - 1;
-    if (c.X < lastX && !cells[current + height].Visited) unvisited[count++] = current + height;
-    if (c.Y < lastY && !cells[current + 1].Visited) unvisited[count++] = current + 1;
-
-    if (count > 0) {
-      const int chosen = unvisited[randomIndex(count)];
-      RemoveWall(cells[current], cells[chosen]);
-      cells[chosen].Visited = true;
-      stack.push_back(chosen);
-      cells[chosen].DistanceFromStart = cells[current].DistanceFromStart + 1;
-      current = chosen;
-    } else {
-      if (stack.empty()) break;  // a one-cell playable area has nothing to carve
-      current = stack.back();
-      stack.pop_back();
-    }
-  } while (!stack.empty());
+  carve(maze, randomIndex);
 }
 
 void MazeGenerator::RemoveWall(MazeGeneratorCell& a, MazeGeneratorCell& b) {

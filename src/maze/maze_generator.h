@@ -83,6 +83,9 @@ class MazeGenerator {
   // Carves the playable area of `maze`, a freshly set-up grid, from [0, 0]: every reached cell
   // opens one wall, towards the cell it was reached from, and gets that cell's distance + 1.
   static void RemoveWallsWithBacktracker(Maze& maze, const RandomIndex& randomIndex);
+  // The same, with the draw inlined: the carving is one long chain of dependent steps.
+  template <class Draw>
+  static void carve(Maze& maze, Draw&& randomIndex);
   // Opens the wall between neighbouring cells a and b.
   static void RemoveWall(MazeGeneratorCell& a, MazeGeneratorCell& b);
   // Opens the outer wall of the border cell farthest from the start (the first met in scan
@@ -95,5 +98,45 @@ class MazeGenerator {
  private:
   void chooseSizeFromLevelFlags();
 };
+
+template <class Draw>
+void MazeGenerator::carve(Maze& maze, Draw&& randomIndex) {
+  const int height = maze.Height;
+  const int lastX = maze.Width - 2;
+  const int lastY = maze.Height - 2;
+  MazeGeneratorCell* cells = maze.cells.data();
+
+  // The stack holds the cells carved into, never the start: a dead end is still on top when it
+  // is popped the first time, and only the second pop steps back to the cell below it.
+  std::vector<int> stack;
+  stack.reserve(static_cast<size_t>(maze.Width - 1) * (maze.Height - 1));
+
+  int current = 0;  // [0, 0]
+  cells[current].Visited = true;
+  cells[current].DistanceFromStart = 0;
+  do {
+    const MazeGeneratorCell& c = cells[current];
+    // Offered in the order left, bottom, right, top, inside the playable area only.
+    std::array<int, 4> unvisited;
+    int count = 0;
+    if (c.X > 0 && !cells[current - height].Visited) unvisited[count++] = current - height;
+    if (c.Y > 0 && !cells[current - 1].Visited) unvisited[count++] = current - 1;
+    if (c.X < lastX && !cells[current + height].Visited) unvisited[count++] = current + height;
+    if (c.Y < lastY && !cells[current + 1].Visited) unvisited[count++] = current + 1;
+
+    if (count > 0) {
+      const int chosen = unvisited[randomIndex(count)];
+      RemoveWall(cells[current], cells[chosen]);
+      cells[chosen].Visited = true;
+      stack.push_back(chosen);
+      cells[chosen].DistanceFromStart = cells[current].DistanceFromStart + 1;
+      current = chosen;
+    } else {
+      if (stack.empty()) break;  // a one-cell playable area has nothing to carve
+      current = stack.back();
+      stack.pop_back();
+    }
+  } while (!stack.empty());
+}
 
 }  // namespace mz

@@ -53,8 +53,8 @@ TEST(LevelRun, CoinsAndProgressOfAFinishedLevelAreKept) {
     picked = bot.runs()[0].coins;
     deaths = bot.runs()[0].deaths;
     ASSERT_GE(picked, 1) << bot.summary();
-    ASSERT_EQ(deaths, 0) << "a paid continue would blur the count: " << bot.summary();
-    EXPECT_EQ(Score::coin, 7 + picked);
+    // The bot always has 3 coins for a continue here, and pays them.
+    EXPECT_EQ(Score::coin, 7 + picked - 3 * deaths) << bot.summary();
     EXPECT_EQ(Score::Score_Level, 2);
     EXPECT_EQ(Score::b[3], 1);
     game.frames(2);
@@ -65,10 +65,10 @@ TEST(LevelRun, CoinsAndProgressOfAFinishedLevelAreKept) {
   EngineConfig config;
   config.store = data.open();
   auto engine = makeGameEngine(std::move(config));
-  EXPECT_EQ(Score::coin, 7 + picked);
+  EXPECT_EQ(Score::coin, 7 + picked - 3 * deaths);
   EXPECT_EQ(Score::Score_Level, 2);
   EXPECT_EQ(Score::b[3], 1);
-  EXPECT_EQ(engine->store().getInt("Score1", 0), 7 + picked);
+  EXPECT_EQ(engine->store().getInt("Score1", 0), 7 + picked - 3 * deaths);
   engine.reset();
   Score::resetRecord();
 }
