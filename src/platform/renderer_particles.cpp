@@ -26,13 +26,7 @@ constexpr int kFloatsPerParticle = 8;
 
 ParticleRenderer::ParticleRenderer(const std::filesystem::path& shaderDir) : program_(shaderDir, "particle") {
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
-  glGenVertexArrays(1, &vao_);
-  glBindVertexArray(vao_);
-  glGenBuffers(1, &quad_);
-  glBindBuffer(GL_ARRAY_BUFFER, quad_);
-  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  vao_ = makeQuadArray(corners, quad_);
   glGenBuffers(1, &instances_);
   glBindBuffer(GL_ARRAY_BUFFER, instances_);
   for (GLuint i = 1; i <= 2; ++i) {

@@ -56,13 +56,7 @@ SpriteShape spriteShape(const std::string& sprite) {
 
 UiRenderer::UiRenderer(const std::filesystem::path& shaderDir) : program_(shaderDir, "ui") {
   const float corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
-  glGenVertexArrays(1, &vao_);
-  glBindVertexArray(vao_);
-  glGenBuffers(1, &quad_);
-  glBindBuffer(GL_ARRAY_BUFFER, quad_);
-  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  vao_ = makeQuadArray(corners, quad_);
   glBindVertexArray(0);
   fontsOk_ = TTF_WasInit() || TTF_Init() == 0;
   if (!fontsOk_) std::fprintf(stderr, "mazeroll: no text: %s\n", TTF_GetError());

@@ -1,34 +1,18 @@
 // The whole game played end to end by the bot, headless, from an empty data folder.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "platform/log.h"
 #include "platform/settings_store.h"
+#include "support/run_game.h"
 
 namespace mz {
 namespace {
 
-struct Result {
-  int code;
-  std::string output;
-};
-
-Result runGame(const std::string& args) {
-  const std::string command = std::string(MAZEROLL_BIN) + " " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buf;
-  while (size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+test::GameRun runGame(const std::string& args) { return test::runGame(MAZEROLL_BIN, args); }
 
 class DataFolder {
  public:
@@ -44,7 +28,7 @@ class DataFolder {
 
 TEST(Autoplay, FinishesTheFirstThreeLevelsAndTheProgressOutlivesTheProcess) {
   DataFolder data;
-  const Result played = runGame("--headless --autoplay --levels 3 --seed 11 --data-dir " + data.path().string());
+  const test::GameRun played = runGame("--headless --autoplay --levels 3 --seed 11 --data-dir " + data.path().string());
   ASSERT_EQ(played.code, 0) << played.output;
   for (int level = 1; level <= 3; ++level)
     EXPECT_NE(played.output.find("finish: level " + std::to_string(level) + " "), std::string::npos) << played.output;
@@ -53,7 +37,7 @@ TEST(Autoplay, FinishesTheFirstThreeLevelsAndTheProgressOutlivesTheProcess) {
   EXPECT_NE(played.output.find("3 level(s) finished"), std::string::npos);
 
   // A new game on the same folder starts from what the first one saved, and keeps it.
-  const Result again = runGame("--headless --scene glav --frames 30 --data-dir " + data.path().string());
+  const test::GameRun again = runGame("--headless --scene glav --frames 30 --data-dir " + data.path().string());
   ASSERT_EQ(again.code, 0) << again.output;
   Log log;
   auto store = SettingsStore::open(data.path(), log);

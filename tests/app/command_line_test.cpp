@@ -2,35 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <sys/wait.h>
 
 #include "app/options.h"
+#include "support/run_game.h"
 
 namespace mz {
 namespace {
 
-struct Result {
-  int code;
-  std::string output;
-};
-
-// Runs the game binary with arguments; stdout and stderr together.
-Result runGame(const std::string& args) {
-  const char* bin = MAZEROLL_BIN;
-  const std::string command = std::string(bin) + " " + args + " 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string out;
-  std::array<char, 4096> buf;
-  while (size_t n = std::fread(buf.data(), 1, buf.size(), pipe.get())) out.append(buf.data(), n);
-  const int status = pclose(pipe.release());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+test::GameRun runGame(const std::string& args) { return test::runGame(MAZEROLL_BIN, args); }
 
 TEST(Options, ParseWhatThePlayerTypes) {
   const Options o = parseOptions({"--headless", "--scene", "level7", "--frames", "30", "--seed", "4", "--size", "800x600"});
@@ -63,20 +44,20 @@ TEST(Options, RejectBadInputNamingTheOption) {
 }
 
 TEST(CommandLine, HelpBadFlagsAndUnknownScenes) {
-  const Result help = runGame("--help");
+  const test::GameRun help = runGame("--help");
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.output.find("--autoplay"), std::string::npos);
 
-  const Result bad = runGame("--headless --nonsense");
+  const test::GameRun bad = runGame("--headless --nonsense");
   EXPECT_EQ(bad.code, 2);
   EXPECT_NE(bad.output.find("unknown option '--nonsense'"), std::string::npos) << bad.output;
 
   const auto data = std::filesystem::temp_directory_path() / ("mazeroll-cli-" + std::to_string(::getpid()));
-  const Result unknown = runGame("--headless --frames 2 --scene nowhere --data-dir " + data.string());
+  const test::GameRun unknown = runGame("--headless --frames 2 --scene nowhere --data-dir " + data.string());
   EXPECT_EQ(unknown.code, 2);
   EXPECT_NE(unknown.output.find("unknown scene 'nowhere'"), std::string::npos) << unknown.output;
 
-  const Result runs = runGame("--headless --frames 5 --scene glav --data-dir " + data.string());
+  const test::GameRun runs = runGame("--headless --frames 5 --scene glav --data-dir " + data.string());
   EXPECT_EQ(runs.code, 0) << runs.output;
   std::filesystem::remove_all(data);
 }
