@@ -23,19 +23,19 @@ constexpr const char* kRetryNote = "; settings are kept in memory and saving is 
 
 class TableStore : public SettingsStore {
  public:
-  int getInt(const std::string& key, int defaultValue) const override {
+  int getInt(std::string_view key, int defaultValue) const override {
     const SettingValue* v = table_.find(key);
     const int* held = v ? std::get_if<int>(v) : nullptr;
     return held ? *held : defaultValue;
   }
-  void setInt(const std::string& key, int value) override { table_.setInt(key, value); }
-  std::string getString(const std::string& key, const std::string& defaultValue) const override {
+  void setInt(std::string_view key, int value) override { table_.setInt(key, value); }
+  std::string getString(std::string_view key, const std::string& defaultValue) const override {
     const SettingValue* v = table_.find(key);
     const std::string* held = v ? std::get_if<std::string>(v) : nullptr;
     return held ? *held : defaultValue;
   }
-  void setString(const std::string& key, const std::string& value) override { table_.setString(key, value); }
-  bool hasKey(const std::string& key) const override { return table_.find(key) != nullptr; }
+  void setString(std::string_view key, const std::string& value) override { table_.setString(key, value); }
+  bool hasKey(std::string_view key) const override { return table_.find(key) != nullptr; }
 
  protected:
   SettingsTable table_;

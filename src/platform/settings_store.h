@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace mz {
 
@@ -31,11 +32,11 @@ class SettingsStore {
   // A store that never touches a disk (tests, benchmarks).
   static std::unique_ptr<SettingsStore> inMemory();
 
-  virtual int getInt(const std::string& key, int defaultValue) const = 0;
-  virtual void setInt(const std::string& key, int value) = 0;
-  virtual std::string getString(const std::string& key, const std::string& defaultValue) const = 0;
-  virtual void setString(const std::string& key, const std::string& value) = 0;
-  virtual bool hasKey(const std::string& key) const = 0;
+  virtual int getInt(std::string_view key, int defaultValue) const = 0;
+  virtual void setInt(std::string_view key, int value) = 0;
+  virtual std::string getString(std::string_view key, const std::string& defaultValue) const = 0;
+  virtual void setString(std::string_view key, const std::string& value) = 0;
+  virtual bool hasKey(std::string_view key) const = 0;
 
   // End of a frame: hands changed values to the writer. Never blocks on I/O.
   virtual void endFrame() = 0;

@@ -22,7 +22,7 @@ std::uint64_t load32(const char* p) {
 // Keys are short ("Score17"): whole words are mixed instead of bytes and the tail is read as
 // two overlapping loads. The slot comes from the top bits of a last multiplication
 // (Fibonacci hashing), which depend on every bit of the key.
-std::uint64_t hashKey(const std::string& key) {
+std::uint64_t hashKey(std::string_view key) {
   const char* p = key.data();
   std::size_t n = key.size();
   std::uint64_t h = n;
@@ -38,7 +38,7 @@ std::uint64_t hashKey(const std::string& key) {
 }
 
 // Most keys fit a word or two, where a library memcmp call costs more than the comparison.
-bool sameKey(const std::string& a, const std::string& b) {
+bool sameKey(const std::string& a, std::string_view b) {
   const std::size_t n = a.size();
   if (n != b.size()) return false;
   const char* p = a.data();
@@ -54,7 +54,7 @@ constexpr int kFirstShift = 64 - 6;  // 64 slots
 
 SettingsTable::SettingsTable() : slots_(std::size_t{1} << (64 - kFirstShift), 0), shift_(kFirstShift) {}
 
-std::size_t SettingsTable::locate(const std::string& key) const {
+std::size_t SettingsTable::locate(std::string_view key) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hashKey(key) >> shift_;; i = (i + 1) & mask) {
     const std::uint32_t s = slots_[i];
@@ -62,13 +62,13 @@ std::size_t SettingsTable::locate(const std::string& key) const {
   }
 }
 
-const SettingValue* SettingsTable::find(const std::string& key) const {
+const SettingValue* SettingsTable::find(std::string_view key) const {
   const std::uint32_t s = slots_[locate(key)];
   return s ? &entries_[s - 1].value : nullptr;
 }
 
 template <class T>
-void SettingsTable::put(const std::string& key, const T& value) {
+void SettingsTable::put(std::string_view key, const T& value) {
   const std::size_t slot = locate(key);
   if (slots_[slot] == 0) {
     insert(slot, key, value);
@@ -87,17 +87,17 @@ void SettingsTable::put(const std::string& key, const T& value) {
   }
 }
 
-void SettingsTable::setInt(const std::string& key, int value) { put(key, value); }
-void SettingsTable::setString(const std::string& key, const std::string& value) { put(key, value); }
+void SettingsTable::setInt(std::string_view key, int value) { put(key, value); }
+void SettingsTable::setString(std::string_view key, const std::string& value) { put(key, value); }
 
-void SettingsTable::load(const std::string& key, SettingValue value) {
+void SettingsTable::load(std::string_view key, SettingValue value) {
   const std::size_t slot = locate(key);
   if (slots_[slot]) entries_[slots_[slot] - 1].value = std::move(value);
   else insert(slot, key, std::move(value));
 }
 
-void SettingsTable::insert(std::size_t slot, const std::string& key, SettingValue value) {
-  entries_.push_back({key, std::move(value)});
+void SettingsTable::insert(std::size_t slot, std::string_view key, SettingValue value) {
+  entries_.push_back({std::string(key), std::move(value)});
   slots_[slot] = static_cast<std::uint32_t>(entries_.size());
   if (entries_.size() * 2 <= slots_.size()) return;
   // Half full: double, so probes stay short.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/settings_file.h"
@@ -22,11 +23,11 @@ class SettingsTable {
   SettingsTable();
 
   // Null when the key is absent.
-  const SettingValue* find(const std::string& key) const;
-  void setInt(const std::string& key, int value);
-  void setString(const std::string& key, const std::string& value);
+  const SettingValue* find(std::string_view key) const;
+  void setInt(std::string_view key, int value);
+  void setString(std::string_view key, const std::string& value);
   // A value read from the file: present, not dirty.
-  void load(const std::string& key, SettingValue value);
+  void load(std::string_view key, SettingValue value);
 
   bool hasDirty() const { return !dirty_.empty(); }
   // Calls visit(entry) for each dirty entry in the order they changed, and clears the marks.
@@ -41,10 +42,10 @@ class SettingsTable {
 
  private:
   template <class T>
-  void put(const std::string& key, const T& value);
+  void put(std::string_view key, const T& value);
   // The slot that holds the key, or the empty slot where it belongs.
-  std::size_t locate(const std::string& key) const;
-  void insert(std::size_t slot, const std::string& key, SettingValue value);
+  std::size_t locate(std::string_view key) const;
+  void insert(std::size_t slot, std::string_view key, SettingValue value);
 
   std::vector<Entry> entries_;       // never shrinks: keys are not deleted
   std::vector<std::uint32_t> slots_;  // open addressing, power-of-two size; entry index + 1, 0 = empty
