@@ -91,6 +91,9 @@ def level_vars(level):
         "ringNorthPos": [center_x, 0.5, north + RING_DEPTH / 2],
         "ringXSize": [size_x + 2 * RING_DEPTH, 2, RING_DEPTH],
         "ringZSize": [RING_DEPTH, 2, size_z + 2 * RING_DEPTH],
+        # The glowing strip on the ground that shows where the way out leads.
+        "ringXGlow": [size_x + 2 * RING_DEPTH, 0.04, RING_DEPTH],
+        "ringZGlow": [RING_DEPTH, 0.04, size_z + 2 * RING_DEPTH],
         "spawnSize": [size_x - 1 - SPAWN_MARGIN, SPAWN_HEIGHT, size_z - 1 - SPAWN_MARGIN],
         "groundPos": [center_x, -0.5, center_z],
         "groundSize": [size_x + 2 * GROUND_BORDER, 1, size_z + 2 * GROUND_BORDER],
