@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "app/game_setup.h"
 #include "app/options.h"
 #include "support/run_game.h"
 
@@ -60,6 +62,33 @@ TEST(CommandLine, HelpBadFlagsAndUnknownScenes) {
   const test::GameRun runs = runGame("--headless --frames 5 --scene glav --data-dir " + data.string());
   EXPECT_EQ(runs.code, 0) << runs.output;
   std::filesystem::remove_all(data);
+}
+
+}  // namespace
+}  // namespace mz
+
+namespace mz {
+namespace {
+
+TEST(DeploymentSettings, ComeFromTheConfigFileAndABadPackageIdIsRefused) {
+  const auto dir = std::filesystem::temp_directory_path() / ("mazeroll-deploy-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "config");
+  auto write = [&](const std::string& text) { std::ofstream(dir / "config" / "deployment.json") << text; };
+
+  write(R"({"packageId": "org.studio.maze", "rewardedUnit": "unit-7"})");
+  EngineConfig good;
+  good.assetDir = dir;
+  auto engine = makeGameEngine(std::move(good));
+  EXPECT_EQ(engine->ads().settings.packageId, "org.studio.maze");
+  EXPECT_EQ(engine->ads().settings.rewardedUnit, "unit-7");
+
+  for (const char* bad : {R"({"packageId": "org.studio; rm -rf ~"})", R"({"packageId": 7})", "{not json"}) {
+    write(bad);
+    EngineConfig config;
+    config.assetDir = dir;
+    EXPECT_THROW(makeGameEngine(std::move(config)), std::runtime_error) << bad;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

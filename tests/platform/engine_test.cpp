@@ -225,3 +225,29 @@ TEST_F(EngineTest, SceneVariablesFillTheBase) {
 
 }  // namespace
 }  // namespace mz
+
+namespace mz {
+namespace {
+
+TEST(OpenUrl, OnlyPlainStoreAndWebAddressesReachTheSystem) {
+  const std::vector<std::pair<std::string, bool>> cases{
+      {"market://details?id=com.example.mazeroll", true},
+      {"https://example.com/mazeroll?x=1&y=2", true},
+      {"file:///etc/passwd", false},
+      {"market://details?id=a b", false},
+      {"market://details?id=a\";touch /tmp/x;\"", false},
+      {"javascript:alert(1)", false},
+      {"", false},
+  };
+  for (const auto& [url, safe] : cases) EXPECT_EQ(App::isSafeUrl(url), safe) << url;
+
+  App app;
+  std::vector<std::string> opened;
+  app.urlRecorder = [&](const std::string& u) { opened.push_back(u); };
+  EXPECT_FALSE(app.openUrl("market://details?id=x`reboot`"));
+  EXPECT_TRUE(app.openUrl("market://details?id=com.example.mazeroll"));
+  EXPECT_EQ(opened, std::vector<std::string>{"market://details?id=com.example.mazeroll"});
+}
+
+}  // namespace
+}  // namespace mz
