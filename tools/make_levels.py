@@ -124,7 +124,7 @@ LAVA_CORNER = 0.7              # offset of a pool's centre from its cell's centr
 LAVA_POOL = {
     "tag": "lava",
     "components": [
-        {"type": "BoxCollider", "isTrigger": True, "size": [0.3, 0.04, 0.3], "center": [0, 0.02, 0]},
+        {"type": "BoxCollider", "isTrigger": True, "size": [0.3, 0.04, 0.3], "center": [0, 0.04, 0]},  # clear of the ground
         {"type": "AudioSource", "clip": "lava"},
         {"type": "lava", "Perehod": "Canvas/Perehod"},
     ],

@@ -36,6 +36,17 @@ TEST(LevelContent, LavaLiesOnlyInTheLastFourLevelsBesideTheCorridorMiddle) {
   }
 }
 
+TEST(LevelContent, NothingOfTheLevelItselfFallsIntoLava) {
+  // The pools must clear the ground and the walls: whatever enters them raises the overlay
+  // for good.
+  for (int level : {27, 30}) {
+    test::TestEngine game;
+    game.load("level" + std::to_string(level));
+    game.seconds(3);
+    EXPECT_FALSE(game.scene().findPathAny("Canvas/Perehod")->activeSelf()) << "level " << level;
+  }
+}
+
 TEST(LevelContent, TheBallAndTheFinishRingAreWiredToTheHud) {
   test::TestEngine game;
   game.load("level7");
