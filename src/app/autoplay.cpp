@@ -16,6 +16,7 @@
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
+#include "rules/dhp.h"
 #include "rules/hp.h"
 #include "rules/score.h"
 
@@ -423,15 +424,31 @@ void Autoplay::steer(Engine& engine, Vec3 position, Vec3 velocity) {
   }
   const float speed = backingOff ? 2.0f : turns ? std::min(4.5f, 1.0f + 2.0f * distance) : 4.5f;
   Vec3 desired = distance > 1e-3f ? toTarget / distance * speed : Vec3(0);
-  // Keep to the middle of the corridor, away from wall ends.
+  // Keep to the middle of the corridor, away from wall ends, or to the side away from a fire
+  // or a monster just ahead, as far as the corridor allows.
   Vec3 along = target - from;
   along.y = 0;
   if (!backingOff && glm::length(along) > 1e-3f) {
     along = glm::normalize(along);
+    const Vec3 side{along.z, 0, -along.x};
     Vec3 off = position - from;
     off.y = 0;
     off -= along * glm::dot(off, along);
-    desired -= off * 3.0f;
+    float keepTo = 0;
+    float nearest = 2.5f;
+    for (const auto& h : hazards_) {
+      const Object* hazard = h.get();
+      if (!hazard || !hazard->activeInHierarchy()) continue;
+      Vec3 d = hazard->position() - position;
+      d.y = 0;
+      const float ahead = glm::dot(d, along);
+      const float across = glm::dot(d, side);
+      if (ahead > -0.3f && ahead < nearest && std::abs(across) < 1.2f) {
+        nearest = ahead;
+        keepTo = across > 0 ? -0.38f : 0.38f;
+      }
+    }
+    desired -= (off - side * keepTo) * 3.0f;
   }
   Vec3 flat{velocity.x, 0, velocity.z};
   Vec3 push = (desired - flat) * 0.6f;
@@ -474,6 +491,10 @@ void Autoplay::playLevel(Engine& engine) {
   if (!builder || !builder->maze || !ball) return;
   if (route_.empty()) {
     planRoute(engine, *builder->maze, builder->CellSize);
+    hazards_.clear();
+    eachObject(scene.roots(), [&](Object& o) {
+      if (o.getComponent<dhp>()) hazards_.push_back(o.handle());
+    });
     lastProgressPosition_ = ball->position();
     lastProgressTime_ = engine.time().time;
     shot("level" + std::to_string(level_));

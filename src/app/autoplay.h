@@ -68,6 +68,7 @@ class Autoplay {
   // Level state; what the bot looks at, found once per scene.
   Handle<Component> stick_, builder_;
   Handle<Object> ball_, camera_;
+  std::vector<Handle<Object>> hazards_;  // fire and monsters, to pass on the far side
   int level_ = 0;
   std::vector<Vec3> route_;  // world waypoints: coins on the way, then the exit and out
   size_t next_ = 0;
