@@ -17,7 +17,7 @@ play: build
 
 bench: build
 	cmake --build --preset release -j $(JOBS) --target benchmarks
-	for b in build/release/bench/bench_*; do "$$b"; done
+	for b in build/release/bench/bench_*; do SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$$b" || exit 1; done
 
 clean:
 	rm -rf build
