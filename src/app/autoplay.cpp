@@ -179,7 +179,6 @@ bool Autoplay::operator()(Engine& engine) {
 }
 
 void Autoplay::onSceneChanged(Engine& engine) {
-  const std::string previous = scene_;
   if (level_ > 0) {
     LevelRun run{level_, finishing_, engine.time().time - sceneStart_, sceneFrames_, coinsThisLevel_, deathsThisLevel_};
     runs_.push_back(run);
@@ -211,7 +210,6 @@ void Autoplay::onSceneChanged(Engine& engine) {
     level_ = n;
     say("level " + std::to_string(n) + " started");
   }
-  (void)previous;
 }
 
 void Autoplay::watchEvents(Engine& engine) {
@@ -304,7 +302,6 @@ void Autoplay::playMainMenu(Engine& engine) {
 void Autoplay::playPage(Engine& engine, int page) {
   Scene& scene = *engine.scene();
   const int first = page == 1 ? 1 : 21;
-  const int last = page == 1 ? 20 : 30;
   const int progress = page == 1 ? Score::Score_Level : Score::Score_Level1;
   if ((page == 1 && progress >= 21) || (page == 2 && progress >= 11 && settings_.levels > 0)) {
     if (page == 1) tap(engine, findButton(scene, "Glav"));
@@ -334,7 +331,6 @@ void Autoplay::playPage(Engine& engine, int page) {
     if (o.getComponent<LevelSelectPage>()) playButton = &o;
   });
   if (tap(engine, playButton)) wait_ = engine.time().time + 3.0;  // the level loads 2 s later
-  (void)last;
 }
 
 void Autoplay::planRoute(Engine& engine, const Maze& maze, Vec3 cellSize) {

@@ -84,7 +84,6 @@ class Autoplay {
   int coinsThisLevel_ = 0;
   bool finishing_ = false;
   std::vector<int> lastBought_;
-  int lastProgress_[2] = {0, 0};
 
   std::vector<LevelRun> runs_;
   int finished_ = 0;
