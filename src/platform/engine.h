@@ -68,7 +68,6 @@ class Engine {
   void loadSceneNow(const std::string& name, const nlohmann::json& description);
   // Requests a load at the end of the current frame; the last request of a frame wins.
   void loadScene(const std::string& name) { pendingScene_ = name; }
-  bool hasPendingScene() const { return !pendingScene_.empty(); }
   Scene* scene() const { return scene_.get(); }
   // The name of the first loaded scene, which is the running one.
   std::string sceneName() const { return scene_ ? scene_->name() : std::string(); }

@@ -64,8 +64,4 @@ float Input::axis(const std::string& name) const {
   return std::abs(pad) > std::abs(keys) ? pad : keys;
 }
 
-void Input::clear() {
-  *this = Input{};
-}
-
 }  // namespace mz

@@ -58,7 +58,6 @@ class Input {
   // "Horizontal" and "Vertical": arrows and WASD, or the game pad's left stick; in [-1, 1].
   float axis(const std::string& name) const;
 
-  void clear();
 
  private:
   static size_t idx(Key k) { return static_cast<size_t>(k); }

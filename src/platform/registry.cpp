@@ -16,14 +16,6 @@ const ComponentType* Registry::find(const std::string& name) const {
   return it == types_.end() ? nullptr : &it->second;
 }
 
-std::unique_ptr<Component> Registry::create(const std::string& name) const {
-  const ComponentType* t = find(name);
-  if (!t) throw std::runtime_error("unknown component type '" + name + "'");
-  auto c = t->create();
-  c->typeName_ = name;
-  return c;
-}
-
 bool Registry::invoke(Component& component, const std::string& method) const {
   const ComponentType* t = find(component.typeName());
   if (!t) return false;
@@ -31,12 +23,6 @@ bool Registry::invoke(Component& component, const std::string& method) const {
   if (it == t->methods.end()) return false;
   it->second(component);
   return true;
-}
-
-std::vector<std::string> Registry::typeNames() const {
-  std::vector<std::string> names;
-  for (const auto& [name, type] : types_) names.push_back(name);
-  return names;
 }
 
 namespace field {

@@ -53,10 +53,8 @@ class Registry {
   TypeBuilder<T> add(const std::string& name);
 
   const ComponentType* find(const std::string& name) const;
-  std::unique_ptr<Component> create(const std::string& name) const;
   // Calls a public operation registered for the component's type; false if there is none.
   bool invoke(Component& component, const std::string& method) const;
-  std::vector<std::string> typeNames() const;
 
   // Functions that put the game's process-wide statics back to their start values.
   void addStaticReset(std::function<void()> reset) { resets_.push_back(std::move(reset)); }

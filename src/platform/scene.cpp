@@ -65,8 +65,6 @@ Scene::~Scene() {
   systems_.clear();
 }
 
-Object& Scene::createObject(const std::string& name) { return adopt(std::make_unique<Object>(*this, name)); }
-
 Object& Scene::adopt(std::unique_ptr<Object> object) {
   roots_.push_back(std::move(object));
   return *roots_.back();

@@ -39,7 +39,6 @@ class Scene {
   const std::string& name() const { return name_; }
 
   // Top-level objects.
-  Object& createObject(const std::string& name);
   Object& adopt(std::unique_ptr<Object> object);
   const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
 
@@ -87,7 +86,6 @@ class Scene {
   void addRoutine(Component& owner, double due, std::function<void()> step);
   size_t objectCount() const;
   const std::vector<SceneSystem*>& systems() const { return systemOrder_; }
-  size_t componentCount() const { return behaviours_.size(); }
 
  private:
   struct Routine {
