@@ -242,6 +242,7 @@ void Autoplay::watchEvents(Engine& engine) {
   Object* pole = engine.scene()->findPath("Canvas/Pole");
   if (pole && !dead_) {
     dead_ = true;
+    deadSince_ = engine.time().time;
     ++deathsThisLevel_;
     say("death");
     shot("death");
@@ -472,10 +473,15 @@ void Autoplay::playLevel(Engine& engine) {
     releaseStick(engine);
     Object* pay = findButton(scene, "addmaneu");
     Object* video = findButton(scene, "Playreklama");
-    if (Score::coin >= 3 && pay) tap(engine, pay);
-    else if (video) {
+    if (Score::coin >= 3 && pay) {
+      tap(engine, pay);
+    } else if (video) {
       tap(engine, video);
       wait_ = engine.time().time + 5.0;
+    } else if (engine.time().time - deadSince_ > 8.0) {
+      // No coins and no video: start the level over, as a person would.
+      tap(engine, findButton(scene, "PlayPressed"));
+      wait_ = engine.time().time + 3.0;
     }
     return;
   }

@@ -78,6 +78,7 @@ class Autoplay {
   double backOffUntil_ = 0;
   int unstickTries_ = 0;
   bool dead_ = false;
+  double deadSince_ = 0;
   int lastCoins_ = 0;
   float lastHp_ = 1;
   int deathsThisLevel_ = 0;

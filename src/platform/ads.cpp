@@ -103,7 +103,9 @@ void BannerView::load(const AdRequest&) {
 }
 
 void RewardBasedVideoAd::loadAd(const AdRequest&, const std::string&) {
-  if (state_ == State::Loading || state_ == State::Loaded || state_ == State::Showing) return;
+  // A load while one is loaded loads afresh and reports it again, so a new scene's listeners
+  // hear of the video that an earlier scene loaded.
+  if (state_ == State::Loading || state_ == State::Showing) return;
   state_ = State::Loading;
   const bool fill = ads_->filled();
   ads_->schedule(ads_->behaviour.loadLatency, [this, fill] {

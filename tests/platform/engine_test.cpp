@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/ads.h"
 #include "platform/scene_loader.h"
 #include "support/test_engine.h"
 
@@ -247,6 +248,35 @@ TEST(OpenUrl, OnlyPlainStoreAndWebAddressesReachTheSystem) {
   EXPECT_FALSE(app.openUrl("market://details?id=x`reboot`"));
   EXPECT_TRUE(app.openUrl("market://details?id=com.example.mazeroll"));
   EXPECT_EQ(opened, std::vector<std::string>{"market://details?id=com.example.mazeroll"});
+}
+
+}  // namespace
+}  // namespace mz
+
+namespace mz {
+namespace {
+
+TEST(RewardedVideo, ALoadWhileLoadedIsReportedAgainForNewListeners) {
+  Ads ads;
+  ads.behaviour.loadLatency = 1;
+  RewardBasedVideoAd& video = ads.rewardBasedVideo();
+  int heardByFirst = 0, heardBySecond = 0;
+  auto first = video.OnAdLoaded.subscribe([&] { ++heardByFirst; });
+  video.loadAd(AdRequest{}, "unit");
+  ads.pump(0.5);
+  EXPECT_FALSE(video.isLoaded());
+  ads.pump(1.0);
+  EXPECT_TRUE(video.isLoaded());
+  EXPECT_EQ(heardByFirst, 1);
+
+  // The first scene goes, its listener with it; the next scene's loader asks again.
+  first.reset();
+  auto second = video.OnAdLoaded.subscribe([&] { ++heardBySecond; });
+  video.loadAd(AdRequest{}, "unit");
+  ads.pump(2.0);
+  EXPECT_EQ(heardByFirst, 1);
+  EXPECT_EQ(heardBySecond, 1);
+  EXPECT_TRUE(video.isLoaded());
 }
 
 }  // namespace
