@@ -32,7 +32,7 @@ PRICE = {
     29: 20, 30: 20,
 }
 LAST_OF_PAGE = (20, 30)
-COIN_SPARE = 3           # one continue's worth on top of the next level's price
+COIN_SPARE = 9           # three continues on top of the next level's price: the late mazes are hard
 LAST_LEVEL_COINS = 10    # the last level of a page leads to no purchase
 COIN_HEIGHT = 0.6
 CELL = 2                 # world units per maze cell, on the ground plane
