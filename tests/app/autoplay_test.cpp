@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -49,6 +50,18 @@ TEST(Autoplay, FinishesTheFirstThreeLevelsAndTheProgressOutlivesTheProcess) {
   const size_t at = played.output.find(coins);
   ASSERT_NE(at, std::string::npos);
   EXPECT_EQ(store->getInt("Score1", -1), std::stoi(played.output.substr(at + coins.size())));
+}
+
+// The whole game from the main menu to the last level of the second page, buying every level
+// with the coins it picks up. Minutes long: run with MAZEROLL_LONG_TESTS=1.
+TEST(Autoplay, PlaysTheWholeGame) {
+  if (!std::getenv("MAZEROLL_LONG_TESTS")) GTEST_SKIP() << "set MAZEROLL_LONG_TESTS=1";
+  DataFolder data;
+  const test::GameRun played = runGame("--headless --autoplay --seed 5 --data-dir " + data.path().string());
+  ASSERT_EQ(played.code, 0) << played.output;
+  EXPECT_NE(played.output.find("every level finished"), std::string::npos) << played.output;
+  for (int level = 1; level <= 30; ++level)
+    EXPECT_NE(played.output.find("finish: level " + std::to_string(level) + " "), std::string::npos) << level;
 }
 
 }  // namespace
