@@ -1,8 +1,27 @@
 #include "control/simple_touch_controller.h"
 
+#include "platform/object.h"
 #include "platform/ui.h"
 
 namespace mz {
+
+void SimpleTouchController::created() {
+  DragArea* area = object().getComponent<DragArea>();
+  if (!area && object().parent()) area = object().parent()->getComponent<DragArea>();
+  if (!area) return;
+  // The area may outlive this stick; a handle tells when it is gone.
+  Handle<Component> self = handle();
+  auto alive = [self] { return static_cast<SimpleTouchController*>(self.get()); };
+  area->onBeginDrag = [alive] {
+    if (auto* c = alive()) c->BeginDrag();
+  };
+  area->onValueChanged = [alive](Vec2 v) {
+    if (auto* c = alive()) c->OnValueChanged(v);
+  };
+  area->onEndDrag = [alive] {
+    if (auto* c = alive()) c->EndDrag();
+  };
+}
 
 void SimpleTouchController::BeginDrag() {
   touchPresent_ = true;

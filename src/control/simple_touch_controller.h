@@ -19,6 +19,8 @@ class SimpleTouchController : public Component {
   RectTransform* joystickArea = nullptr;  // snapped back to its anchor when the touch ends
 
   bool hasMoments() const override { return false; }
+  // Listens to the scrollable area that holds the stick (a DragArea on it or on its parent).
+  void created() override;
 
   void BeginDrag();
   void EndDrag();

@@ -5,6 +5,7 @@
 // scrolling strip, and the platform's on-screen joystick. Canvas units are reference pixels;
 // screen points are pixels with the origin at the bottom-left.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,27 @@ class ScrollRect : public Component {
   bool dragging_ = false;
   float velocity_ = 0;
   float lastX_ = 0;
+};
+
+// A scrollable area whose content is dragged in both axes within the area and springs back on
+// release. It reports the normalised scroll position: each axis in [0, 1], 0.5 at rest, and
+// decreasing as the content moves right or up (the view moves the other way). Game code
+// subscribes to its three events.
+class DragArea : public Component {
+ public:
+  Object* content = nullptr;
+  std::function<void()> onBeginDrag;
+  std::function<void(Vec2 normalizedPosition)> onValueChanged;
+  std::function<void()> onEndDrag;
+
+  bool handlesUiPointer() const override { return true; }
+  void onUiPress(const PointerEvent& e) override;
+  void onUiDrag(const PointerEvent& e) override;
+  void onUiRelease(const PointerEvent& e) override;
+
+ private:
+  void report();
+  Vec2 range() const;  // how far the content may move from its rest, in canvas units
 };
 
 // The platform's on-screen joystick control: drag inside it; horizontal and vertical in [-1, 1].

@@ -84,6 +84,7 @@ void installUi(Engine& engine) {
       .field("decelerationRate", &ScrollRect::decelerationRate)
       .field("wheelStep", &ScrollRect::wheelStep)
       .field("horizontal", &ScrollRect::horizontal);
+  r.add<DragArea>("DragArea").field("content", &DragArea::content);
   r.add<OnScreenStick>("OnScreenStick");
   engine.addSceneSetup([](Scene& scene) { scene.addSystem(std::make_unique<UiSystem>(scene)); });
 }

@@ -154,5 +154,33 @@ TEST(ControlTestScene, LayoutButtonsSwitchSides) {
   EXPECT_FALSE(game.find("UI/RightHint").activeSelf());
 }
 
+TEST(ControlTestScene, DraggingTheTouchStickPushesItsBall) {
+  test::TestEngine game;
+  game->setScreenSize({1280, 720});
+  game.load("control_test");
+  game.frames(2);
+  Object& ball = game.find("TouchBall");
+  auto* stick = game.find("UI/TouchArea/TouchStick").getComponent<SimpleTouchController>();
+  const Vec3 before = ball.position();
+  const Vec2 at = game.find("UI/TouchArea/TouchStick").getComponent<RectTransform>()->screenRect().center();
+
+  // Drag the stick to the right: its scroll position goes below the middle, which the
+  // controller reads as a push towards +x.
+  game->input().pressPointer(at);
+  game.frames(1);
+  EXPECT_TRUE(stick->touchPresent());
+  game->input().movePointer(at + Vec2(200, 0));
+  game.frames(1);
+  EXPECT_GT(stick->GetTouchPosition().x, 0.5f);
+  game.frames(30);
+  EXPECT_GT(ball.position().x, before.x + 0.05f);
+
+  game->input().releasePointer(at + Vec2(200, 0));
+  game.frames(1);
+  EXPECT_FALSE(stick->touchPresent());
+  EXPECT_EQ(stick->GetTouchPosition(), Vec2(0));
+  EXPECT_EQ(stick->joystickArea->anchoredPosition, Vec2(0));
+}
+
 }  // namespace
 }  // namespace mz
