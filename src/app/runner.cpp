@@ -69,6 +69,14 @@ int runGame(const Options& options) {
       std::fflush(stdout);
     };
     settings.screenshotDir = options.screenshotDir.value_or("");
+    if (!settings.screenshotDir.empty()) {
+      std::error_code error;
+      std::filesystem::create_directories(settings.screenshotDir, error);
+      if (error) {
+        std::fprintf(stderr, "mazeroll: cannot create %s: %s\n", settings.screenshotDir.c_str(), error.message().c_str());
+        return 2;
+      }
+    }
     settings.screenshot = screenshotHook();
     bot = std::make_shared<Autoplay>(settings);
     driver = [bot](Engine& e) { return (*bot)(e); };
