@@ -29,11 +29,13 @@ void Engine::swapScene(const std::string& name) {
 }
 
 void Engine::swapScene(const std::string& name, const nlohmann::json& description) {
+  // The old scene goes first: a new scene's components must not meet the old ones.
   scene_.reset();
   accumulator_ = 0;
-  scene_ = std::make_unique<Scene>(*this, name);
-  for (const auto& setup : sceneSetups_) setup(*scene_);
-  SceneBuilder(*this, *scene_).build(description, name);
+  auto scene = std::make_unique<Scene>(*this, name);
+  for (const auto& setup : sceneSetups_) setup(*scene);
+  SceneBuilder(*this, *scene).build(description, name);
+  scene_ = std::move(scene);
   ++sceneLoads_;
 }
 
@@ -66,10 +68,13 @@ void Engine::runFrame(float seconds) {
 
   if (!pendingScene_.empty()) {
     const std::string name = std::exchange(pendingScene_, {});
+    const std::string previous = scene.name();
     try {
       swapScene(name);
     } catch (const std::exception& e) {
+      // A file that does not load is named in the log, and the game goes on where it was.
       log_.error(e.what());
+      if (!scene_) swapScene(previous);
     }
   }
   store_->endFrame();

@@ -214,6 +214,18 @@ TEST_F(EngineTest, ABadSceneFileNamesTheFileTheObjectAndTheField) {
   EXPECT_THROW(game.load("no-such-scene"), SceneError);
 }
 
+TEST_F(EngineTest, ALoadThatFailsIsLoggedAndTheGameGoesOnWhereItWas) {
+  assets.write("scenes/home.json", R"({"objects": [{"name": "Home", "components": [{"type": "Probe"}]}]})");
+  assets.write("scenes/broken.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawn": 5}]}]})");
+  game.load("home");
+  game->loadScene("broken");
+  game.frames(2);
+  EXPECT_EQ(game->sceneName(), "home");
+  EXPECT_NE(game.scene().find("Home"), nullptr);
+  ASSERT_FALSE(game->log().lines().empty());
+  EXPECT_NE(game->log().lines().back().text.find("broken.json"), std::string::npos);
+}
+
 TEST_F(EngineTest, SceneVariablesFillTheBase) {
   assets.write("scenes/base.json", R"({"vars": {"tag": "l1"}, "objects": [{"name": "Player", "tag": "$tag", "position": "$where"}]})");
   assets.write("scenes/level7.json", R"({"base": "base", "vars": {"tag": "l7", "where": [1, 2, 3]},
