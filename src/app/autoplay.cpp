@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <queue>
 #include <sstream>
 
+#include "app/maze_route.h"
 #include "control/virtual_jostick.h"
 #include "level/level_flags.h"
 #include "maze/maze_spawner.h"
@@ -90,49 +90,6 @@ bool levelScene(const std::string& name, int& level) {
     return false;
   }
   return level >= 1 && level <= 30;
-}
-
-struct Cell {
-  int x, y;
-  friend bool operator==(Cell, Cell) = default;
-};
-
-// Open neighbours of a playable cell.
-std::vector<Cell> neighbours(const Maze& m, Cell c) {
-  std::vector<Cell> out;
-  if (c.x > 0 && !m.cell(c.x, c.y).WallLeft) out.push_back({c.x - 1, c.y});
-  if (c.y > 0 && !m.cell(c.x, c.y).WallBottom) out.push_back({c.x, c.y - 1});
-  if (c.x + 1 <= m.Width - 2 && !m.cell(c.x + 1, c.y).WallLeft) out.push_back({c.x + 1, c.y});
-  if (c.y + 1 <= m.Height - 2 && !m.cell(c.x, c.y + 1).WallBottom) out.push_back({c.x, c.y + 1});
-  return out;
-}
-
-// Shortest corridor path from a to b (both included).
-std::vector<Cell> path(const Maze& m, Cell a, Cell b) {
-  const int w = m.Width, h = m.Height;
-  std::vector<int> from(static_cast<size_t>(w * h), -1);
-  auto id = [h](Cell c) { return c.x * h + c.y; };
-  std::queue<Cell> open;
-  open.push(a);
-  from[id(a)] = id(a);
-  while (!open.empty()) {
-    Cell c = open.front();
-    open.pop();
-    if (c == b) break;
-    for (Cell n : neighbours(m, c))
-      if (from[id(n)] < 0) {
-        from[id(n)] = id(c);
-        open.push(n);
-      }
-  }
-  std::vector<Cell> out;
-  if (from[id(b)] < 0) return out;
-  for (int at = id(b);; at = from[at]) {
-    out.push_back({at / h, at % h});
-    if (at == id(a)) break;
-  }
-  std::reverse(out.begin(), out.end());
-  return out;
 }
 
 }  // namespace
@@ -335,50 +292,12 @@ void Autoplay::playPage(Engine& engine, int page) {
 }
 
 void Autoplay::planRoute(Engine& engine, const Maze& maze, Vec3 cellSize) {
-  route_.clear();
-  next_ = 0;
-  auto world = [&](Cell c) { return Vec3(cellSize.x * c.x, cellSize.y * c.y, cellSize.z * c.y); };
-  auto cellOf = [&](Vec3 p) {
-    Cell c{int(std::lround(p.x / cellSize.x)), int(std::lround(cellSize.z != 0 ? p.z / cellSize.z : p.y / cellSize.y))};
-    c.x = std::clamp(c.x, 0, maze.Width - 2);
-    c.y = std::clamp(c.y, 0, maze.Height - 2);
-    return c;
-  };
-  Object* ball = engine.scene()->find("Player");
-  Cell at = ball ? cellOf(ball->position()) : Cell{0, 0};
-  std::vector<Cell> coins;
+  std::vector<Vec3> coins;
   for (Object* coin : engine.scene()->findAllWithTag("coin"))
-    if (coin->position().y < 3) coins.push_back(cellOf(coin->position()));
-  std::vector<Cell> cells{at};
-  // Nearest coin first, by corridor distance.
-  while (!coins.empty()) {
-    size_t best = 0;
-    std::vector<Cell> bestPath;
-    for (size_t i = 0; i < coins.size(); ++i) {
-      auto p = path(maze, at, coins[i]);
-      if (!p.empty() && (bestPath.empty() || p.size() < bestPath.size())) {
-        bestPath = std::move(p);
-        best = i;
-      }
-    }
-    if (bestPath.empty()) break;
-    cells.insert(cells.end(), bestPath.begin() + 1, bestPath.end());
-    at = coins[best];
-    coins.erase(coins.begin() + long(best));
-  }
-  const Cell exit{maze.finishPosition.x, maze.finishPosition.y};
-  auto toExit = path(maze, at, exit);
-  if (!toExit.empty()) cells.insert(cells.end(), toExit.begin() + 1, toExit.end());
-  for (Cell c : cells) route_.push_back(world(c));
-  // Out through the opening, into the finish beyond the outer wall.
-  Vec3 out{0};
-  if (exit.x == 0 && !maze.cell(exit.x, exit.y).WallLeft) out = {-1, 0, 0};
-  else if (exit.y == 0 && !maze.cell(exit.x, exit.y).WallBottom) out = {0, 0, -1};
-  else if (exit.x == maze.Width - 2) out = {1, 0, 0};
-  else out = {0, 0, 1};
-  const Vec3 end = world(exit);
-  route_.push_back(end + out * std::abs(cellSize.x) * 1.5f);
-  route_.push_back(end + out * std::abs(cellSize.x) * 4.0f);
+    if (coin->position().y < 3) coins.push_back(coin->position());  // taken coins rise to 5
+  Object* ball = engine.scene()->find("Player");
+  route_ = routeThrough(maze, cellSize, ball ? ball->position() : Vec3(0), coins);
+  next_ = 0;
 }
 
 void Autoplay::releaseStick(Engine& engine) {
