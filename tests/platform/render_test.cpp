@@ -21,6 +21,11 @@
 #include "platform/window.h"
 #include "support/test_engine.h"
 
+// Mesa's llvmpipe keeps JIT allocations to the end of the process, and LeakSanitizer cannot
+// unwind through its code to tell them apart: leak checks of this program would only report
+// the driver. (Leaks of our own code are checked by every other test program.)
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 namespace mz {
 namespace {
 
