@@ -4,23 +4,16 @@
 
 #include <vector>
 
+#include "maze/maze_generator.h"
 #include "platform/math.h"
 
 namespace mz {
 
-struct Maze;
-
-struct GridCell {
-  int x = 0;
-  int y = 0;
-  friend bool operator==(GridCell, GridCell) = default;
-};
-
 // The playable cell a world point lies in (the maze lies in the plane its cell size picks).
-GridCell cellAt(const Maze& maze, Vec3 cellSize, Vec3 world);
+IntPos cellAt(const Maze& maze, Vec3 cellSize, Vec3 world);
 
 // The corridor path from `from` to `to`, both included; empty when there is none.
-std::vector<GridCell> corridorPath(const Maze& maze, GridCell from, GridCell to);
+std::vector<IntPos> corridorPath(const Maze& maze, IntPos from, IntPos to);
 
 // World waypoints from `start` through every pickup, nearest by corridor first, to the exit
 // cell and then out through its opening, well past the outer wall.

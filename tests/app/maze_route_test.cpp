@@ -10,7 +10,7 @@
 namespace mz {
 namespace {
 
-bool adjacentOpen(const Maze& m, GridCell a, GridCell b) {
+bool adjacentOpen(const Maze& m, IntPos a, IntPos b) {
   const auto path = corridorPath(m, a, b);
   return path.size() == 2;
 }
@@ -29,16 +29,16 @@ TEST(MazeRoute, VisitsEveryPickupThroughOpenCorridorsAndLeavesByTheExit) {
       ASSERT_GE(route.size(), 3u);
       EXPECT_EQ(route.front(), Vec3(0));
       for (size_t i = 1; i + 2 < route.size(); ++i) {
-        const GridCell a = cellAt(maze, cellSize, route[i - 1]), b = cellAt(maze, cellSize, route[i]);
+        const IntPos a = cellAt(maze, cellSize, route[i - 1]), b = cellAt(maze, cellSize, route[i]);
         EXPECT_TRUE(adjacentOpen(maze, a, b)) << "level " << level << " step " << i;
       }
       for (Vec3 coin : coins) {
-        const GridCell c = cellAt(maze, cellSize, coin);
+        const IntPos c = cellAt(maze, cellSize, coin);
         EXPECT_NE(std::find_if(route.begin(), route.end(), [&](Vec3 p) { return cellAt(maze, cellSize, p) == c; }), route.end());
       }
       // The last cell on the route is the exit; the final point lies outside the outer walls.
       const Vec3 exit = route[route.size() - 3];
-      EXPECT_EQ(cellAt(maze, cellSize, exit), (GridCell{maze.finishPosition.x, maze.finishPosition.y}));
+      EXPECT_EQ(cellAt(maze, cellSize, exit), (IntPos{maze.finishPosition.x, maze.finishPosition.y}));
       const Vec3 out = route.back();
       const bool outside = out.x < -1 || out.z < -1 || out.x > 2 * (maze.Width - 1) - 1 || out.z > 2 * (maze.Height - 1) - 1;
       EXPECT_TRUE(outside) << out.x << ", " << out.z;
