@@ -1,8 +1,10 @@
+#include "platform/audio_clips.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/material_file.h"
 #include "platform/platform_setup.h"
 #include "platform/render_components.h"
+#include "platform/renderer_meshes.h"
 #include "platform/scene_loader.h"
 
 namespace mz {
@@ -14,17 +16,19 @@ void installRendering(Engine& engine) {
       .field("nearClip", &Camera::nearClip)
       .field("farClip", &Camera::farClip)
       .field("background", &Camera::background);
-  r.add<MeshRenderer>("MeshRenderer").field("mesh", &MeshRenderer::mesh).field("material", &MeshRenderer::material);
+  r.add<MeshRenderer>("MeshRenderer")
+      .name("mesh", &MeshRenderer::mesh, meshNames, "mesh", false)
+      .name("material", &MeshRenderer::material, materialNames, "material", false);
   r.add<Light>("Light").field("color", &Light::color).field("intensity", &Light::intensity);
   r.add<LineRenderer>("LineRenderer").field("width", &LineRenderer::width).field("color", &LineRenderer::color);
   r.add<ParticleSystem>("ParticleSystem")
       .field("startLifetime", &ParticleSystem::startLifetime)
-      .field("effect", &ParticleSystem::effect)
+      .name("effect", &ParticleSystem::effect, particleEffectNames, "effect", true)
       .field("rate", &ParticleSystem::rate)
       .field("color", &ParticleSystem::color)
       .field("size", &ParticleSystem::size);
-  r.add<Skybox>("Skybox").field("material", &Skybox::material);
-  r.add<AudioSource>("AudioSource").field("clip", &AudioSource::clip);
+  r.add<Skybox>("Skybox").name("material", &Skybox::material, materialNames, "material", false);
+  r.add<AudioSource>("AudioSource").name("clip", &AudioSource::clip, clipNames, "clip", true);
   // The looks scenes name their materials by.
   loadMaterials(engine.assets().dir() / "materials.json", materials());
 }
