@@ -72,7 +72,8 @@ int runWindowed(Engine& engine, const Options& options, const FrameDriver& drive
   running = {&engine, window.get(), renderer.get()};
 
   float frameSeconds = 1.0f / 60.0f;
-  engine.setRenderHook([&](Scene& scene) { renderer->draw(scene, engine.screenSize(), frameSeconds); });
+  // Paused, effects stand still with the rest of the game.
+  engine.setRenderHook([&](Scene& scene) { renderer->draw(scene, engine.screenSize(), engine.paused() ? 0 : frameSeconds); });
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (long frame = 0; !options.frames || frame < *options.frames; ++frame) {

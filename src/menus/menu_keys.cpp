@@ -6,8 +6,10 @@
 
 namespace mz {
 
+bool backPressed(const Input& input) { return input.keyDown(Key::Escape) || input.padDown(PadButton::B); }
+
 void EscapeBack::update() {
-  if (!engine().input().keyDown(Key::Escape) || !back) return;
+  if (!backPressed(engine().input()) || !back) return;
   // The same as a press released over the control.
   for (const auto& c : back->components()) c->onPointerDown();
   for (const auto& c : back->components()) c->onPointerUp();
@@ -17,7 +19,7 @@ void EscapeBack::update() {
 void QuitConfirm::start() { panel->setActive(false); }
 
 void QuitConfirm::update() {
-  if (!engine().input().keyDown(Key::Escape) || engine().time().frameCount == askedFrame_) return;
+  if (!backPressed(engine().input()) || engine().time().frameCount == askedFrame_) return;
   if (auto* screen = settings ? settings->getComponent<SettingsPanel>() : nullptr; screen && screen->holdsEscape()) return;
   if (panel->activeSelf()) No();
   else Ask();

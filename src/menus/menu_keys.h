@@ -6,6 +6,11 @@
 
 namespace mz {
 
+class Input;
+
+// Escape, or a game pad's B: back, close, cancel.
+bool backPressed(const Input& input);
+
 class EscapeBack : public Component {
  public:
   Object* back = nullptr;  // the control Escape presses

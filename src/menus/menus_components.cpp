@@ -5,6 +5,7 @@
 #include "menus/effects.h"
 #include "menus/fps_counter.h"
 #include "menus/glav.h"
+#include "menus/keys_panel.h"
 #include "menus/level_button.h"
 #include "menus/level_select_page.h"
 #include "menus/market_slider_swipe.h"
@@ -92,6 +93,11 @@ void registerMenusComponents(Registry& r) {
       .method("ResetDefaults", &SettingsPanel::ResetDefaults);
   r.add<SettingsRow>("SettingsRow").field("setting", &SettingsRow::setting).field("value", &SettingsRow::value)
       .method("Less", &SettingsRow::Less).method("More", &SettingsRow::More);
+  r.add<KeysPanel>("KeysPanel").field("panel", &KeysPanel::panel).field("message", &KeysPanel::message)
+      .method("Open", &KeysPanel::Open).method("Close", &KeysPanel::Close)
+      .method("ResetDefaults", &KeysPanel::ResetDefaults);
+  r.add<KeyBindingRow>("KeyBindingRow").field("action", &KeyBindingRow::action).field("value", &KeyBindingRow::value)
+      .method("Change", &KeyBindingRow::Change);
   r.add<FpsCounter>("FpsCounter").field("text", &FpsCounter::text);
   r.add<Notice>("Notice").field("text", &Notice::text);
   r.add<EscapeBack>("EscapeBack").field("back", &EscapeBack::back);

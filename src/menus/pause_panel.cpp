@@ -1,6 +1,8 @@
 #include "menus/pause_panel.h"
 
+#include "control/controls.h"
 #include "level/level_scene.h"
+#include "menus/menu_keys.h"
 #include "menus/settings_panel.h"
 #include "platform/engine.h"
 
@@ -14,9 +16,12 @@ void PausePanel::update() {
   if (away && !windowAway_) Pause();
   windowAway_ = away;
   if (auto* screen = settings ? settings->getComponent<SettingsPanel>() : nullptr; screen && screen->holdsEscape()) return;
-  if (engine().input().keyDown(Key::Escape)) {
+  const Input& in = engine().input();
+  if (Controls::pressed(in, Action::Pause)) {
     if (engine().paused()) Resume();
     else Pause();
+  } else if (engine().paused() && backPressed(in)) {
+    Resume();
   }
 }
 

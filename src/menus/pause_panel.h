@@ -1,6 +1,6 @@
 #pragma once
-// The pause of a level. Escape (a game pad's Start reaches the game as Escape) opens the panel
-// and stops the game; so does the window losing focus or being minimised. The panel resumes,
+// The pause of a level. The pause action (Escape, P, a game pad's Start) opens the panel and
+// stops the game, and closes it again (so does a pad's B); so does the window losing focus or being minimised. The panel resumes,
 // restarts, opens the settings, or leaves for the level's page or the main menu.
 
 #include "platform/component.h"

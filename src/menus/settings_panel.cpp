@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "menus/keys_panel.h"
+#include "menus/menu_keys.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 
@@ -53,13 +55,15 @@ void SettingsPanel::start() { panel->setActive(false); }
 
 void SettingsPanel::update() {
   const long frame = engine().time().frameCount;
-  if (panel->activeSelf() && frame != openedFrame_ && engine().input().keyDown(Key::Escape)) {
+  if (auto* keys = object().getComponent<KeysPanel>(); keys && keys->holdsEscape()) return;
+  if (panel->activeSelf() && frame != openedFrame_ && backPressed(engine().input())) {
     Close();
     closedFrame_ = frame;
   }
 }
 
 bool SettingsPanel::holdsEscape() const {
+  if (auto* keys = object().getComponent<KeysPanel>(); keys && keys->holdsEscape()) return true;
   return panel->activeSelf() || closedFrame_ == engine().time().frameCount;
 }
 
@@ -68,7 +72,10 @@ void SettingsPanel::Open() {
   openedFrame_ = engine().time().frameCount;
 }
 
-void SettingsPanel::Close() { panel->setActive(false); }
+void SettingsPanel::Close() {
+  panel->setActive(false);
+  if (auto* keys = object().getComponent<KeysPanel>()) keys->Close();
+}
 
 void SettingsPanel::ResetDefaults() {
   Preferences& p = engine().preferences();

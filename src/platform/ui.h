@@ -30,6 +30,8 @@ class Canvas : public Component {
   // Instead of the blend, scale by the smaller of width and height, so that the whole reference
   // resolution stays in view on any shape of screen (portrait included).
   bool expand = false;
+  // Keys and game pads can move the focus over its controls (menus and panels, not the HUD).
+  bool navigable = false;
   int sortOrder = 0;
 
   bool hasMoments() const override { return false; }
@@ -142,6 +144,8 @@ class ScrollRect : public Component {
   bool runsWhilePaused() const override { return true; }
   // Wheel steps: positive (away from the player) moves the content right, towards its start.
   void scroll(float steps);
+  // Moves the content so that a rectangle inside it (screen pixels) is in view.
+  void reveal(const Rect& screenRect);
   float velocity() const { return velocity_; }
   bool dragging() const { return dragging_; }
 

@@ -53,6 +53,7 @@ void installUi(Engine& engine) {
       .field("referenceResolution", &Canvas::referenceResolution)
       .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
       .field("expand", &Canvas::expand)
+      .field("navigable", &Canvas::navigable)
       .field("sortOrder", &Canvas::sortOrder);
   r.add<RectTransform>("RectTransform")
       .field("anchorMin", &RectTransform::anchorMin)

@@ -193,6 +193,10 @@ struct Window::Impl {
       case SDL_KEYUP:
         if (windowKey(engine, e.key)) break;
         if (e.key.repeat) break;
+        if (engine.ads().showing()) {  // Escape is the advertisement's close control too
+          if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) engine.ads().closeShowing();
+          break;
+        }
         if (auto k = keyOf(e.key.keysym.sym)) in.queue({e.type == SDL_KEYDOWN ? T::KeyDown : T::KeyUp, *k});
         break;
       case SDL_MOUSEMOTION:
