@@ -24,6 +24,7 @@ bool stopRequested() { return stopFlag != 0; }
 void installStopSignals() {
   std::signal(SIGTERM, onStopSignal);
   std::signal(SIGINT, onStopSignal);
+  std::signal(SIGHUP, onStopSignal);
 }
 
 int runHeadless(Engine& engine, const Options& options, const FrameDriver& driver) {
