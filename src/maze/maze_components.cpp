@@ -16,7 +16,8 @@ void registerMazeComponents(Registry& registry) {
       .field("HintRenderer", &MazeSpawner::HintRenderer);
   registry.add<HintRenderer>("HintRenderer")
       .field("MazeSpawner", &HintRenderer::MazeSpawner)
-      .method("DrawPath", &HintRenderer::DrawPath);
+      .method("DrawPath", &HintRenderer::DrawPath)
+      .method("ToggleHint", &HintRenderer::ToggleHint);
 }
 
 }  // namespace mz
