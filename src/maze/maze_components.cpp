@@ -1,6 +1,7 @@
 #include "app/game_setup.h"
 #include "maze/cell.h"
 #include "maze/hint_renderer.h"
+#include "maze/maze_map.h"
 #include "maze/maze_spawner.h"
 
 namespace mz {
@@ -18,6 +19,13 @@ void registerMazeComponents(Registry& registry) {
       .field("MazeSpawner", &HintRenderer::MazeSpawner)
       .method("DrawPath", &HintRenderer::DrawPath)
       .method("ToggleHint", &HintRenderer::ToggleHint);
+  registry.add<MazeMap>("MazeMap")
+      .field("MazeSpawner", &MazeMap::MazeSpawner)
+      .field("Player", &MazeMap::Player)
+      .field("HintRenderer", &MazeMap::HintRenderer)
+      .field("ExitGate", &MazeMap::ExitGate)
+      .method("ToggleMap", &MazeMap::ToggleMap)
+      .method("ToggleMinimap", &MazeMap::ToggleMinimap);
 }
 
 }  // namespace mz

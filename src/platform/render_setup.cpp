@@ -1,5 +1,6 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/map_view.h"
 #include "platform/material_file.h"
 #include "platform/platform_setup.h"
 #include "platform/render_components.h"
@@ -18,6 +19,7 @@ void installRendering(Engine& engine) {
       .field("mesh", &MeshRenderer::mesh)
       .field("material", &MeshRenderer::material)
       .field("showThroughWalls", &MeshRenderer::showThroughWalls);
+  r.add<MapView>("MapView").field("wallWidth", &MapView::wallWidth);
   r.add<Light>("Light").field("color", &Light::color).field("intensity", &Light::intensity);
   r.add<LineRenderer>("LineRenderer")
       .field("width", &LineRenderer::width)

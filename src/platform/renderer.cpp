@@ -6,11 +6,13 @@
 
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/map_view.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/render_components.h"
 #include "platform/renderer_gl.h"
 #include "platform/renderer_meshes.h"
+#include "platform/renderer_minimap.h"
 #include "platform/renderer_particles.h"
 #include "platform/renderer_textures.h"
 #include "platform/renderer_ui.h"
@@ -101,7 +103,7 @@ float floatOr(const Material& m, const char* name, float fallback) {
 
 struct Renderer::Impl {
   explicit Impl(const std::filesystem::path& shaderDir)
-      : mesh(shaderDir, "mesh"), sky(shaderDir, "sky"), flat(shaderDir, "flat"), particles(shaderDir), ui(shaderDir) {
+      : mesh(shaderDir, "mesh"), sky(shaderDir, "sky"), flat(shaderDir, "flat"), particles(shaderDir), minimap(shaderDir), ui(shaderDir) {
     for (const std::string& name : meshNames()) uploadMesh(name);
     glGenBuffers(1, &instanceBuffer);
     glGenVertexArrays(1, &emptyVao);
@@ -203,6 +205,8 @@ struct Renderer::Impl {
         lines.push_back(line);
       } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
         particles.emitter(*ps, Vec3(world[3]), glm::length(Vec3(world[1])));
+      } else if (auto* map = dynamic_cast<const MapView*>(c.get())) {
+        mapView = map;
       } else if (auto* s = dynamic_cast<const Skybox*>(c.get())) {
         skybox = s;
       } else if (auto* l = dynamic_cast<const Light*>(c.get())) {
@@ -347,6 +351,7 @@ struct Renderer::Impl {
     flat.use();
     flat.set("uViewProj", view.viewProjection);
     flat.set("uTime", view.time);
+    flat.set("uAlphaScale", 1.0f);
     glBindVertexArray(flatVao);
     glBindBuffer(GL_ARRAY_BUFFER, flatBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices.size() * sizeof(FlatVertex)), flatVertices.data(), GL_STREAM_DRAW);
@@ -375,15 +380,25 @@ struct Renderer::Impl {
   // over everything and its own look again where nothing hides it, so it stays above the line.
   void drawOverWalls(const RenderView& view) {
     if (flatOverWallsCount > 0) {
-      glDisable(GL_DEPTH_TEST);
       glDepthMask(GL_FALSE);
       glDisable(GL_CULL_FACE);
       flat.use();
       flat.set("uViewProj", view.viewProjection);
       flat.set("uTime", view.time);
       glBindVertexArray(flatVao);
-      glDrawArrays(GL_TRIANGLES, flatOverWallsStart, flatOverWallsCount);
-      ++stats.sceneDrawCalls;
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(-2, -2);
+      // In full where nothing stands in front, fainter where a wall does.
+      const float alphas[] = {1.0f, 0.5f};
+      const GLenum tests[] = {GL_LEQUAL, GL_GREATER};
+      for (int i = 0; i < 2; ++i) {
+        glDepthFunc(tests[i]);
+        flat.set("uAlphaScale", alphas[i]);
+        glDrawArrays(GL_TRIANGLES, flatOverWallsStart, flatOverWallsCount);
+        ++stats.sceneDrawCalls;
+      }
+      glDisable(GL_POLYGON_OFFSET_FILL);
+      glDepthFunc(GL_LEQUAL);
       glBindVertexArray(0);
     }
     if (std::none_of(batches.begin(), batches.end(), [](const Batch& b) { return b.seeThrough; })) return;
@@ -425,6 +440,7 @@ struct Renderer::Impl {
     shadowCasters.clear();
     skybox = nullptr;
     light = nullptr;
+    mapView = nullptr;
     particles.beginFrame();
 
     RenderView view;
@@ -472,11 +488,13 @@ struct Renderer::Impl {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (mapView) stats.mapDrawCalls = minimap.draw(*mapView, view);
     stats.uiDrawCalls = ui.draw(scene, view);
   }
 
   ShaderProgram mesh, sky, flat;
   ParticleRenderer particles;
+  MinimapRenderer minimap;
   UiRenderer ui;
   std::vector<GpuMesh> meshes;
   std::map<std::string, GLuint> textures;
@@ -492,6 +510,7 @@ struct Renderer::Impl {
   GLsizei flatOverWallsStart = 0, flatOverWallsCount = 0;
   const Skybox* skybox = nullptr;
   const Light* light = nullptr;
+  const MapView* mapView = nullptr;
   Vec3 lightForward{0}, toLight{0, 1, 0}, lightColour{1}, horizon{0.7f};
   RenderStats stats;
 };

@@ -15,6 +15,7 @@ class Scene;
 struct RenderStats {
   int sceneDrawCalls = 0;  // the 3D part of the last frame
   int uiDrawCalls = 0;
+  int mapDrawCalls = 0;    // the map over the view
   int instances = 0;       // mesh instances drawn
   int culled = 0;          // mesh instances outside the view
 };
