@@ -66,6 +66,7 @@ Options parseOptions(const std::vector<std::string>& args) {
       if (x == std::string::npos) throw std::invalid_argument("--size needs WxH, got '" + v + "'");
       o.width = number<int>(a, v.substr(0, x), 64);
       o.height = number<int>(a, v.substr(x + 1), 64);
+      o.sizeGiven = true;
     } else {
       throw std::invalid_argument("unknown option '" + a + "'");
     }

@@ -25,6 +25,7 @@ struct Options {
   std::vector<std::string> pushMessages;  // senders of simulated push messages
   int width = 1280;
   int height = 720;
+  bool sizeGiven = false;              // --size was given
   bool help = false;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/ui_space.h"
+#include "platform/ui_system.h"
 
 namespace mz {
 namespace {
@@ -158,6 +159,17 @@ void UiRenderer::popScissor() {
             static_cast<GLsizei>(std::ceil(r.size.x)), static_cast<GLsizei>(std::ceil(r.size.y)));
 }
 
+// A frame around the control that has the keyboard and game-pad focus.
+void UiRenderer::drawFocus(Rect r) {
+  const float w = std::max(3.0f, std::min(r.size.x, r.size.y) * 0.06f);
+  const Vec4 gold{1, 0.85f, 0.2f, 1};
+  r = {r.min - Vec2(w), r.size + Vec2(2 * w)};
+  drawShape({r.min, {r.size.x, w}}, gold, SpriteShape::Rect);
+  drawShape({{r.min.x, r.max().y - w}, {r.size.x, w}}, gold, SpriteShape::Rect);
+  drawShape({r.min, {w, r.size.y}}, gold, SpriteShape::Rect);
+  drawShape({{r.max().x - w, r.min.y}, {w, r.size.y}}, gold, SpriteShape::Rect);
+}
+
 void UiRenderer::drawTree(const Object& o, const RenderView& view) {
   if (!o.activeSelf()) return;
   const Image* image = o.getComponent<Image>();
@@ -174,6 +186,7 @@ void UiRenderer::drawTree(const Object& o, const RenderView& view) {
       c.a *= dim;
       drawShape(r, c, spriteShape(image->sprite), fill);
     }
+    if (&o == focused_) drawFocus(r);
     if (text && text->enabled()) {
       Vec4 c = text->color;
       c.a *= dim;
@@ -218,6 +231,8 @@ int UiRenderer::draw(Scene& scene, const RenderView& view) {
   std::vector<const Canvas*> canvases;
   for (const auto& root : scene.roots()) findCanvases(*root, canvases);
   std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  const UiSystem* ui = scene.system<UiSystem>();
+  focused_ = ui ? ui->focused() : nullptr;
   for (const Canvas* c : canvases) drawTree(c->object(), view);
   if (scene.engine().ads().showing()) drawAdvertisement(scene, view);
   glBindVertexArray(0);

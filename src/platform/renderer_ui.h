@@ -47,6 +47,7 @@ class UiRenderer {
 
   void drawTree(const Object& o, const RenderView& view);
   void drawShape(Rect r, Vec4 colour, SpriteShape shape, float fill = 1);
+  void drawFocus(Rect r);
   void drawText(const std::string& text, Rect r, float pixels, Vec4 colour, bool bold, int align);
   void drawAdvertisement(Scene& scene, const RenderView& view);
   const TextTexture* textTexture(const std::string& text, int pixels, bool bold, int wrap, int align);
@@ -63,6 +64,7 @@ class UiRenderer {
   std::map<std::pair<int, bool>, _TTF_Font*> fonts_;
   std::map<TextKey, TextTexture> texts_;
   std::vector<Rect> scissors_;
+  const Object* focused_ = nullptr;
 };
 
 }  // namespace mz
