@@ -24,6 +24,7 @@ bool stopRequested() { return stopFlag != 0; }
 void installStopSignals() {
   std::signal(SIGTERM, onStopSignal);
   std::signal(SIGINT, onStopSignal);
+  std::signal(SIGHUP, onStopSignal);  // the terminal closed or the session ended
 }
 
 int runHeadless(Engine& engine, const Options& options, const FrameDriver& driver) {
@@ -85,6 +86,13 @@ int runGame(const Options& options) {
                                                            : runWindowed(*engine, options, driver);
   if (bot) std::fputs(bot->summary().c_str(), stdout);
   engine->store().flush();
+  const SettingsStore::Unsaved unsaved = engine->store().unsaved();
+  engine.reset();  // the store's own last lines come before the summary below
+  if (unsaved.count) {
+    std::fprintf(stderr, "mazeroll: %zu changed settings could not be saved to %s and are lost\n", unsaved.count,
+                 unsaved.file.c_str());
+    return 4;
+  }
   return code;
 }
 
