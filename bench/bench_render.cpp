@@ -1,7 +1,8 @@
 // Drawing level 20 (a 34 × 34 maze: ~2,300 walls, 1,156 floor tiles, ~100 blocks, fires and
 // monsters) at 1280 × 720 from the follow camera, offscreen on whatever GL the machine has
-// (llvmpipe in CI). Counters: the 3D draw calls, instances drawn and culled. The frame time
-// includes glFinish, so it is the whole frame, not just the command submission.
+// (llvmpipe in CI), the HUD included. Counters: all draw calls, the 3D and the UI ones, the
+// instances drawn and culled. The frame time includes glFinish, so it is the whole frame, not
+// just the command submission.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -34,6 +35,7 @@ void BM_Level20Frame(benchmark::State& state) {
     renderer.finish();
   }
   const mz::RenderStats stats = renderer.stats();
+  state.counters["draw_calls"] = stats.sceneDrawCalls + stats.uiDrawCalls;
   state.counters["draw_calls_3d"] = stats.sceneDrawCalls;
   state.counters["draw_calls_ui"] = stats.uiDrawCalls;
   state.counters["instances"] = stats.instances;
