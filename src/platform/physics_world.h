@@ -6,9 +6,10 @@
 // then. Level start-up switches thousands of walls on and off; walls hidden before the first
 // step are never added, and the rest go in as one batch.
 //
-// Static walls sleep and are never stepped; a trigger still tests against them (coins and fire
-// must hear the walls they were dropped into), and static-static pairs are filtered out in the
-// broadphase.
+// Static walls and triggers sleep and are never stepped, and Bullet tests no pair of two
+// sleeping bodies. A static body is awake for a couple of steps after it joins or is moved by
+// game code, so a coin or a fire dropped into a wall, or nudged out of one, still hears it.
+// Static-static pairs are filtered out in the broadphase.
 
 #include <cstdint>
 #include <memory>
@@ -63,6 +64,8 @@ class PhysicsWorld : public SceneSystem {
   void queue(PhysicsBody& body);
   void queueObject(Object& object);
   void writeBack();
+  void wake(PhysicsBody& body);
+  void sleepRested();
   void dispatchEvents();
   std::unique_ptr<Bullet> bullet_;
   std::unique_ptr<b2World> world2d_;
@@ -72,6 +75,7 @@ class PhysicsWorld : public SceneSystem {
   std::vector<uint64_t> touching_;  // pairs touching after the last step, sorted
   std::vector<uint64_t> scratch_;
   std::vector<Contact> contacts_;
+  std::vector<PhysicsBody*> awake_;  // static bodies awake for a few steps
   uint32_t nextId_ = 1;
   bool hasReleased_ = false;
 };
