@@ -357,6 +357,7 @@ void PhysicsWorld::addToBullet(PhysicsBody& body) {
     wake(body);
   }
   body.inWorld = true;
+  for (Object* o = body.object; o; o = o->parent()) o->watchMoves();
 }
 
 void PhysicsWorld::removeFromBullet(PhysicsBody& body) {
@@ -396,7 +397,7 @@ void PhysicsWorld::sleepRested() {
   });
 }
 
-void PhysicsWorld::sync() {
+void PhysicsWorld::applyMembership() {
   for (PhysicsBody* body : queued_) {
     body->queued = false;
     applyMembership(*body);
@@ -408,8 +409,29 @@ void PhysicsWorld::sync() {
       if (body->released() && body->inWorld) applyMembership(*body);
     std::erase_if(bodies_, [](const auto& b) { return b->released(); });
   }
-  for (auto& body : bodies_)
-    if (body->inWorld && worldVersion(*body->object) != body->syncedVersion) teleport(*body);
+}
+
+void PhysicsWorld::onMoved(Object& object) { moved_.push_back(object.handle()); }
+
+void PhysicsWorld::followMove(Object& object) {
+  for (const auto& c : object.components()) {
+    PhysicsBody* body = nullptr;
+    if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) body = rb->body_;
+    else if (auto* col = dynamic_cast<Collider*>(c.get())) body = col->body_;
+    if (body && body->inWorld && worldVersion(object) != body->syncedVersion) teleport(*body);
+  }
+  for (const auto& child : object.children()) followMove(*child);
+}
+
+void PhysicsWorld::sync() {
+  applyMembership();
+  // Only what game code moved: the bodies hanging from the objects that told of a move.
+  for (const Handle<Object>& h : moved_)
+    if (Object* o = h.get()) {
+      o->moveSeen();
+      followMove(*o);
+    }
+  moved_.clear();
   for (auto& b : bodies2d_) {
     const unsigned v = worldVersion(*b->object);
     if (v == b->syncedVersion) continue;
@@ -514,7 +536,8 @@ void PhysicsWorld::dispatchEvents() {
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance) {
-  sync();
+  // What was shown or hidden counts; moves made since the last step are not looked for.
+  applyMembership();
   const float length = glm::length(ray.direction);
   if (!bullet_ || length < 1e-9f || maxDistance <= 0) return std::nullopt;
   const btVector3 from = toBt(ray.origin);

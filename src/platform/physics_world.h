@@ -3,7 +3,8 @@
 //
 // Bodies are registered when their components are created but join the simulation only at the
 // next sync (the start of a physics step or a ray cast), and only if their object is shown
-// then. Level start-up switches thousands of walls on and off; walls hidden before the first
+// then. A step follows only the objects that told of a move (Object::watchMoves); a ray cast
+// does not look for moves at all. Level start-up switches thousands of walls on and off; walls hidden before the first
 // step are never added, and the rest go in as one batch.
 //
 // Static walls and triggers sleep and are never stepped, and Bullet tests no pair of two
@@ -32,6 +33,7 @@ class PhysicsWorld : public SceneSystem {
   ~PhysicsWorld() override;
 
   void onActiveChanged(Object& object) override;
+  void onMoved(Object& object) override;
   // Sync, one simulation step of exactly dt, then the enter events of the pairs that began
   // touching in it.
   void physicsStep(float dt) override;
@@ -58,6 +60,8 @@ class PhysicsWorld : public SceneSystem {
   struct Contact;
   Bullet& bullet();
   void applyMembership(PhysicsBody& body);
+  void applyMembership();
+  void followMove(Object& object);
   void addToBullet(PhysicsBody& body);
   void removeFromBullet(PhysicsBody& body);
   void reshape(PhysicsBody& body, Vec3 scale);
@@ -71,6 +75,7 @@ class PhysicsWorld : public SceneSystem {
   std::unique_ptr<b2World> world2d_;
   std::vector<std::unique_ptr<PhysicsBody>> bodies_;
   std::vector<PhysicsBody*> queued_;
+  std::vector<Handle<Object>> moved_;  // watched objects moved since the last sync
   std::vector<std::unique_ptr<PhysicsBody2D>> bodies2d_;
   std::vector<uint64_t> touching_;  // pairs touching after the last step, sorted
   std::vector<uint64_t> scratch_;
