@@ -417,6 +417,7 @@ struct Renderer::Impl {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     stats.uiDrawCalls = ui.draw(scene, view);
+    stats.overflowingTexts = ui.overflowingTexts();
   }
 
   ShaderProgram mesh, sky, flat;

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/math.h"
 
@@ -17,6 +19,7 @@ struct RenderStats {
   int uiDrawCalls = 0;
   int instances = 0;       // mesh instances drawn
   int culled = 0;          // mesh instances outside the view
+  std::vector<std::string> overflowingTexts;  // shown texts that did not fit their rectangles
 };
 
 class Renderer {

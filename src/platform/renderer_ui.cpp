@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/object.h"
 #include "platform/scene.h"
+#include "platform/ui_language.h"
 #include "platform/ui_space.h"
 
 namespace mz {
@@ -122,13 +123,24 @@ void UiRenderer::drawShape(Rect r, Vec4 colour, SpriteShape shape, float fill) {
   ++calls_;
 }
 
-void UiRenderer::drawText(const std::string& text, Rect r, float pixels, Vec4 colour, bool bold, int align) {
+void UiRenderer::drawText(const std::string& english, Rect r, float pixels, Vec4 colour, bool bold, int align) {
+  const std::string& text = translate(english);
   if (text.empty() || colour.a <= 0.001f) return;
-  const int px = std::clamp(static_cast<int>(std::lround(pixels)), 4, 256);
+  int px = std::clamp(static_cast<int>(std::lround(pixels)), 4, 256);
   // Wrap only what a rectangle of a usable width holds; narrow ones let text overflow centred.
   const int wrap = r.size.x >= px * 2 ? static_cast<int>(r.size.x) : 0;
   const TextTexture* t = textTexture(text, px, bold, wrap, align);
   if (!t) return;
+  // A text taller than its rectangle (a longer translation wraps onto more lines) is drawn
+  // smaller until it fits, down to 60 % of its size.
+  const int smallest = std::max(4, px * 3 / 5);
+  while (wrap > 0 && t->size.y > r.size.y + 1 && px > smallest) {
+    px = std::max(smallest, static_cast<int>(px * std::sqrt(r.size.y / t->size.y)));
+    const TextTexture* smaller = textTexture(text, px, bold, wrap, align);
+    if (!smaller) break;
+    t = smaller;
+  }
+  if ((wrap > 0 && t->size.x > r.size.x + 1) || t->size.y > r.size.y + 1) overflowing_.push_back(text);
   Vec2 at{r.min.x, r.center().y - t->size.y * 0.5f};
   if (align == 1) at.x = r.center().x - t->size.x * 0.5f;
   if (align == 2) at.x = r.max().x - t->size.x;
@@ -198,8 +210,8 @@ void UiRenderer::drawAdvertisement(Scene& scene, const RenderView& view) {
   drawShape(card, {0.98f, 0.55f + 0.1f * std::sin(t * 2), 0.2f, 1}, SpriteShape::Panel);
   drawShape({card.min + card.size * Vec2(0.05f, 0.45f), card.size * Vec2(0.9f, 0.45f)}, {1, 1, 1, 0.18f}, SpriteShape::Panel);
   const bool rewarded = scene.engine().ads().showingKind().find("reward") != std::string::npos;
-  drawText("ADVERTISEMENT", {card.min + card.size * Vec2(0, 0.6f), card.size * Vec2(1, 0.3f)}, 54 * u, {1, 1, 1, 1}, true, 1);
-  drawText(rewarded ? "Watch to the end for your reward" : "Your game continues in a moment",
+  drawText(N_("ADVERTISEMENT"), {card.min + card.size * Vec2(0, 0.6f), card.size * Vec2(1, 0.3f)}, 54 * u, {1, 1, 1, 1}, true, 1);
+  drawText(rewarded ? N_("Watch to the end for your reward") : N_("Your game continues in a moment"),
            {card.min + card.size * Vec2(0, 0.2f), card.size * Vec2(1, 0.25f)}, 28 * u, {1, 1, 1, 0.95f}, false, 1);
   const Rect close = adCloseButton(s);
   drawShape(close, {1, 1, 1, 0.95f}, SpriteShape::Round);
@@ -208,6 +220,7 @@ void UiRenderer::drawAdvertisement(Scene& scene, const RenderView& view) {
 
 int UiRenderer::draw(Scene& scene, const RenderView& view) {
   ++frame_;
+  overflowing_.clear();
   calls_ = 0;
   screen_ = view.screen;
   program_.use();

@@ -36,6 +36,8 @@ class UiRenderer {
 
   // Draws the scene's canvases and the advertisement; returns the draw calls made.
   int draw(Scene& scene, const RenderView& view);
+  // The texts of the last draw that did not fit their rectangles, as shown (translated).
+  const std::vector<std::string>& overflowingTexts() const { return overflowing_; }
 
  private:
   struct TextTexture {
@@ -63,6 +65,7 @@ class UiRenderer {
   std::map<std::pair<int, bool>, _TTF_Font*> fonts_;
   std::map<TextKey, TextTexture> texts_;
   std::vector<Rect> scissors_;
+  std::vector<std::string> overflowing_;
 };
 
 }  // namespace mz
