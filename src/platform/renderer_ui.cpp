@@ -113,6 +113,55 @@ const UiRenderer::TextTexture* UiRenderer::textTexture(const std::string& text, 
   return &texts_.emplace(key, t).first->second;
 }
 
+bool UiRenderer::fitsAt(const std::string& text, int pixels, bool bold, int wrap, int height) {
+  TTF_Font* f = fontsOk_ ? font(pixels, bold) : nullptr;
+  if (!f) return true;
+  auto width = [f](const std::string& s) {
+    int w = 0, h = 0;
+    TTF_SizeUTF8(f, s.c_str(), &w, &h);
+    return w;
+  };
+  // Greedy wrapping at spaces and line breaks, as SDL_ttf wraps; a word wider than the
+  // rectangle would be cut in two.
+  int lines = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const std::string paragraph = text.substr(start, end - start);
+    std::string line;
+    ++lines;
+    for (size_t at = 0; at <= paragraph.size();) {
+      const size_t space = std::min(paragraph.find(' ', at), paragraph.size());
+      const std::string word = paragraph.substr(at, space - at);
+      if (width(word) > wrap) return false;
+      const std::string longer = line.empty() ? word : line + " " + word;
+      if (!line.empty() && width(longer) > wrap) {
+        ++lines;
+        line = word;
+      } else {
+        line = longer;
+      }
+      at = space + 1;
+    }
+    start = end + 1;
+  }
+  return lines * TTF_FontLineSkip(f) <= height + 1;
+}
+
+UiRenderer::TextFit UiRenderer::fitText(const std::string& text, int pixels, bool bold, int wrap, int height) {
+  const FitKey key{text, pixels, bold, wrap, height};
+  if (auto it = fitted_.find(key); it != fitted_.end()) return it->second;
+  // A text that does not fit its rectangle (a longer translation) is drawn at the largest size
+  // that does, down to half its own.
+  // A quarter of the text's height stays clear at either side, so it never touches the edge.
+  auto fits = [&](int p) { return fitsAt(text, p, bold, wrap - p / 2, height); };
+  TextFit chosen{pixels, fits(pixels)};
+  for (int p = pixels - 1; !chosen.fits && p >= std::max(4, pixels / 2); p -= std::max(1, p / 20))
+    if (fits(p)) chosen = {p, true};
+  if (fitted_.size() > 4096) fitted_.clear();
+  return fitted_.emplace(key, chosen).first->second;
+}
+
 void UiRenderer::drawShape(Rect r, Vec4 colour, SpriteShape shape, float fill) {
   if (r.size.x <= 0 || r.size.y <= 0 || colour.a <= 0.001f) return;
   program_.set("uRect", Vec4(r.min, r.size));
@@ -126,21 +175,14 @@ void UiRenderer::drawShape(Rect r, Vec4 colour, SpriteShape shape, float fill) {
 void UiRenderer::drawText(const std::string& english, Rect r, float pixels, Vec4 colour, bool bold, int align) {
   const std::string& text = translate(english);
   if (text.empty() || colour.a <= 0.001f) return;
-  int px = std::clamp(static_cast<int>(std::lround(pixels)), 4, 256);
+  const int asked = std::clamp(static_cast<int>(std::lround(pixels)), 4, 256);
   // Wrap only what a rectangle of a usable width holds; narrow ones let text overflow centred.
-  const int wrap = r.size.x >= px * 2 ? static_cast<int>(r.size.x) : 0;
+  const int wrap = r.size.x >= asked * 2 ? static_cast<int>(r.size.x) : 0;
+  const TextFit fit = wrap > 0 ? fitText(text, asked, bold, wrap, static_cast<int>(r.size.y)) : TextFit{asked, true};
+  const int px = fit.pixels;
   const TextTexture* t = textTexture(text, px, bold, wrap, align);
   if (!t) return;
-  // A text taller than its rectangle (a longer translation wraps onto more lines) is drawn
-  // smaller until it fits, down to 60 % of its size.
-  const int smallest = std::max(4, px * 3 / 5);
-  while (wrap > 0 && t->size.y > r.size.y + 1 && px > smallest) {
-    px = std::max(smallest, static_cast<int>(px * std::sqrt(r.size.y / t->size.y)));
-    const TextTexture* smaller = textTexture(text, px, bold, wrap, align);
-    if (!smaller) break;
-    t = smaller;
-  }
-  if ((wrap > 0 && t->size.x > r.size.x + 1) || t->size.y > r.size.y + 1) overflowing_.push_back(text);
+  if (wrap > 0 && (!fit.fits || t->size.x > r.size.x + 1 || t->size.y > r.size.y + 1)) overflowing_.push_back(text);
   Vec2 at{r.min.x, r.center().y - t->size.y * 0.5f};
   if (align == 1) at.x = r.center().x - t->size.x * 0.5f;
   if (align == 2) at.x = r.max().x - t->size.x;

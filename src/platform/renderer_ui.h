@@ -46,6 +46,7 @@ class UiRenderer {
     long lastUsed = 0;
   };
   using TextKey = std::tuple<std::string, int, bool, int, int>;  // text, pixels, bold, wrap, align
+  using FitKey = std::tuple<std::string, int, bool, int, int>;   // text, pixels, bold, wrap, height
 
   void drawTree(const Object& o, const RenderView& view);
   void drawShape(Rect r, Vec4 colour, SpriteShape shape, float fill = 1);
@@ -53,6 +54,12 @@ class UiRenderer {
   void drawAdvertisement(Scene& scene, const RenderView& view);
   const TextTexture* textTexture(const std::string& text, int pixels, bool bold, int wrap, int align);
   _TTF_Font* font(int pixels, bool bold);
+  bool fitsAt(const std::string& text, int pixels, bool bold, int wrap, int height);
+  struct TextFit {
+    int pixels;
+    bool fits;  // false: even the smallest size overflows
+  };
+  TextFit fitText(const std::string& text, int pixels, bool bold, int wrap, int height);
   void pushScissor(Rect r);
   void popScissor();
 
@@ -64,6 +71,7 @@ class UiRenderer {
   bool fontsOk_ = false;
   std::map<std::pair<int, bool>, _TTF_Font*> fonts_;
   std::map<TextKey, TextTexture> texts_;
+  std::map<FitKey, TextFit> fitted_;
   std::vector<Rect> scissors_;
   std::vector<std::string> overflowing_;
 };

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
 #include "level/level_flags.h"
+#include "platform/ads.h"
+#include "platform/engine.h"
 #include "platform/renderer.h"
 #include "platform/scene_loader.h"
 #include "platform/screenshot.h"
@@ -130,9 +133,28 @@ class MenuInLanguageTest : public LanguageTest, public ::testing::WithParamInter
     renderer.draw(game.scene(), window.drawableSize(), 1.0f / 60.0f);
     return readFrame(window.drawableSize());
   }
-  void expectEveryTextFits(const std::string& scene) {
+  // Shows the objects at `paths` (panels hidden until something happens), hidden ones too.
+  void show(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+      const std::vector<std::unique_ptr<Object>>* level = &game.scene().roots();
+      Object* found = nullptr;
+      for (size_t at = 0; at <= path.size();) {
+        const size_t end = std::min(path.find('/', at), path.size());
+        const std::string name = path.substr(at, end - at);
+        auto it = std::find_if(level->begin(), level->end(), [&](const auto& o) { return o->name() == name; });
+        ASSERT_NE(it, level->end()) << path;
+        found = it->get();
+        level = &found->children();
+        at = end + 1;
+      }
+      found->setActive(true);
+    }
+  }
+  // Every text of `scene`, with the panels at `panels` shown, fits its rectangle.
+  void expectEveryTextFits(const std::string& scene, const std::vector<std::string>& panels) {
     game.load(scene);
     game.frames(3);
+    show(panels);
     frame();
     EXPECT_TRUE(renderer.stats().overflowingTexts.empty())
         << scene << " in " << GetParam() << ": " << ::testing::PrintToString(renderer.stats().overflowingTexts);
@@ -164,14 +186,44 @@ TEST_P(MenuInLanguageTest, MainMenuIsDrawnInTheLanguageAndSaved) {
   else EXPECT_GT(differing, 500) << "the menu looks the same as in English";
 }
 
-TEST_P(MenuInLanguageTest, TextsOfTheLevelPagesAndTheLevelFitTheirRectangles) {
+TEST_P(MenuInLanguageTest, TextsOfEveryScreenAndPanelFitTheirRectangles) {
   ASSERT_TRUE(setLanguage(GetParam()));
-  for (const char* scene : {"Menu", "Menu2"}) expectEveryTextFits(scene);
+  expectEveryTextFits("glav", {"Canvas/Rater"});
+  for (const char* scene : {"glav", "Menu", "Menu2"}) expectEveryTextFits(scene, {"Canvas/Perehod"});
   LevelFlags::select(1);
-  expectEveryTextFits("level1");
+  expectEveryTextFits("level1", {"Canvas/Pole"});
+  expectEveryTextFits("level1", {"Canvas/Pole", "Canvas/Pole/kino"});
+  expectEveryTextFits("level1", {"Canvas/Perehod"});
+  game->ads().behaviour.loadLatency = 0;
+  auto ad = game->ads().createInterstitial(game->ads().settings.interstitialUnit);
+  ad->load({});
+  game.frames(2);
+  ASSERT_TRUE(ad->isLoaded());
+  ad->show();
+  game.frames(1);
+  ASSERT_TRUE(game->ads().showing());
+  frame();
+  EXPECT_TRUE(renderer.stats().overflowingTexts.empty()) << ::testing::PrintToString(renderer.stats().overflowingTexts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MenuInLanguageTest, ::testing::Values("en", "de", "ru"));
+
+using LayoutCheckTest = MenuInLanguageTest;
+
+TEST_P(LayoutCheckTest, ATextTooLongForItsButtonIsReportedAndOneThatShrinksToFitIsNot) {
+  game.load("glav");
+  game.frames(3);
+  Text* label = game.find("Canvas/Tips/Label").getComponent<Text>();
+  ASSERT_NE(label, nullptr);
+  label->text = "Tipsandtricks";  // a little too wide: drawn smaller
+  frame();
+  EXPECT_TRUE(renderer.stats().overflowingTexts.empty()) << ::testing::PrintToString(renderer.stats().overflowingTexts);
+  label->text = "Tips and tricks for rolling the ball through every maze";
+  frame();
+  EXPECT_EQ(renderer.stats().overflowingTexts, std::vector<std::string>{label->text});
+}
+
+INSTANTIATE_TEST_SUITE_P(English, LayoutCheckTest, ::testing::Values("en"));
 
 }  // namespace
 }  // namespace mz
