@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "control/controls.h"
 #include "platform/platform_setup.h"
 #include "rules/score.h"
 
@@ -55,6 +56,7 @@ std::unique_ptr<Engine> makeGameEngine(EngineConfig config) {
   registerControlComponents(r);
   registerRulesComponents(r);
   registerMenusComponents(r);
+  Controls::apply(engine->input());
   return engine;
 }
 

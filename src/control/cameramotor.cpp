@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "control/controls.h"
 #include "platform/engine.h"
 
 namespace mz {
@@ -11,9 +12,9 @@ void Cameramotor::start() { offset_ = Vec3{0, yoffset, -distance}; }
 
 void Cameramotor::update() {
   const Input& input = engine().input();
-  if (input.keyDown(Key::Left))
+  if (Controls::pressed(input, Action::TurnViewLeft))
     slidecamera(true);
-  else if (input.keyDown(Key::Right))
+  else if (Controls::pressed(input, Action::TurnViewRight))
     slidecamera(false);
 
   if (input.pointerDown(0) || input.pointerDown(1)) tochPosition_ = input.pointerDownPosition();

@@ -4,6 +4,7 @@
 #include "control/cameramotor.h"
 #include "control/camjos.h"
 #include "control/camtransform.h"
+#include "control/controls.h"
 #include "control/freecamera.h"
 #include "control/info_touches.h"
 #include "control/jos.h"
@@ -73,6 +74,7 @@ void registerControlComponents(Registry& registry) {
       .field("moveSpeed", &CameraMove::moveSpeed)
       .field("mainCamera", &CameraMove::mainCamera);
 
+  registry.addStaticReset([] { Controls::resetToDefaults(); });
   registry.addStaticReset([] { JosLP::Jos = false; });
   registry.addStaticReset([] { camjos::_rotationY = 1; });
 }

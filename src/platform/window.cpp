@@ -18,35 +18,80 @@ namespace {
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
 constexpr float kStickDeadZone = 0.15f;
 
+constexpr Key kLetters[] = {Key::A, Key::B, Key::C, Key::D, Key::E, Key::F, Key::G, Key::H, Key::I,
+                             Key::J, Key::K, Key::L, Key::M, Key::N, Key::O, Key::P, Key::Q, Key::R,
+                             Key::S, Key::T, Key::U, Key::V, Key::W, Key::X, Key::Y, Key::Z};
+
+template <typename E>
+E offset(E first, int by) { return static_cast<E>(static_cast<int>(first) + by); }
+
 std::optional<Key> keyOf(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return kLetters[k - SDLK_a];
+  if (k >= SDLK_0 && k <= SDLK_9) return offset(Key::Num0, k - SDLK_0);
+  if (k >= SDLK_F1 && k <= SDLK_F12) return offset(Key::F1, k - SDLK_F1);
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return offset(Key::Keypad1, k - SDLK_KP_1);
   switch (k) {
     case SDLK_LEFT: return Key::Left;
     case SDLK_RIGHT: return Key::Right;
     case SDLK_UP: return Key::Up;
     case SDLK_DOWN: return Key::Down;
-    case SDLK_w: return Key::W;
-    case SDLK_a: return Key::A;
-    case SDLK_s: return Key::S;
-    case SDLK_d: return Key::D;
-    case SDLK_k: return Key::K;
     case SDLK_ESCAPE: return Key::Escape;
     case SDLK_SPACE: return Key::Space;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_MINUS: return Key::Minus;
+    case SDLK_EQUALS:
+    case SDLK_PLUS: return Key::Equals;
+    case SDLK_LEFTBRACKET: return Key::LeftBracket;
+    case SDLK_RIGHTBRACKET: return Key::RightBracket;
+    case SDLK_BACKSLASH: return Key::Backslash;
+    case SDLK_SEMICOLON: return Key::Semicolon;
+    case SDLK_QUOTE: return Key::Apostrophe;
+    case SDLK_COMMA: return Key::Comma;
+    case SDLK_PERIOD: return Key::Period;
+    case SDLK_SLASH: return Key::Slash;
+    case SDLK_BACKQUOTE: return Key::Grave;
+    case SDLK_INSERT: return Key::Insert;
+    case SDLK_DELETE: return Key::Delete;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_END: return Key::End;
+    case SDLK_PAGEUP: return Key::PageUp;
+    case SDLK_PAGEDOWN: return Key::PageDown;
+    case SDLK_CAPSLOCK: return Key::CapsLock;
+    case SDLK_LSHIFT: return Key::LeftShift;
+    case SDLK_RSHIFT: return Key::RightShift;
+    case SDLK_LCTRL: return Key::LeftCtrl;
+    case SDLK_RCTRL: return Key::RightCtrl;
+    case SDLK_LALT: return Key::LeftAlt;
+    case SDLK_RALT: return Key::RightAlt;
+    case SDLK_KP_0: return Key::Keypad0;
+    case SDLK_KP_PLUS: return Key::KeypadPlus;
+    case SDLK_KP_MINUS: return Key::KeypadMinus;
+    case SDLK_KP_MULTIPLY: return Key::KeypadMultiply;
+    case SDLK_KP_DIVIDE: return Key::KeypadDivide;
+    case SDLK_KP_PERIOD: return Key::KeypadPeriod;
     default: return std::nullopt;
   }
 }
 
-std::optional<Key> keyOf(SDL_GameControllerButton b) {
+std::optional<PadButton> padButtonOf(Uint8 b) {
   switch (b) {
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
-    case SDL_CONTROLLER_BUTTON_A: return Key::Enter;
-    case SDL_CONTROLLER_BUTTON_B:
-    case SDL_CONTROLLER_BUTTON_START: return Key::Escape;
-    case SDL_CONTROLLER_BUTTON_X: return Key::Space;
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStickPress;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStickPress;
     default: return std::nullopt;
   }
 }
@@ -160,8 +205,8 @@ struct Window::Impl {
         break;
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP:
-        if (auto k = keyOf(static_cast<SDL_GameControllerButton>(e.cbutton.button)))
-          in.queue({e.type == SDL_CONTROLLERBUTTONDOWN ? T::KeyDown : T::KeyUp, *k});
+        if (auto b = padButtonOf(e.cbutton.button))
+          in.queue({.type = e.type == SDL_CONTROLLERBUTTONDOWN ? T::PadButtonDown : T::PadButtonUp, .pad = *b});
         break;
       default: break;
     }
