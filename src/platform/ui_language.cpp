@@ -134,6 +134,12 @@ bool setLanguage(const std::string& code) {
 
 const std::string& language() { return state().current; }
 
+std::string languageName(const std::string& code) {
+  static const std::unordered_map<std::string, std::string> names{{"en", "English"}, {"de", "Deutsch"}, {"ru", "Русский"}};
+  const auto it = names.find(code);
+  return it == names.end() ? code : it->second;
+}
+
 const std::string& translate(const std::string& text) {
   Languages& s = state();
   if (s.current == "en" || std::none_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c); }))

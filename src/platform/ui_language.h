@@ -25,6 +25,8 @@ const std::vector<std::string>& languages();
 // nothing, for a code without a catalog.
 bool setLanguage(const std::string& code);
 const std::string& language();
+// What a language calls itself ("Deutsch" for "de"), for a settings screen; the code when unknown.
+std::string languageName(const std::string& code);
 
 // The text in the current language. A text the catalog lacks is looked up once more with
 // each run of digits as %d ("Scrore: 12" → "Scrore: %d") and the numbers put back; a text it

@@ -54,6 +54,7 @@ class LanguageTest : public ::testing::Test {
 
 TEST_F(LanguageTest, EveryCatalogIsFound) {
   EXPECT_EQ(languages(), (std::vector<std::string>{"en", "de", "ru"}));
+  for (const std::string& code : languages()) EXPECT_NE(languageName(code), code) << "no name for " << code;
 }
 
 TEST_F(LanguageTest, TextsAreLookedUpWithTheirNumbersKept) {
