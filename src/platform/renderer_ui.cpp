@@ -152,8 +152,7 @@ UiRenderer::TextFit UiRenderer::fitText(const std::string& text, int pixels, boo
   const FitKey key{text, pixels, bold, wrap, height};
   if (auto it = fitted_.find(key); it != fitted_.end()) return it->second;
   // A text that does not fit its rectangle (a longer translation) is drawn at the largest size
-  // that does, down to half its own.
-  // A quarter of the text's height stays clear at either side, so it never touches the edge.
+  // that does, down to half its own, with a quarter of its height clear at either side.
   auto fits = [&](int p) { return fitsAt(text, p, bold, wrap - p / 2, height); };
   TextFit chosen{pixels, fits(pixels)};
   for (int p = pixels - 1; !chosen.fits && p >= std::max(4, pixels / 2); p -= std::max(1, p / 20))

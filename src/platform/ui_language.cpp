@@ -58,7 +58,7 @@ std::string environmentLanguage() {
   return "en";
 }
 
-// Puts the numbers of `text` into the %d places of `format`; empty when they do not match.
+// Puts `numbers` into the %d places of `format` in order; empty when their counts differ.
 std::string withNumbers(const std::string& format, const std::vector<std::string>& numbers) {
   std::string out;
   size_t next = 0;
