@@ -11,7 +11,7 @@ namespace mz {
 
 enum class Action {
   SteerForward, SteerBack, SteerLeft, SteerRight, TurnViewLeft, TurnViewRight, Pause, Hint, Map,
-  Restart, Damage, ZoomIn, ZoomOut, Controls, Count
+  Restart, Damage, ZoomIn, ZoomOut, Controls, Minimap, Count
 };
 
 struct Binding {
@@ -45,6 +45,7 @@ inline constexpr ActionDefault kActionDefaults[] = {
     {Action::ZoomIn, "ZoomIn", "Zoom in", {Key::Equals, Key::KeypadPlus}, {}},
     {Action::ZoomOut, "ZoomOut", "Zoom out", {Key::Minus, Key::KeypadMinus}, {}},
     {Action::Controls, "Controls", "Show the controls", {Key::F1}, {}},
+    {Action::Minimap, "Minimap", "Show or hide the minimap", {Key::N}, {}},
 };
 static_assert(std::size(kActionDefaults) == static_cast<size_t>(Action::Count), "every action needs a default");
 

@@ -58,7 +58,7 @@ void addUnlockButtons(Registry& r, std::integer_sequence<int, I...>) {
 template <class Page>
 void addPage(Registry& r, const std::string& name, int first, int last) {
   auto type = r.add<Page>(name);
-  type.field("Perehod", &LevelSelectPage::Perehod).field("sen", &LevelSelectPage::sen);
+  type.field("Perehod", &LevelSelectPage::Perehod).field("sen", &LevelSelectPage::sen).required({"Perehod"});
   objectSlots<LevelSelectPage>(type, "z", &LevelSelectPage::z, first, last);
   objectSlots<LevelSelectPage>(type, "b", &LevelSelectPage::b, first, last);
 }
@@ -67,7 +67,7 @@ void addPage(Registry& r, const std::string& name, int first, int last) {
 
 void registerMenusComponents(Registry& r) {
   r.add<glav>("glav").field("me1", &glav::me1).field("me2", &glav::me2).field("Perehod", &glav::Perehod)
-      .method("Menu", &glav::Menu).method("Menu2", &glav::Menu2);
+      .method("Menu", &glav::Menu).method("Menu2", &glav::Menu2).required({"me1", "me2", "Perehod"});
   addPage<play>(r, "play", 2, 20);
   addPage<play1>(r, "play1", 22, 30);
   addLevelButtons<1>(r, std::make_integer_sequence<int, 30>{});    // lv1 … lv30

@@ -118,6 +118,7 @@ struct Window::Impl {
   bool x11 = false;
   std::map<SDL_JoystickID, SDL_GameController*> pads;
   std::optional<SDL_FingerID> finger;  // the one finger that acts as the pointer
+  GLsync lastFrame = nullptr;          // fence behind the last swapped frame
 
   Vec2 windowSize() const {
     int w = 0, h = 0;
@@ -307,6 +308,7 @@ Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
 }
 
 Window::~Window() {
+  if (impl_->lastFrame) glDeleteSync(impl_->lastFrame);
   for (auto& [id, pad] : impl_->pads) SDL_GameControllerClose(pad);
   // A window destroyed from outside is not destroyed again: X would answer with an error
   // that ends the process the moment SDL hands error handling back to Xlib.
@@ -340,7 +342,16 @@ void Window::apply(const Preferences& p) {
 
 Vec2 Window::drawableSize() const { return impl_->drawable(); }
 
-void Window::swap() { SDL_GL_SwapWindow(impl_->window); }
+void Window::swap() {
+  SDL_GL_SwapWindow(impl_->window);
+  // Waiting for the frame before this one keeps at most two frames in the driver: without it
+  // a software driver under load queues frame after frame, and its memory with them.
+  if (impl_->lastFrame) {
+    glClientWaitSync(impl_->lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+    glDeleteSync(impl_->lastFrame);
+  }
+  impl_->lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
 
 std::string Window::glDescription() const {
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
