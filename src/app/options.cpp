@@ -52,9 +52,11 @@ std::string usage() {
          "  --data-dir DIR        where progress is saved (default $XDG_DATA_HOME/mazeroll)\n"
          "  --assets DIR          scene, template and shader folder\n"
          "  --size WxH            window size in pixels, 64 to 8192 a side (default 1280x720)\n"
+         "  --language CODE       en, de or ru (default: the locale's language)\n"
          "  --fullscreen          fill the screen\n"
          "  --mute                no sound\n"
          "  --push-message FROM   deliver a simulated push message from FROM\n"
+         "  --version             print the version\n"
          "  --help                this text\n";
 }
 
@@ -67,6 +69,7 @@ Options parseOptions(const std::vector<std::string>& args) {
       return args[++i];
     };
     if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
     else if (a == "--headless") o.mode = Options::Mode::Headless;
     else if (a == "--offscreen") o.mode = Options::Mode::Offscreen;
     else if (a == "--scene") o.scene = value();
@@ -74,6 +77,7 @@ Options parseOptions(const std::vector<std::string>& args) {
     else if (a == "--seed") o.seed = number<uint64_t>(a, value(), 0);
     else if (a == "--data-dir") o.dataDir = dataDir(value());
     else if (a == "--assets") o.assetDir = value();
+    else if (a == "--language") o.language = value();
     else if (a == "--screenshot") o.screenshot = value();
     else if (a == "--screenshot-dir") o.screenshotDir = value();
     else if (a == "--fullscreen") o.fullscreen = true;
@@ -87,6 +91,7 @@ Options parseOptions(const std::vector<std::string>& args) {
       if (x == std::string::npos) throw std::invalid_argument("--size needs WxH, got '" + v + "'");
       o.width = windowSide(v.substr(0, x));
       o.height = windowSide(v.substr(x + 1));
+      o.sizeGiven = true;
     } else {
       throw std::invalid_argument("unknown option '" + a + "'");
     }

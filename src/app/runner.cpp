@@ -6,9 +6,11 @@
 
 #include "app/autoplay.h"
 #include "app/game_setup.h"
+#include "app/install_paths.h"
 #include "level/level_flags.h"
 #include "level/level_scene.h"
 #include "platform/scene_loader.h"
+#include "platform/ui_language.h"
 
 namespace mz {
 namespace {
@@ -38,8 +40,15 @@ int runHeadless(Engine& engine, const Options& options, const FrameDriver& drive
 
 int runGame(const Options& options) {
   installStopSignals();
+  initLanguages(installedLocaleDir());
+  if (options.language && !setLanguage(*options.language)) {
+    std::string known;
+    for (const auto& code : languages()) known += (known.empty() ? "" : ", ") + code;
+    std::fprintf(stderr, "mazeroll: no translation for --language '%s' (there are: %s)\n", options.language->c_str(), known.c_str());
+    return 2;
+  }
   EngineConfig config;
-  if (options.assetDir) config.assetDir = *options.assetDir;
+  config.assetDir = options.assetDir ? std::filesystem::path(*options.assetDir) : installedAssetDir();
   config.seed = options.seed;
   const std::filesystem::path dataDir = options.dataDir ? std::filesystem::path(*options.dataDir) : defaultDataDir();
   Log startupLog;
@@ -91,7 +100,7 @@ int runGame(const Options& options) {
   if (unsaved.count) {
     std::fprintf(stderr, "mazeroll: %zu changed settings could not be saved to %s and are lost\n", unsaved.count,
                  unsaved.file.c_str());
-    return 4;
+    return 5;  // 4 is a window that could not open
   }
   return code;
 }

@@ -1,6 +1,7 @@
 #include "app/game_setup.h"
 #include "maze/cell.h"
 #include "maze/hint_renderer.h"
+#include "maze/maze_map.h"
 #include "maze/maze_spawner.h"
 
 namespace mz {
@@ -18,7 +19,15 @@ void registerMazeComponents(Registry& registry) {
       .required({"CellTemplate"});
   registry.add<HintRenderer>("HintRenderer")
       .field("MazeSpawner", &HintRenderer::MazeSpawner)
-      .method("DrawPath", &HintRenderer::DrawPath);
+      .method("DrawPath", &HintRenderer::DrawPath)
+      .method("ToggleHint", &HintRenderer::ToggleHint);
+  registry.add<MazeMap>("MazeMap")
+      .field("MazeSpawner", &MazeMap::MazeSpawner)
+      .field("Player", &MazeMap::Player)
+      .field("HintRenderer", &MazeMap::HintRenderer)
+      .field("ExitGate", &MazeMap::ExitGate)
+      .method("ToggleMap", &MazeMap::ToggleMap)
+      .method("ToggleMinimap", &MazeMap::ToggleMinimap);
 }
 
 }  // namespace mz

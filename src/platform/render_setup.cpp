@@ -1,6 +1,7 @@
 #include "platform/audio_clips.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/map_view.h"
 #include "platform/material_file.h"
 #include "platform/platform_setup.h"
 #include "platform/render_components.h"
@@ -18,9 +19,14 @@ void installRendering(Engine& engine) {
       .field("background", &Camera::background);
   r.add<MeshRenderer>("MeshRenderer")
       .name("mesh", &MeshRenderer::mesh, meshNames, "mesh", false)
-      .name("material", &MeshRenderer::material, materialNames, "material", false);
+      .name("material", &MeshRenderer::material, materialNames, "material", false)
+      .field("showThroughWalls", &MeshRenderer::showThroughWalls);
+  r.add<MapView>("MapView").field("wallWidth", &MapView::wallWidth);
   r.add<Light>("Light").field("color", &Light::color).field("intensity", &Light::intensity);
-  r.add<LineRenderer>("LineRenderer").field("width", &LineRenderer::width).field("color", &LineRenderer::color);
+  r.add<LineRenderer>("LineRenderer")
+      .field("width", &LineRenderer::width)
+      .field("color", &LineRenderer::color)
+      .field("overWalls", &LineRenderer::overWalls);
   r.add<ParticleSystem>("ParticleSystem")
       .field("startLifetime", &ParticleSystem::startLifetime)
       .name("effect", &ParticleSystem::effect, particleEffectNames, "effect", true)
