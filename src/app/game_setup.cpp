@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "control/bindings_store.h"
+#include "control/controls.h"
 #include "platform/platform_setup.h"
 #include "rules/score.h"
 
@@ -55,6 +57,8 @@ std::unique_ptr<Engine> makeGameEngine(EngineConfig config) {
   registerControlComponents(r);
   registerRulesComponents(r);
   registerMenusComponents(r);
+  loadBindings(engine->store(), engine->log());
+  Controls::apply(engine->input());
   return engine;
 }
 
