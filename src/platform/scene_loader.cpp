@@ -168,7 +168,7 @@ std::shared_ptr<const json> Assets::scene(const std::string& name) const {
     const auto baseFile = dir_ / "scenes" / (base + ".json");
     json baseScene = readFile(baseFile);
     if (!baseScene.is_object()) throw SceneError(baseFile.string() + ": the top level must be an object");
-    const json baseVars = varsOf(baseScene, baseFile);
+    const json baseVars = varsOf(baseScene, baseFile);  // held: items() of a temporary dangles
     for (const auto& [k, v] : baseVars.items())
       if (!vars.contains(k)) vars[k] = v;  // the base's values are defaults
     addParts(baseScene, baseFile);
