@@ -27,6 +27,8 @@ Rect adCloseButton(Vec2 screen);
 // The look of a sprite name (see Image::sprite); unknown names draw a plain rectangle.
 enum class SpriteShape { Rect, Round, Knob, Panel, Coin, Heart, Lock, Ring, Star, Play, Text };
 SpriteShape spriteShape(const std::string& sprite);
+// The sprite names a scene may give an Image; "" is a plain rectangle.
+const std::vector<std::string>& spriteNames();
 
 class UiRenderer {
  public:

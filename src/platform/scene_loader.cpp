@@ -421,7 +421,11 @@ void SceneBuilder::finish(const std::vector<Object*>& roots) {
     for (const auto& c : o.components()) c->created();
     for (const auto& child : o.children()) created(*child);
   };
-  for (Object* r : roots) created(*r);
+  try {
+    for (Object* r : roots) created(*r);
+  } catch (const SceneError& e) {
+    throw SceneError(file_ + ": " + e.what());
+  }
 }
 
 void SceneBuilder::build(const json& description, const std::string& sceneName) {
