@@ -1,5 +1,8 @@
 #include "app/options.h"
 
+#include "level/level_scene.h"
+#include "level/maze_code.h"
+
 #include <charconv>
 #include <stdexcept>
 
@@ -28,6 +31,7 @@ std::string usage() {
          "  --autoplay            a bot plays the game through injected input\n"
          "  --levels N            autoplay: stop after N finished levels\n"
          "  --seed N              make the run reproducible\n"
+         "  --maze-code CODE      with --scene levelN: play the maze of that code\n"
          "  --data-dir DIR        where progress is saved (default $XDG_DATA_HOME/mazeroll)\n"
          "  --assets DIR          scene, template and shader folder\n"
          "  --size WxH            window size in pixels (default 1280x720)\n"
@@ -51,6 +55,7 @@ Options parseOptions(const std::vector<std::string>& args) {
     else if (a == "--scene") o.scene = value();
     else if (a == "--frames") o.frames = number<long>(a, value(), 1);
     else if (a == "--seed") o.seed = number<uint64_t>(a, value(), 0);
+    else if (a == "--maze-code") o.mazeCode = value();
     else if (a == "--data-dir") o.dataDir = value();
     else if (a == "--assets") o.assetDir = value();
     else if (a == "--screenshot") o.screenshot = value();
@@ -72,6 +77,12 @@ Options parseOptions(const std::vector<std::string>& args) {
   }
   if (o.scene.empty() || o.scene.find('/') != std::string::npos || o.scene.find("..") != std::string::npos)
     throw std::invalid_argument("--scene needs a scene name, got '" + o.scene + "'");
+  if (o.mazeCode) {
+    std::string error;
+    if (!MazeCode::parse(*o.mazeCode, &error)) throw std::invalid_argument("--maze-code: " + error);
+    if (levelOfScene(o.scene) == 0)
+      throw std::invalid_argument("--maze-code needs a level scene (--scene levelN), got '" + o.scene + "'");
+  }
   return o;
 }
 

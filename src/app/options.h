@@ -14,6 +14,7 @@ struct Options {
   std::string scene = "glav";
   std::optional<long> frames;          // stop after this many frames
   std::optional<uint64_t> seed;
+  std::optional<std::string> mazeCode;  // with a level --scene: that maze and population
   std::optional<std::string> dataDir;  // default: $XDG_DATA_HOME/mazeroll
   std::optional<std::string> assetDir;
   std::optional<std::string> screenshot;  // PNG written after the last frame

@@ -8,6 +8,7 @@
 #include "app/game_setup.h"
 #include "level/level_flags.h"
 #include "level/level_scene.h"
+#include "level/maze_code.h"
 #include "platform/scene_loader.h"
 
 namespace mz {
@@ -56,7 +57,10 @@ int runGame(const Options& options) {
   engine->push().queueToken("sim-token-" + std::to_string(engine->random().range(1 << 30)));
   for (const auto& from : options.pushMessages) engine->push().queueMessage({from, "hello"});
   // A level started directly is entered as if its level button had been pressed.
-  if (const int level = levelOfScene(options.scene)) LevelFlags::select(level);
+  if (const int level = levelOfScene(options.scene)) {
+    LevelFlags::select(level);
+    if (options.mazeCode) MazeCodes::pin(level, *MazeCode::parse(*options.mazeCode));
+  }
   engine->loadSceneNow(options.scene);
 
   FrameDriver driver;

@@ -34,6 +34,9 @@ TEST(Options, RejectBadInputNamingTheOption) {
       {{"--seed", "-1"}, "--seed"},
       {{"--size", "big"}, "--size"},
       {{"--scene", "../../etc/passwd"}, "--scene"},
+      {{"--scene", "level3", "--maze-code", "ABC"}, "--maze-code"},
+      {{"--scene", "level3", "--maze-code", "OOOOOOOO"}, "--maze-code"},
+      {{"--maze-code", "23456789"}, "--maze-code"},
   };
   for (const auto& [args, named] : cases) {
     try {
