@@ -32,6 +32,9 @@ std::string usage() {
          "  --levels N            autoplay: stop after N finished levels\n"
          "  --seed N              make the run reproducible\n"
          "  --maze-code CODE      with --scene levelN: play the maze of that code\n"
+         "  --record FILE         write the replay of a finished level run to FILE\n"
+         "  --replay FILE         play the run in FILE and print how it finished\n"
+         "  --fps N               offscreen and headless: shown frames per second (default 60)\n"
          "  --data-dir DIR        where progress is saved (default $XDG_DATA_HOME/mazeroll)\n"
          "  --assets DIR          scene, template and shader folder\n"
          "  --size WxH            window size in pixels (default 1280x720)\n"
@@ -56,6 +59,9 @@ Options parseOptions(const std::vector<std::string>& args) {
     else if (a == "--frames") o.frames = number<long>(a, value(), 1);
     else if (a == "--seed") o.seed = number<uint64_t>(a, value(), 0);
     else if (a == "--maze-code") o.mazeCode = value();
+    else if (a == "--record") o.record = value();
+    else if (a == "--replay") o.replay = value();
+    else if (a == "--fps") o.fps = number<int>(a, value(), 1);
     else if (a == "--data-dir") o.dataDir = value();
     else if (a == "--assets") o.assetDir = value();
     else if (a == "--screenshot") o.screenshot = value();
@@ -77,6 +83,8 @@ Options parseOptions(const std::vector<std::string>& args) {
   }
   if (o.scene.empty() || o.scene.find('/') != std::string::npos || o.scene.find("..") != std::string::npos)
     throw std::invalid_argument("--scene needs a scene name, got '" + o.scene + "'");
+  if (o.replay && (o.record || o.autoplay || o.mazeCode))
+    throw std::invalid_argument("--replay plays a recorded run: it takes no --record, --autoplay or --maze-code");
   if (o.mazeCode) {
     std::string error;
     if (!MazeCode::parse(*o.mazeCode, &error)) throw std::invalid_argument("--maze-code: " + error);

@@ -24,6 +24,9 @@ struct Options {
   bool autoplay = false;
   std::optional<int> levels;           // autoplay: stop after this many finished levels
   std::vector<std::string> pushMessages;  // senders of simulated push messages
+  std::optional<std::string> record;  // a level run's replay is written here
+  std::optional<std::string> replay;  // plays this replay
+  std::optional<int> fps;             // offscreen and headless: shown frames per second
   int width = 1280;
   int height = 720;
   bool help = false;

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "app/autoplay.h"
+#include "app/frame_pacer.h"
+#include "app/replay.h"
 #include "app/game_setup.h"
 #include "level/level_flags.h"
 #include "level/level_scene.h"
@@ -28,12 +30,15 @@ void installStopSignals() {
 }
 
 int runHeadless(Engine& engine, const Options& options, const FrameDriver& driver) {
-  for (long frame = 0; !options.frames || frame < *options.frames; ++frame) {
-    if (stopRequested() || engine.app().quitRequested()) break;
-    if (driver && !driver(engine)) break;
-    engine.runFrame(1.0f / 60.0f);
-  }
-  return 0;
+  const int fps = options.fps.value_or(60);
+  long frame = 0;
+  for (long shown = 1;; ++shown)
+    for (int n = FramePacer::dueAtRate(shown, fps); n > 0; --n, ++frame) {
+      if (options.frames && frame >= *options.frames) return 0;
+      if (stopRequested() || engine.app().quitRequested()) return 0;
+      if (driver && !driver(engine)) return 0;
+      engine.runFrame(FramePacer::kGameFrame);
+    }
 }
 
 int runGame(const Options& options) {
@@ -41,10 +46,20 @@ int runGame(const Options& options) {
   EngineConfig config;
   if (options.assetDir) config.assetDir = *options.assetDir;
   config.seed = options.seed;
+  std::shared_ptr<ReplayPlayer> player;
+  if (options.replay) {
+    try {
+      player = std::make_shared<ReplayPlayer>(loadReplay(*options.replay));
+    } catch (const ReplayError& e) {
+      std::fprintf(stderr, "mazeroll: %s\n", e.what());
+      return 2;
+    }
+  }
   const std::filesystem::path dataDir = options.dataDir ? std::filesystem::path(*options.dataDir) : defaultDataDir();
   Log startupLog;
   try {
-    config.store = SettingsStore::open(dataDir, startupLog);
+    // Watching a replay never touches the saved progress.
+    config.store = player ? SettingsStore::inMemory() : SettingsStore::open(dataDir, startupLog);
   } catch (const StoreLockedError& e) {
     std::fprintf(stderr, "mazeroll: %s\n", e.what());
     return 3;
@@ -61,9 +76,24 @@ int runGame(const Options& options) {
     LevelFlags::select(level);
     if (options.mazeCode) MazeCodes::pin(level, *MazeCode::parse(*options.mazeCode));
   }
-  engine->loadSceneNow(options.scene);
+  auto print = [](const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  };
+  std::unique_ptr<ReplayRecorder> recorder;
+  if (player) {
+    player->begin(*engine);
+    engine->setInputHook([&](Input& input) { player->onInput(*engine, input); });
+  } else {
+    engine->loadSceneNow(options.scene);
+    if (options.record) {
+      recorder = std::make_unique<ReplayRecorder>(*options.record, print);
+      engine->setInputHook([&](Input& input) { recorder->onInput(*engine, input); });
+    }
+  }
 
   FrameDriver driver;
+  if (player) driver = [player](Engine& e) { return (*player)(e); };
   std::shared_ptr<Autoplay> bot;
   if (options.autoplay) {
     Autoplay::Settings settings;
@@ -85,10 +115,16 @@ int runGame(const Options& options) {
     bot = std::make_shared<Autoplay>(settings);
     driver = [bot](Engine& e) { return (*bot)(e); };
   }
-  const int code = options.mode == Options::Mode::Headless ? runHeadless(*engine, options, driver)
+  int code = options.mode == Options::Mode::Headless ? runHeadless(*engine, options, driver)
                                                            : runWindowed(*engine, options, driver);
   if (bot) std::fputs(bot->summary().c_str(), stdout);
+  if (recorder) recorder->end(*engine);
+  engine->setInputHook({});
   engine->store().flush();
+  if (player) {
+    print(player->report());
+    if (code == 0 && !player->asRecorded()) code = 6;
+  }
   return code;
 }
 

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/frame_pacer.h"
 #include "app/runner.h"
 #include "platform/audio_mixer.h"
 #include "platform/engine.h"
@@ -57,19 +58,38 @@ int runWindowed(Engine& engine, const Options& options, const FrameDriver& drive
   running = {&engine, window.get(), renderer.get()};
 
   float frameSeconds = 1.0f / 60.0f;
-  engine.setRenderHook([&](Scene& scene) { renderer->draw(scene, engine.screenSize(), frameSeconds); });
+  bool drawThisFrame = true;
+  engine.setRenderHook([&](Scene& scene) {
+    if (drawThisFrame) renderer->draw(scene, engine.screenSize(), frameSeconds);
+  });
+  const int fps = options.fps.value_or(60);
+  FramePacer pacer;
   auto last = std::chrono::steady_clock::now();
-  for (long frame = 0; !options.frames || frame < *options.frames; ++frame) {
+  long frame = 0;
+  bool ended = false;
+  for (long shown = 1; !ended && (!options.frames || frame < *options.frames); ++shown) {
     if (stopRequested() || engine.app().quitRequested()) break;
     window->pumpEvents(engine);
     engine.setScreenSize(window->drawableSize());
-    if (driver && !driver(engine)) break;
     const auto now = std::chrono::steady_clock::now();
-    // Offscreen runs advance like headless ones, so their screenshots repeat; a window follows
-    // the clock, capped so a stall does not throw the ball through a wall.
-    if (!offscreen) frameSeconds = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.1f);
+    // Offscreen runs show frames at a steady rate, so their screenshots repeat; a window
+    // follows the clock.
+    int due = FramePacer::dueAtRate(shown, fps);
+    frameSeconds = 1.0f / static_cast<float>(fps);
+    if (!offscreen) {
+      frameSeconds = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.1f);
+      due = pacer.due(frameSeconds);
+    }
     last = now;
-    engine.runFrame(frameSeconds);
+    for (int i = 0; i < due; ++i, ++frame) {
+      if ((options.frames && frame >= *options.frames) || (driver && !driver(engine))) {
+        ended = true;
+        break;
+      }
+      drawThisFrame = i == due - 1;
+      engine.runFrame(FramePacer::kGameFrame);
+    }
+    if (due == 0 && engine.scene()) renderer->draw(*engine.scene(), engine.screenSize(), frameSeconds);
     window->swap();
   }
   int code = 0;

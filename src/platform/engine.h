@@ -77,6 +77,9 @@ class Engine {
   // Runs one frame that advances the game by `seconds`.
   void runFrame(float seconds);
   void setRenderHook(std::function<void(Scene&)> render) { render_ = std::move(render); }
+  // Called right after the input poll: recorders read the frame's input there, replays put
+  // theirs in its place.
+  void setInputHook(std::function<void(Input&)> hook) { inputHook_ = std::move(hook); }
 
  private:
   void swapScene(const std::string& name);
@@ -98,6 +101,7 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::string pendingScene_;
   std::function<void(Scene&)> render_;
+  std::function<void(Input&)> inputHook_;
   float accumulator_ = 0;
   int sceneLoads_ = 0;
   Vec2 screen_{1280, 720};

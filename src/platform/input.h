@@ -4,6 +4,7 @@
 // as a person's.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,18 @@ struct InputEvent {
   Vec2 position{0};  // screen pixels, origin bottom-left, y up
   float value = 0;   // wheel steps, or a game-pad axis value in [-1, 1]
   int axis = 0;      // 0 = horizontal, 1 = vertical (game-pad left stick)
+};
+
+// Everything the game can read from Input in one frame. Replays keep it per frame and put it
+// back, so a replay reads what the run read, whatever keys, bindings or window it plays in.
+struct InputState {
+  Vec2 axes{0};  // "Horizontal", "Vertical"
+  Vec2 pointer{0}, downPosition{0}, upPosition{0};
+  uint8_t pointerHeld = 0, pointerDown = 0, pointerUp = 0;  // one bit per button
+  float wheel = 0;
+  std::array<uint8_t, static_cast<size_t>(Key::Count)> keys{};  // kHeld | kDown | kUp
+  static constexpr uint8_t kHeld = 1, kDown = 2, kUp = 4;
+  bool operator==(const InputState&) const = default;
 };
 
 class Input {
@@ -58,6 +71,11 @@ class Input {
   // "Horizontal" and "Vertical": arrows and WASD, or the game pad's left stick; in [-1, 1].
   float axis(const std::string& name) const;
 
+  InputState state() const;
+  // Replaces this frame's input with `s` (after beginFrame); the axes read s.axes until the
+  // next beginFrame.
+  void restore(const InputState& s);
+
 
  private:
   static size_t idx(Key k) { return static_cast<size_t>(k); }
@@ -67,6 +85,8 @@ class Input {
   Vec2 pointer_{0}, downPosition_{0}, upPosition_{0};
   float wheel_ = 0;
   Vec2 gamepad_{0};
+  bool restored_ = false;
+  Vec2 restoredAxes_{0};
 };
 
 }  // namespace mz
