@@ -42,7 +42,7 @@ void ReplayRecorder::begin(Engine& engine) {
   recording_ = true;
 }
 
-void ReplayRecorder::finish(Engine&) {
+void ReplayRecorder::finish(Engine& engine) {
   if (!recording_) return;
   recording_ = false;
   if (LastFinish::finishes == finishesAtStart_ || !LastFinish::run) return;
@@ -50,6 +50,8 @@ void ReplayRecorder::finish(Engine&) {
   replay_.steps = LastFinish::run->steps;
   replay_.coinsTaken = LastFinish::run->coins;
   replay_.deaths = LastFinish::run->deaths;
+  engine.runs().setReplay(LastFinish::run->id, formatReplay(replay_));
+  if (file_.empty()) return;
   try {
     saveReplay(file_, replay_);
     if (print_) print_("replay of level " + std::to_string(replay_.level) + " written to " + file_.string());

@@ -16,7 +16,8 @@ class Engine;
 class ReplayRecorder {
  public:
   using Print = std::function<void(const std::string&)>;
-  // Every level run is recorded; each finished one is written to `file` (the latest wins).
+  // Every level run is recorded; each finished one keeps its replay in the runs table and is
+  // written to `file`, if one is given (the latest wins).
   ReplayRecorder(std::filesystem::path file, Print print);
   void onInput(Engine& engine, const Input& input);
   // Ends the run in progress (the program is quitting).

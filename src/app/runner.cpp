@@ -65,6 +65,7 @@ int runGame(const Options& options) {
     return 3;
   }
   auto engine = makeGameEngine(std::move(config));
+  if (!player) engine->setRuns(RunStore::open(dataDir, engine->log()));
   if (!engine->assets().sceneExists(options.scene)) {
     std::fprintf(stderr, "mazeroll: unknown scene '%s'\n", options.scene.c_str());
     return 2;
@@ -86,10 +87,9 @@ int runGame(const Options& options) {
     engine->setInputHook([&](Input& input) { player->onInput(*engine, input); });
   } else {
     engine->loadSceneNow(options.scene);
-    if (options.record) {
-      recorder = std::make_unique<ReplayRecorder>(*options.record, print);
-      engine->setInputHook([&](Input& input) { recorder->onInput(*engine, input); });
-    }
+    // Every run is recorded: a finished one keeps its replay in the runs table.
+    recorder = std::make_unique<ReplayRecorder>(options.record.value_or(""), print);
+    engine->setInputHook([&](Input& input) { recorder->onInput(*engine, input); });
   }
 
   FrameDriver driver;

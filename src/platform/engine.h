@@ -30,6 +30,7 @@
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/services.h"
+#include "platform/settings_runs.h"
 #include "platform/settings_store.h"
 #include "platform/time.h"
 
@@ -49,6 +50,9 @@ class Engine {
   Log& log() { return log_; }
   App& app() { return app_; }
   SettingsStore& store() { return *store_; }
+  // Finished level runs; in memory unless a file store is set.
+  RunStore& runs() { return *runs_; }
+  void setRuns(std::unique_ptr<RunStore> runs) { runs_ = std::move(runs); }
   Ads& ads() { return ads_; }
   PushService& push() { return push_; }
   Audio& audio() { return *audio_; }
@@ -93,6 +97,7 @@ class Engine {
   Log log_;
   App app_;
   std::unique_ptr<SettingsStore> store_;
+  std::unique_ptr<RunStore> runs_ = RunStore::inMemory();
   Ads ads_;
   PushService push_;
   std::unique_ptr<Audio> audio_;

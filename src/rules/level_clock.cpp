@@ -23,6 +23,7 @@ double clockSeconds(long steps) { return static_cast<double>(steps) * Time::kFix
 
 void LevelClock::start() {
   lastCoins_ = Score::coin;
+  if (finishPanel) finishPanel->object().setActive(false);
   if (codeText) codeText->text = currentMazeCodeText();
 }
 
@@ -50,9 +51,22 @@ void LevelClock::stop() {
   if (stopped_) return;
   tally();
   stopped_ = true;
-  LastFinish::run = FinishedRun{MazeCodes::currentLevel, currentMazeCodeText(), steps_, coinsTaken_, deaths_,
-                                engine().time().frameCount};
+  FinishedRun run{MazeCodes::currentLevel, currentMazeCodeText(), steps_, coinsTaken_, deaths_,
+                  engine().time().frameCount};
+  RunStore& runs = engine().runs();
+  const std::optional<long> levelBest = runs.best(run.level), mazeBest = runs.best(run.level, run.code);
+  run.id = runs.add({0, run.level, run.code, run.steps, run.coins, run.deaths, {}, {}});
+  LastFinish::run = run;
   ++LastFinish::finishes;
+  if (finishPanel) {
+    auto line = [&](const std::string& what, std::optional<long> best) {
+      if (!best || steps_ < *best) return what + ": new best!";
+      return what + " best: " + formatClock(*best);
+    };
+    finishPanel->text = "Time " + formatClock(steps_) + "\n" + line("Level", levelBest) + "\n" +
+                        line("Maze " + run.code, mazeBest);
+    finishPanel->object().setActive(true);
+  }
 }
 
 }  // namespace mz

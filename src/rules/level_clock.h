@@ -19,6 +19,7 @@ class LevelClock : public Component {
   Text* codeText = nullptr;   // the level's maze code
   Object* deathPanel = nullptr;
   Motor* motor = nullptr;     // the ball's; its first push starts the clock
+  Text* finishPanel = nullptr;  // shown at the finish: the time, the level's and the maze's best
 
   void start() override;
   void fixedUpdate() override;
@@ -53,6 +54,7 @@ struct FinishedRun {
   int coins = 0;
   int deaths = 0;
   long frame = 0;  // the engine frame of the finish
+  long long id = 0;  // in the runs table
 };
 struct LastFinish {
   static inline std::optional<FinishedRun> run;

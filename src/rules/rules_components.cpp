@@ -33,7 +33,8 @@ void registerRulesComponents(Registry& r) {
       .field("clockText", &LevelClock::clockText)
       .field("codeText", &LevelClock::codeText)
       .field("deathPanel", &LevelClock::deathPanel)
-      .field("motor", &LevelClock::motor);
+      .field("motor", &LevelClock::motor)
+      .field("finishPanel", &LevelClock::finishPanel);
   r.add<EnemyAI>("EnemyAI")
       .field("seeDistance", &EnemyAI::seeDistance)
       .field("attackDistance", &EnemyAI::attackDistance)

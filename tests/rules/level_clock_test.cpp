@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "level/level_flags.h"
+#include "level/maze_code.h"
 #include "rules/finish.h"
 #include "rules/hp.h"
 #include "rules/level_clock.h"
@@ -74,6 +75,31 @@ TEST_F(LevelClockRun, RunsOnThroughADeathAndStopsAtTheFinish) {
   EXPECT_EQ(LastFinish::run->steps, atFinish);
   EXPECT_EQ(LastFinish::run->deaths, 1);
   EXPECT_EQ(LastFinish::run->code.size(), 8u);
+  EXPECT_EQ(t->runs().count(), 1) << "a run is stored once per finish";
+  const auto stored = t->runs().fastest(1, 5);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].steps, atFinish);
+  EXPECT_EQ(stored[0].code, LastFinish::run->code);
+  EXPECT_EQ(stored[0].deaths, 1);
+  Object& panel = t.find("Canvas/FinishPanel");
+  EXPECT_TRUE(panel.activeSelf());
+  EXPECT_NE(panel.getComponent<Text>()->text.find("Time " + formatClock(atFinish)), std::string::npos);
+  EXPECT_NE(panel.getComponent<Text>()->text.find("Level: new best!"), std::string::npos);
+}
+
+TEST_F(LevelClockRun, TheFinishPanelAndTheLevelButtonShowTheBestTime) {
+  t->runs().add({0, 1, "22222222", 10, 0, 0, "", ""});
+  t->runs().add({0, 1, currentMazeCodeText(), 2000, 0, 0, "", ""});
+  t->input().pressKey(Key::Up);
+  t.frames(30);
+  t.find("Finish/North").getComponent<finish>()->onTriggerEnter(t.find("Player"));
+  const std::string text = t.find("Canvas/FinishPanel").getComponent<Text>()->text;
+  EXPECT_NE(text.find("Level best: 0:00.2"), std::string::npos) << text;
+  EXPECT_NE(text.find("Maze " + currentMazeCodeText() + ": new best!"), std::string::npos) << text;
+  t.load("Menu");
+  t.frames(1);
+  EXPECT_EQ(t.find("Canvas/Scroll/Strip/Level1/Best").getComponent<Text>()->text, "Best 0:00.2");
+  EXPECT_EQ(t.find("Canvas/Scroll/Strip/Level2/Best").getComponent<Text>()->text, "");
 }
 
 }  // namespace
