@@ -5,6 +5,8 @@
 #include <regex>
 
 #include "level/maze_code.h"
+#include "control/bindings_store.h"
+#include "control/controls.h"
 #include "platform/platform_setup.h"
 #include "rules/score.h"
 
@@ -58,6 +60,8 @@ std::unique_ptr<Engine> makeGameEngine(EngineConfig config) {
   registerControlComponents(r);
   registerRulesComponents(r);
   registerMenusComponents(r);
+  loadBindings(engine->store(), engine->log());
+  Controls::apply(engine->input());
   return engine;
 }
 

@@ -17,6 +17,7 @@ struct Options {
   std::optional<std::string> mazeCode;  // with a level --scene: that maze and population
   std::optional<std::string> dataDir;  // default: $XDG_DATA_HOME/mazeroll
   std::optional<std::string> assetDir;
+  std::optional<std::string> language;  // default: the one the locale names
   std::optional<std::string> screenshot;  // PNG written after the last frame
   std::optional<std::string> screenshotDir;  // autoplay: a few PNGs along the way
   bool fullscreen = false;
@@ -29,7 +30,9 @@ struct Options {
   std::optional<int> fps;             // offscreen and headless: shown frames per second
   int width = 1280;
   int height = 720;
+  bool sizeGiven = false;              // --size was given
   bool help = false;
+  bool version = false;
 };
 
 // Throws std::invalid_argument with a message naming the bad option.

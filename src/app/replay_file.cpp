@@ -1,5 +1,6 @@
 #include "app/replay_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -9,13 +10,6 @@
 
 namespace mz {
 namespace {
-
-// Keys by name, so a file does not depend on the order of the key list.
-constexpr std::pair<Key, const char*> kKeyNames[] = {
-    {Key::Left, "Left"}, {Key::Right, "Right"}, {Key::Up, "Up"},         {Key::Down, "Down"},
-    {Key::W, "W"},       {Key::A, "A"},         {Key::S, "S"},           {Key::D, "D"},
-    {Key::K, "K"},       {Key::Escape, "Escape"}, {Key::Space, "Space"}, {Key::Enter, "Enter"},
-};
 
 uint64_t fnv1a(std::string_view text) {
   uint64_t hash = 1469598103934665603ull;
@@ -30,18 +24,14 @@ std::string number(float v) {
   return std::string(buf, end);
 }
 
-uint32_t keyBits(const InputState& s, uint8_t flag) {
-  uint32_t bits = 0;
-  for (size_t i = 0; i < std::size(kKeyNames); ++i)
-    if (s.keys[static_cast<size_t>(kKeyNames[i].first)] & flag) bits |= 1u << i;
-  return bits;
-}
-
-void setKeyBits(InputState& s, uint8_t flag, uint32_t bits, const std::vector<int>& keyOfBit) {
-  for (size_t i = 0; i < keyOfBit.size(); ++i) {
-    uint8_t& k = s.keys[static_cast<size_t>(keyOfBit[i])];
-    k = static_cast<uint8_t>((bits >> i) & 1 ? k | flag : k & ~flag);
-  }
+// Keys and pad buttons by name, so a file does not depend on the order of their lists:
+// "Up,W", or "-" for none.
+template <class E, size_t N>
+std::string names(const std::array<uint8_t, N>& flags, uint8_t flag, const char* (*nameOf)(E)) {
+  std::string out;
+  for (size_t i = 0; i < N; ++i)
+    if (flags[i] & flag) out += (out.empty() ? "" : ",") + std::string(nameOf(static_cast<E>(i)));
+  return out.empty() ? "-" : out;
 }
 
 class Reader {
@@ -78,6 +68,21 @@ class Reader {
   std::istringstream& words_;
 };
 
+template <size_t N, class FromName>
+void setFlags(std::array<uint8_t, N>& flags, uint8_t flag, const std::string& list, FromName fromName, Reader& in) {
+  for (uint8_t& f : flags) f = static_cast<uint8_t>(f & ~flag);
+  if (list == "-") return;
+  size_t at = 0;
+  while (at <= list.size()) {
+    const size_t comma = std::min(list.find(',', at), list.size());
+    const std::string name = list.substr(at, comma - at);
+    const auto found = fromName(name);
+    if (!found) in.fail("unknown key or button '" + name + "'");
+    flags[static_cast<size_t>(*found)] |= flag;
+    at = comma + 1;
+  }
+}
+
 }  // namespace
 
 std::string formatReplay(const Replay& r) {
@@ -90,13 +95,17 @@ std::string formatReplay(const Replay& r) {
       << "coins " << r.coins << "\n"
       << "start " << r.startTime << " " << r.startFrame << "\n"
       << "screen " << number(r.screen.x) << " " << number(r.screen.y) << "\n"
-      << "keys";
-  for (const auto& [key, name] : kKeyNames) out << " " << name;
-  out << "\nfinish " << r.frames << " " << r.steps << " " << r.coinsTaken << " " << r.deaths << "\n";
+      << "finish " << r.frames << " " << r.steps << " " << r.coinsTaken << " " << r.deaths << "\n";
   InputState last;
   for (const Replay::Change& c : r.changes) {
     const InputState& s = c.input;
     out << "f " << c.frame;
+    auto flags = [&](const char* field, const auto& now, const auto& before, auto nameOf) {
+      for (const auto& [suffix, flag] : {std::pair{"", InputState::kHeld}, {"d", InputState::kDown}, {"u", InputState::kUp}}) {
+        const std::string a = names(now, flag, nameOf), b = names(before, flag, nameOf);
+        if (a != b) out << " " << field << suffix << " " << a;
+      }
+    };
     if (s.axes != last.axes) out << " ax " << number(s.axes.x) << " " << number(s.axes.y);
     if (s.pointer != last.pointer) out << " p " << number(s.pointer.x) << " " << number(s.pointer.y);
     if (s.downPosition != last.downPosition) out << " dp " << number(s.downPosition.x) << " " << number(s.downPosition.y);
@@ -105,8 +114,8 @@ std::string formatReplay(const Replay& r) {
     if (s.pointerDown != last.pointerDown) out << " bd " << int(s.pointerDown);
     if (s.pointerUp != last.pointerUp) out << " bu " << int(s.pointerUp);
     if (s.wheel != last.wheel) out << " w " << number(s.wheel);
-    for (const auto& [field, flag] : {std::pair{" k ", InputState::kHeld}, {" kd ", InputState::kDown}, {" ku ", InputState::kUp}})
-      if (keyBits(s, flag) != keyBits(last, flag)) out << field << keyBits(s, flag);
+    flags("k", s.keys, last.keys, keyName);
+    flags("g", s.pads, last.pads, padButtonName);
     out << "\n";
     last = s;
   }
@@ -128,7 +137,6 @@ Replay parseReplay(const std::string& text, const std::string& name) {
     if (got != expected) throw ReplayError(name + ": damaged replay (its check does not match its content)");
   }
   Replay r;
-  std::vector<int> keyOfBit;
   std::istringstream lines(text.substr(0, checkAt));
   std::string line;
   int number = 0;
@@ -167,17 +175,6 @@ Replay parseReplay(const std::string& text, const std::string& name) {
     } else if (head == "screen") {
       r.screen = in.vec2();
       if (!(r.screen.x >= 1 && r.screen.y >= 1)) in.fail("bad screen size");
-    } else if (head == "keys") {
-      std::string key;
-      while (words >> key) {
-        int found = -1;
-        for (const auto& [k, n] : kKeyNames)
-          if (key == n) found = static_cast<int>(k);
-        if (found < 0) in.fail("unknown key '" + key + "'");
-        keyOfBit.push_back(found);
-      }
-      if (keyOfBit.size() > 32) in.fail("too many keys");
-      continue;
     } else if (head == "finish") {
       r.frames = in.get<long>();
       r.steps = in.get<long>();
@@ -199,9 +196,15 @@ Replay parseReplay(const std::string& text, const std::string& name) {
         else if (field == "bd") state.pointerDown = in.get<uint8_t>();
         else if (field == "bu") state.pointerUp = in.get<uint8_t>();
         else if (field == "w") state.wheel = in.get<float>();
-        else if (field == "k") setKeyBits(state, InputState::kHeld, in.get<uint32_t>(), keyOfBit);
-        else if (field == "kd") setKeyBits(state, InputState::kDown, in.get<uint32_t>(), keyOfBit);
-        else if (field == "ku") setKeyBits(state, InputState::kUp, in.get<uint32_t>(), keyOfBit);
+        else if (field.size() <= 2 && (field[0] == 'k' || field[0] == 'g')) {
+          const char suffix = field.size() == 2 ? field[1] : 'h';
+          const uint8_t flag = suffix == 'h' ? InputState::kHeld : suffix == 'd' ? InputState::kDown
+                             : suffix == 'u' ? InputState::kUp : 0;
+          if (!flag) in.fail("unknown field '" + field + "'");
+          const std::string list = in.word();
+          if (field[0] == 'k') setFlags(state.keys, flag, list, keyFromName, in);
+          else setFlags(state.pads, flag, list, padButtonFromName, in);
+        }
         else in.fail("unknown field '" + field + "'");
       }
       r.changes.push_back({frame, state});

@@ -10,14 +10,14 @@
 //   coins 12                        coins owned at the level start
 //   start 103.33333333333333 6200   game time and frame count at the level start
 //   screen 1280 720                 the screen the pointer positions belong to
-//   keys Left Right Up ...          the key names of the k/kd/ku bits, in bit order
 //   finish 1404 1002 5 0            frames played, clock steps, coins taken, deaths
 //   f 0 ax 0 1 p 640 360 b 1 ...    a frame and the fields that changed on it
 //   check 0123456789abcdef          FNV-1a of every byte before this line
 //
 // Field names of a frame line: ax (axes), p (pointer), dp / up (where it went down / up),
-// b / bd / bu (buttons held / pressed / released, bits), w (wheel), k / kd / ku (keys held /
-// pressed / released, bits in the order of the keys line).
+// b / bd / bu (pointer buttons held / pressed / released, bits), w (wheel), k / kd / ku (keys
+// held / pressed / released) and g / gd / gu (game-pad buttons), each a list of names: "Up,W",
+// or "-" for none.
 
 #include <filesystem>
 #include <stdexcept>

@@ -8,10 +8,12 @@
 #include "app/frame_pacer.h"
 #include "app/replay.h"
 #include "app/game_setup.h"
+#include "app/install_paths.h"
 #include "level/level_flags.h"
 #include "level/level_scene.h"
 #include "level/maze_code.h"
 #include "platform/scene_loader.h"
+#include "platform/ui_language.h"
 
 namespace mz {
 namespace {
@@ -27,6 +29,7 @@ bool stopRequested() { return stopFlag != 0; }
 void installStopSignals() {
   std::signal(SIGTERM, onStopSignal);
   std::signal(SIGINT, onStopSignal);
+  std::signal(SIGHUP, onStopSignal);  // the terminal closed or the session ended
 }
 
 int runHeadless(Engine& engine, const Options& options, const FrameDriver& driver) {
@@ -43,8 +46,15 @@ int runHeadless(Engine& engine, const Options& options, const FrameDriver& drive
 
 int runGame(const Options& options) {
   installStopSignals();
+  initLanguages(installedLocaleDir());
+  if (options.language && !setLanguage(*options.language)) {
+    std::string known;
+    for (const auto& code : languages()) known += (known.empty() ? "" : ", ") + code;
+    std::fprintf(stderr, "mazeroll: no translation for --language '%s' (there are: %s)\n", options.language->c_str(), known.c_str());
+    return 2;
+  }
   EngineConfig config;
-  if (options.assetDir) config.assetDir = *options.assetDir;
+  config.assetDir = options.assetDir ? std::filesystem::path(*options.assetDir) : installedAssetDir();
   config.seed = options.seed;
   std::shared_ptr<ReplayPlayer> player;
   if (options.replay) {
@@ -124,6 +134,13 @@ int runGame(const Options& options) {
   if (player) {
     print(player->report());
     if (code == 0 && !player->asRecorded()) code = 6;
+  }
+  const SettingsStore::Unsaved unsaved = engine->store().unsaved();
+  engine.reset();  // the store's own last lines come before the summary below
+  if (unsaved.count) {
+    std::fprintf(stderr, "mazeroll: %zu changed settings could not be saved to %s and are lost\n", unsaved.count,
+                 unsaved.file.c_str());
+    return 4;
   }
   return code;
 }

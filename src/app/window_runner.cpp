@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "app/frame_pacer.h"
 #include "app/runner.h"
@@ -40,10 +41,19 @@ std::function<bool(const std::string& file)> screenshotHook() { return saveScree
 
 int runWindowed(Engine& engine, const Options& options, const FrameDriver& driver) {
   const bool offscreen = options.mode == Options::Mode::Offscreen;
+  Preferences& prefs = engine.preferences();
   WindowOptions wo;
   wo.width = options.width;
   wo.height = options.height;
-  wo.fullscreen = options.fullscreen;
+  // The last window comes back unless the command line asks for a size.
+  if (!options.sizeGiven && prefs.windowWidth > 0 && prefs.windowHeight > 0 && !offscreen) {
+    wo.width = prefs.windowWidth;
+    wo.height = prefs.windowHeight;
+    wo.position = Vec2(prefs.windowX, prefs.windowY);
+  }
+  if (options.fullscreen) prefs.fullscreen = true;
+  wo.fullscreen = prefs.fullscreen;
+  wo.vsync = prefs.vsync;
   wo.offscreen = offscreen;
   std::unique_ptr<Window> window;
   std::unique_ptr<Renderer> renderer;
@@ -54,24 +64,39 @@ int runWindowed(Engine& engine, const Options& options, const FrameDriver& drive
     std::fprintf(stderr, "mazeroll: %s\n", e.what());
     return 4;
   }
-  if (!options.mute) engine.setAudio(std::make_unique<MixerAudio>(engine.log()));
+  MixerAudio* mixer = nullptr;
+  if (!options.mute) {
+    auto audio = std::make_unique<MixerAudio>(engine.log());
+    mixer = audio.get();
+    engine.setAudio(std::move(audio));
+  }
   running = {&engine, window.get(), renderer.get()};
 
   float frameSeconds = 1.0f / 60.0f;
   bool drawThisFrame = true;
+  // Paused, effects stand still with the rest of the game.
   engine.setRenderHook([&](Scene& scene) {
-    if (drawThisFrame) renderer->draw(scene, engine.screenSize(), frameSeconds);
+    if (drawThisFrame) renderer->draw(scene, engine.screenSize(), engine.paused() ? 0 : frameSeconds);
   });
   const int fps = options.fps.value_or(60);
   FramePacer pacer;
-  auto last = std::chrono::steady_clock::now();
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
   long frame = 0;
   bool ended = false;
   for (long shown = 1; !ended && (!options.frames || frame < *options.frames); ++shown) {
     if (stopRequested() || engine.app().quitRequested()) break;
     window->pumpEvents(engine);
+    // Minimised, nothing is drawn and the game waits on its events (the level pauses itself).
+    while (!offscreen && engine.app().windowMinimised && !stopRequested() && !engine.app().quitRequested()) {
+      engine.store().endFrame();
+      window->waitEvents(engine, 100);
+      last = Clock::now();
+    }
+    window->apply(prefs);
+    if (mixer) mixer->setVolumes(prefs.mute ? 0 : prefs.effectsVolume, prefs.mute ? 0 : prefs.musicVolume);
     engine.setScreenSize(window->drawableSize());
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = Clock::now();
     // Offscreen runs show frames at a steady rate, so their screenshots repeat; a window
     // follows the clock.
     int due = FramePacer::dueAtRate(shown, fps);
@@ -89,8 +114,11 @@ int runWindowed(Engine& engine, const Options& options, const FrameDriver& drive
       drawThisFrame = i == due - 1;
       engine.runFrame(FramePacer::kGameFrame);
     }
-    if (due == 0 && engine.scene()) renderer->draw(*engine.scene(), engine.screenSize(), frameSeconds);
+    if (due == 0 && engine.scene()) renderer->draw(*engine.scene(), engine.screenSize(), engine.paused() ? 0 : frameSeconds);
     window->swap();
+    // Where vsync is missing the cap keeps a core from spinning; a paused game needs few frames.
+    const int cap = engine.paused() ? 30 : prefs.frameCap;
+    if (!offscreen && cap > 0) std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / cap));
   }
   int code = 0;
   if (options.screenshot && !saveScreenshot(*options.screenshot)) code = 5;

@@ -4,6 +4,8 @@
 #include "control/cameramotor.h"
 #include "control/camjos.h"
 #include "control/camtransform.h"
+#include "control/controls.h"
+#include "control/controls_panel.h"
 #include "control/freecamera.h"
 #include "control/info_touches.h"
 #include "control/jos.h"
@@ -22,13 +24,19 @@ namespace mz {
 
 void registerControlComponents(Registry& registry) {
   registry.add<VirtualJostick>("VirtualJostick");
+  registry.add<ControlsPanel>("ControlsPanel")
+      .field("Panel", &ControlsPanel::Panel)
+      .field("Body", &ControlsPanel::Body)
+      .method("Toggle", &ControlsPanel::Toggle);
   registry.add<Motor>("Motor")
       .field("movespeed", &Motor::movespeed)
       .field("drag", &Motor::drag)
       .field("trspeed", &Motor::trspeed)
-      .field("moveJostick", &Motor::moveJostick);
+      .field("moveJostick", &Motor::moveJostick)
+      .required({"moveJostick"});
 
-  registry.add<jos>("jos").field("thumbPad", &jos::thumbPad).field("rb", &jos::rb).field("speed", &jos::speed);
+  registry.add<jos>("jos").field("thumbPad", &jos::thumbPad).field("rb", &jos::rb).field("speed", &jos::speed)
+      .required({"thumbPad", "rb"});
   registry.add<JosLP>("JosLP")
       .field("josL", &JosLP::josL)
       .field("josP", &JosLP::josP)
@@ -73,6 +81,7 @@ void registerControlComponents(Registry& registry) {
       .field("moveSpeed", &CameraMove::moveSpeed)
       .field("mainCamera", &CameraMove::mainCamera);
 
+  registry.addStaticReset([] { Controls::resetToDefaults(); });
   registry.addStaticReset([] { JosLP::Jos = false; });
   registry.addStaticReset([] { camjos::_rotationY = 1; });
 }

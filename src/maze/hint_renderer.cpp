@@ -1,13 +1,28 @@
 #include "maze/hint_renderer.h"
 
+#include "control/controls.h"
 #include "maze/hint_path.h"
 #include "maze/maze_spawner.h"
+#include "platform/engine.h"
 #include "platform/object.h"
 #include "platform/render_components.h"
 
 namespace mz {
 
 void HintRenderer::start() { componentLine = object().getComponent<LineRenderer>(); }
+
+void HintRenderer::update() {
+  if (Controls::pressed(engine().input(), Action::Hint)) ToggleHint();
+}
+
+bool HintRenderer::shown() const { return componentLine && componentLine->positionCount() > 0; }
+
+void HintRenderer::ToggleHint() {
+  if (shown())
+    componentLine->setPositions({});
+  else
+    DrawPath();
+}
 
 void HintRenderer::DrawPath() {
   if (!componentLine || !MazeSpawner->maze) return;

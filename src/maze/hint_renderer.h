@@ -13,8 +13,13 @@ class HintRenderer : public Component {
   mz::MazeSpawner* MazeSpawner = nullptr;
 
   void start() override;
+  // The Hint action shows or hides the path.
+  void update() override;
   // Replaces the line's points with the path; does nothing before the builder has a maze.
   void DrawPath();
+  // Hides a shown path, otherwise draws it: what the Hint button and key do.
+  void ToggleHint();
+  bool shown() const;
 
  private:
   LineRenderer* componentLine = nullptr;

@@ -1,6 +1,7 @@
 #include "app/game_setup.h"
 #include "maze/cell.h"
 #include "maze/hint_renderer.h"
+#include "maze/maze_map.h"
 #include "maze/maze_spawner.h"
 
 namespace mz {
@@ -9,14 +10,24 @@ void registerMazeComponents(Registry& registry) {
   registry.add<Cell>("Cell")
       .field("floor", &Cell::floor)
       .field("WallLeft", &Cell::WallLeft)
-      .field("WallBottom", &Cell::WallBottom);
+      .field("WallBottom", &Cell::WallBottom)
+      .required({"floor", "WallLeft", "WallBottom"});
   registry.add<MazeSpawner>("MazeSpawner")
       .field("CellTemplate", &MazeSpawner::CellTemplate)
       .field("CellSize", &MazeSpawner::CellSize)
-      .field("HintRenderer", &MazeSpawner::HintRenderer);
+      .field("HintRenderer", &MazeSpawner::HintRenderer)
+      .required({"CellTemplate"});
   registry.add<HintRenderer>("HintRenderer")
       .field("MazeSpawner", &HintRenderer::MazeSpawner)
-      .method("DrawPath", &HintRenderer::DrawPath);
+      .method("DrawPath", &HintRenderer::DrawPath)
+      .method("ToggleHint", &HintRenderer::ToggleHint);
+  registry.add<MazeMap>("MazeMap")
+      .field("MazeSpawner", &MazeMap::MazeSpawner)
+      .field("Player", &MazeMap::Player)
+      .field("HintRenderer", &MazeMap::HintRenderer)
+      .field("ExitGate", &MazeMap::ExitGate)
+      .method("ToggleMap", &MazeMap::ToggleMap)
+      .method("ToggleMinimap", &MazeMap::ToggleMinimap);
 }
 
 }  // namespace mz

@@ -15,6 +15,8 @@
 //  10. pending destroys
 //  11. pending scene load
 //  12. settings store: changed values handed to its writer
+// While paused, game time stands still: no physics steps and no delayed routines run, and only
+// components that run while paused get steps 6 and 8; input, UI pointer events and rendering go on.
 
 #include <filesystem>
 #include <functional>
@@ -31,6 +33,7 @@
 #include "platform/scene.h"
 #include "platform/services.h"
 #include "platform/settings_runs.h"
+#include "platform/settings_prefs.h"
 #include "platform/settings_store.h"
 #include "platform/time.h"
 
@@ -58,6 +61,8 @@ class Engine {
   Audio& audio() { return *audio_; }
   void setAudio(std::unique_ptr<Audio> audio) { audio_ = std::move(audio); }
   Assets& assets() { return *assets_; }
+  // Loaded from the store with the engine; the window and the sound output apply them.
+  Preferences& preferences() { return preferences_; }
 
   // Screen size in pixels; the UI canvas scales to it.
   Vec2 screenSize() const { return screen_; }
@@ -85,6 +90,9 @@ class Engine {
   // theirs in its place.
   void setInputHook(std::function<void(Input&)> hook) { inputHook_ = std::move(hook); }
 
+  void setPaused(bool paused) { paused_ = paused; }
+  bool paused() const { return paused_; }
+
  private:
   void swapScene(const std::string& name);
   void swapScene(const std::string& name, const nlohmann::json& description);
@@ -98,6 +106,7 @@ class Engine {
   App app_;
   std::unique_ptr<SettingsStore> store_;
   std::unique_ptr<RunStore> runs_ = RunStore::inMemory();
+  Preferences preferences_;
   Ads ads_;
   PushService push_;
   std::unique_ptr<Audio> audio_;
@@ -108,6 +117,7 @@ class Engine {
   std::function<void(Scene&)> render_;
   std::function<void(Input&)> inputHook_;
   float accumulator_ = 0;
+  bool paused_ = false;
   int sceneLoads_ = 0;
   Vec2 screen_{1280, 720};
 };

@@ -45,6 +45,8 @@ class MeshRenderer : public Component {
  public:
   std::string mesh = "box";  // "box", "sphere", "cylinder", "tile", "quad"
   std::string material = "default";
+  // Where something in front hides it, its outline still shows through (the player's ball).
+  bool showThroughWalls = false;
   bool hasMoments() const override { return false; }
   Material& sharedMaterial() const { return materials().get(material); }
 };
@@ -60,6 +62,8 @@ class LineRenderer : public Component {
  public:
   float width = 0.2f;
   Vec4 color{1, 0.9f, 0.2f, 1};
+  // Drawn over everything in the scene, with chevrons pointing towards the line's first point.
+  bool overWalls = false;
   bool hasMoments() const override { return false; }
   void setPositions(std::vector<Vec3> points) { points_ = std::move(points); }
   int positionCount() const { return static_cast<int>(points_.size()); }

@@ -1,5 +1,6 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/map_view.h"
 #include "platform/material_file.h"
 #include "platform/platform_setup.h"
 #include "platform/render_components.h"
@@ -14,9 +15,16 @@ void installRendering(Engine& engine) {
       .field("nearClip", &Camera::nearClip)
       .field("farClip", &Camera::farClip)
       .field("background", &Camera::background);
-  r.add<MeshRenderer>("MeshRenderer").field("mesh", &MeshRenderer::mesh).field("material", &MeshRenderer::material);
+  r.add<MeshRenderer>("MeshRenderer")
+      .field("mesh", &MeshRenderer::mesh)
+      .field("material", &MeshRenderer::material)
+      .field("showThroughWalls", &MeshRenderer::showThroughWalls);
+  r.add<MapView>("MapView").field("wallWidth", &MapView::wallWidth);
   r.add<Light>("Light").field("color", &Light::color).field("intensity", &Light::intensity);
-  r.add<LineRenderer>("LineRenderer").field("width", &LineRenderer::width).field("color", &LineRenderer::color);
+  r.add<LineRenderer>("LineRenderer")
+      .field("width", &LineRenderer::width)
+      .field("color", &LineRenderer::color)
+      .field("overWalls", &LineRenderer::overWalls);
   r.add<ParticleSystem>("ParticleSystem")
       .field("startLifetime", &ParticleSystem::startLifetime)
       .field("effect", &ParticleSystem::effect)

@@ -6,11 +6,13 @@
 
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/map_view.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/render_components.h"
 #include "platform/renderer_gl.h"
 #include "platform/renderer_meshes.h"
+#include "platform/renderer_minimap.h"
 #include "platform/renderer_particles.h"
 #include "platform/renderer_textures.h"
 #include "platform/renderer_ui.h"
@@ -34,7 +36,11 @@ struct Batch {
   const Material* material = nullptr;
   std::vector<Mat4> instances;
   float extent = 0;  // the size of its largest instance, for the drawing order
+  bool seeThrough = false;  // a second copy of a showThroughWalls mesh, for its outline
 };
+
+// Which of the batches a mesh pass draws, and how.
+enum class MeshPass { Opaque, Transparent, Outline, Restore };
 
 // One vertex of the flat pass: position, (along, across, kind), colour.
 struct FlatVertex {
@@ -86,6 +92,8 @@ Mat4 trs(const Object& o) {
   return glm::scale(glm::translate(Mat4(1), o.localPosition()) * glm::mat4_cast(o.localRotation()), o.localScale());
 }
 
+constexpr Vec4 kOutlineColour{0.45f, 0.85f, 1.0f, 0.7f};
+
 float floatOr(const Material& m, const char* name, float fallback) {
   auto it = m.floats.find(name);
   return it == m.floats.end() ? fallback : it->second;
@@ -95,7 +103,7 @@ float floatOr(const Material& m, const char* name, float fallback) {
 
 struct Renderer::Impl {
   explicit Impl(const std::filesystem::path& shaderDir)
-      : mesh(shaderDir, "mesh"), sky(shaderDir, "sky"), flat(shaderDir, "flat"), particles(shaderDir), ui(shaderDir) {
+      : mesh(shaderDir, "mesh"), sky(shaderDir, "sky"), flat(shaderDir, "flat"), particles(shaderDir), minimap(shaderDir), ui(shaderDir) {
     for (const std::string& name : meshNames()) uploadMesh(name);
     glGenBuffers(1, &instanceBuffer);
     glGenVertexArrays(1, &emptyVao);
@@ -192,10 +200,13 @@ struct Renderer::Impl {
         // Balls and monsters stand on the floor; flames and eyes cast nothing.
         if (m == meshIndex("sphere") && material->emission < 0.5f && glm::length(Vec3(world[1])) > 0.3f)
           shadowCasters.push_back(world);
+        if (mr->showThroughWalls) batches.push_back({m, material, {world}, 0, true});
       } else if (auto* line = dynamic_cast<const LineRenderer*>(c.get())) {
         lines.push_back(line);
       } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
         particles.emitter(*ps, Vec3(world[3]), glm::length(Vec3(world[1])));
+      } else if (auto* map = dynamic_cast<const MapView*>(c.get())) {
+        mapView = map;
       } else if (auto* s = dynamic_cast<const Skybox*>(c.get())) {
         skybox = s;
       } else if (auto* l = dynamic_cast<const Light*>(c.get())) {
@@ -233,7 +244,7 @@ struct Renderer::Impl {
     glDepthMask(GL_TRUE);
   }
 
-  void drawBatches(const RenderView& view, bool transparent) {
+  void drawBatches(const RenderView& view, MeshPass pass) {
     mesh.use();
     mesh.set("uViewProj", view.viewProjection);
     mesh.set("uToLight", toLight);
@@ -247,19 +258,23 @@ struct Renderer::Impl {
     mesh.set("uTexture", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const bool seeThrough = pass == MeshPass::Outline || pass == MeshPass::Restore;
     for (const Batch& b : batches) {
       const Material& mat = *b.material;
-      if ((mat.color.a < 0.999f) != transparent) continue;
+      if (b.seeThrough != seeThrough) continue;
+      if (!seeThrough && (mat.color.a < 0.999f) != (pass == MeshPass::Transparent)) continue;
       const GpuMesh& gm = meshes[b.mesh];
-      mesh.set("uColour", mat.color);
-      mesh.set("uEmission", std::clamp(mat.emission, 0.0f, 1.0f));
+      // The outline glows with a bright rim, so it reads as "behind" rather than "in front".
+      const bool outline = pass == MeshPass::Outline;
+      mesh.set("uColour", outline ? kOutlineColour : mat.color);
+      mesh.set("uEmission", outline ? 1.0f : std::clamp(mat.emission, 0.0f, 1.0f));
       mesh.set("uGloss", floatOr(mat, "_Glossiness", 0.0f));
       mesh.set("uPulse", floatOr(mat, "_Pulse", 0.0f));
       mesh.set("uWorldUv", gm.worldUv ? 1 : 0);
       mesh.set("uOcclusion", gm.occlusion ? 1 : 0);
       mesh.set("uUvScale", Vec2(floatOr(mat, "_UvScale", 1.0f)));
       mesh.set("uUvOffset", mat.textureOffset("_MainTex"));
-      glBindTexture(GL_TEXTURE_2D, texture(mat.texture));
+      glBindTexture(GL_TEXTURE_2D, texture(outline ? "" : mat.texture));
       if (gm.twoSided) glDisable(GL_CULL_FACE);
       else glEnable(GL_CULL_FACE);
       glBindVertexArray(gm.vao);
@@ -287,13 +302,18 @@ struct Renderer::Impl {
     }
   }
 
-  // The hint line as camera-facing strips, and a soft shadow under every ball.
+  // Lines as camera-facing strips and a soft shadow under every ball; the lines drawn over
+  // walls go last in the buffer, for drawOverWalls.
   void drawFlat(Scene& scene, const RenderView& view) {
     flatVertices.clear();
     auto quad = [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 ua, Vec3 ub, Vec3 uc, Vec3 ud, Vec4 colour) {
       flatVertices.insert(flatVertices.end(), {{a, ua, colour}, {b, ub, colour}, {c, uc, colour}, {a, ua, colour}, {c, uc, colour}, {d, ud, colour}});
     };
+    std::stable_partition(lines.begin(), lines.end(), [](const LineRenderer* l) { return !l->overWalls; });
+    flatOverWallsStart = -1;
     for (const LineRenderer* line : lines) {
+      if (line->overWalls && flatOverWallsStart < 0) flatOverWallsStart = static_cast<GLsizei>(flatVertices.size());
+      const float kind = line->overWalls ? 2 : 0;
       const auto& points = line->positions();
       float along = 0;
       for (size_t i = 0; i + 1 < points.size(); ++i) {
@@ -306,10 +326,14 @@ struct Renderer::Impl {
         side = glm::normalize(side) * (line->width * 0.5f);
         // Each piece reaches half a width past its ends so corners close.
         const Vec3 a2 = a - dir * line->width * 0.5f, b2 = b + dir * line->width * 0.5f;
-        quad(a2 - side, b2 - side, b2 + side, a2 + side, {along, -1, 0}, {along + length, -1, 0}, {along + length, 1, 0}, {along, 1, 0}, line->color);
+        quad(a2 - side, b2 - side, b2 + side, a2 + side, {along, -1, kind}, {along + length, -1, kind},
+             {along + length, 1, kind}, {along, 1, kind}, line->color);
         along += length;
       }
     }
+    const GLsizei overWallsEnd = static_cast<GLsizei>(flatVertices.size());
+    if (flatOverWallsStart < 0) flatOverWallsStart = overWallsEnd;
+    flatOverWallsCount = overWallsEnd - flatOverWallsStart;
     for (const Mat4& m : shadowCasters) {
       const Vec3 centre{m[3]};
       const float radius = 0.5f * glm::length(Vec3(m[1]));
@@ -327,6 +351,7 @@ struct Renderer::Impl {
     flat.use();
     flat.set("uViewProj", view.viewProjection);
     flat.set("uTime", view.time);
+    flat.set("uAlphaScale", 1.0f);
     glBindVertexArray(flatVao);
     glBindBuffer(GL_ARRAY_BUFFER, flatBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices.size() * sizeof(FlatVertex)), flatVertices.data(), GL_STREAM_DRAW);
@@ -336,11 +361,56 @@ struct Renderer::Impl {
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-2, -2);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(flatVertices.size()));
-    ++stats.sceneDrawCalls;
+    // Everything but the over-walls lines: the lines before them and the shadows after.
+    if (flatOverWallsStart > 0) {
+      glDrawArrays(GL_TRIANGLES, 0, flatOverWallsStart);
+      ++stats.sceneDrawCalls;
+    }
+    const GLsizei rest = static_cast<GLsizei>(flatVertices.size()) - flatOverWallsStart - flatOverWallsCount;
+    if (rest > 0) {
+      glDrawArrays(GL_TRIANGLES, flatOverWallsStart + flatOverWallsCount, rest);
+      ++stats.sceneDrawCalls;
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+  }
+
+  // After the scene: the lines that show through walls, then each see-through mesh's outline
+  // over everything and its own look again where nothing hides it, so it stays above the line.
+  void drawOverWalls(const RenderView& view) {
+    if (flatOverWallsCount > 0) {
+      glDepthMask(GL_FALSE);
+      glDisable(GL_CULL_FACE);
+      flat.use();
+      flat.set("uViewProj", view.viewProjection);
+      flat.set("uTime", view.time);
+      glBindVertexArray(flatVao);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(-2, -2);
+      // In full where nothing stands in front, fainter where a wall does.
+      const float alphas[] = {1.0f, 0.5f};
+      const GLenum tests[] = {GL_LEQUAL, GL_GREATER};
+      for (int i = 0; i < 2; ++i) {
+        glDepthFunc(tests[i]);
+        flat.set("uAlphaScale", alphas[i]);
+        glDrawArrays(GL_TRIANGLES, flatOverWallsStart, flatOverWallsCount);
+        ++stats.sceneDrawCalls;
+      }
+      glDisable(GL_POLYGON_OFFSET_FILL);
+      glDepthFunc(GL_LEQUAL);
+      glBindVertexArray(0);
+    }
+    if (std::none_of(batches.begin(), batches.end(), [](const Batch& b) { return b.seeThrough; })) return;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    drawBatches(view, MeshPass::Outline);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    drawBatches(view, MeshPass::Restore);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_TRUE);
   }
 
   // The main camera's view; false when the scene has no camera to look through.
@@ -370,6 +440,7 @@ struct Renderer::Impl {
     shadowCasters.clear();
     skybox = nullptr;
     light = nullptr;
+    mapView = nullptr;
     particles.beginFrame();
 
     RenderView view;
@@ -402,25 +473,29 @@ struct Renderer::Impl {
       // shading of what ends up hidden: the frame is bound by its fragments.
       std::sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.extent < b.extent; });
       uploadInstances();
-      drawBatches(view, false);
+      drawBatches(view, MeshPass::Opaque);
       drawSky(view);
       drawFlat(scene, view);
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
-      drawBatches(view, true);
+      drawBatches(view, MeshPass::Transparent);
       glDepthMask(GL_TRUE);
       stats.sceneDrawCalls += particles.draw(view);
+      drawOverWalls(view);
     }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (mapView) stats.mapDrawCalls = minimap.draw(*mapView, view);
     stats.uiDrawCalls = ui.draw(scene, view);
+    stats.overflowingTexts = ui.overflowingTexts();
   }
 
   ShaderProgram mesh, sky, flat;
   ParticleRenderer particles;
+  MinimapRenderer minimap;
   UiRenderer ui;
   std::vector<GpuMesh> meshes;
   std::map<std::string, GLuint> textures;
@@ -433,8 +508,10 @@ struct Renderer::Impl {
   std::vector<const LineRenderer*> lines;
   std::vector<Mat4> shadowCasters;
   std::vector<FlatVertex> flatVertices;
+  GLsizei flatOverWallsStart = 0, flatOverWallsCount = 0;
   const Skybox* skybox = nullptr;
   const Light* light = nullptr;
+  const MapView* mapView = nullptr;
   Vec3 lightForward{0}, toLight{0, 1, 0}, lightColour{1}, horizon{0.7f};
   RenderStats stats;
 };

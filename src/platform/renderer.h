@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/math.h"
 
@@ -15,8 +17,10 @@ class Scene;
 struct RenderStats {
   int sceneDrawCalls = 0;  // the 3D part of the last frame
   int uiDrawCalls = 0;
+  int mapDrawCalls = 0;    // the map over the view
   int instances = 0;       // mesh instances drawn
   int culled = 0;          // mesh instances outside the view
+  std::vector<std::string> overflowingTexts;  // shown texts that did not fit their rectangles
 };
 
 class Renderer {

@@ -10,7 +10,9 @@
 #include "platform/engine.h"
 #include "platform/object.h"
 #include "platform/scene.h"
+#include "platform/ui_language.h"
 #include "platform/ui_space.h"
+#include "platform/ui_system.h"
 
 namespace mz {
 namespace {
@@ -112,6 +114,54 @@ const UiRenderer::TextTexture* UiRenderer::textTexture(const std::string& text, 
   return &texts_.emplace(key, t).first->second;
 }
 
+bool UiRenderer::fitsAt(const std::string& text, int pixels, bool bold, int wrap, int height) {
+  TTF_Font* f = fontsOk_ ? font(pixels, bold) : nullptr;
+  if (!f) return true;
+  auto width = [f](const std::string& s) {
+    int w = 0, h = 0;
+    TTF_SizeUTF8(f, s.c_str(), &w, &h);
+    return w;
+  };
+  // Greedy wrapping at spaces and line breaks, as SDL_ttf wraps; a word wider than the
+  // rectangle would be cut in two.
+  int lines = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const std::string paragraph = text.substr(start, end - start);
+    std::string line;
+    ++lines;
+    for (size_t at = 0; at <= paragraph.size();) {
+      const size_t space = std::min(paragraph.find(' ', at), paragraph.size());
+      const std::string word = paragraph.substr(at, space - at);
+      if (width(word) > wrap) return false;
+      const std::string longer = line.empty() ? word : line + " " + word;
+      if (!line.empty() && width(longer) > wrap) {
+        ++lines;
+        line = word;
+      } else {
+        line = longer;
+      }
+      at = space + 1;
+    }
+    start = end + 1;
+  }
+  return lines * TTF_FontLineSkip(f) <= height + 1;
+}
+
+UiRenderer::TextFit UiRenderer::fitText(const std::string& text, int pixels, bool bold, int wrap, int height) {
+  const FitKey key{text, pixels, bold, wrap, height};
+  if (auto it = fitted_.find(key); it != fitted_.end()) return it->second;
+  // A text that does not fit its rectangle (a longer translation) is drawn at the largest size
+  // that does, down to half its own, with a quarter of its height clear at either side.
+  auto fits = [&](int p) { return fitsAt(text, p, bold, wrap - p / 2, height); };
+  TextFit chosen{pixels, fits(pixels)};
+  for (int p = pixels - 1; !chosen.fits && p >= std::max(4, pixels / 2); p -= std::max(1, p / 20))
+    if (fits(p)) chosen = {p, true};
+  if (fitted_.size() > 4096) fitted_.clear();
+  return fitted_.emplace(key, chosen).first->second;
+}
+
 void UiRenderer::drawShape(Rect r, Vec4 colour, SpriteShape shape, float fill) {
   if (r.size.x <= 0 || r.size.y <= 0 || colour.a <= 0.001f) return;
   program_.set("uRect", Vec4(r.min, r.size));
@@ -122,13 +172,17 @@ void UiRenderer::drawShape(Rect r, Vec4 colour, SpriteShape shape, float fill) {
   ++calls_;
 }
 
-void UiRenderer::drawText(const std::string& text, Rect r, float pixels, Vec4 colour, bool bold, int align) {
+void UiRenderer::drawText(const std::string& english, Rect r, float pixels, Vec4 colour, bool bold, int align) {
+  const std::string& text = translate(english);
   if (text.empty() || colour.a <= 0.001f) return;
-  const int px = std::clamp(static_cast<int>(std::lround(pixels)), 4, 256);
+  const int asked = std::clamp(static_cast<int>(std::lround(pixels)), 4, 256);
   // Wrap only what a rectangle of a usable width holds; narrow ones let text overflow centred.
-  const int wrap = r.size.x >= px * 2 ? static_cast<int>(r.size.x) : 0;
+  const int wrap = r.size.x >= asked * 2 ? static_cast<int>(r.size.x) : 0;
+  const TextFit fit = wrap > 0 ? fitText(text, asked, bold, wrap, static_cast<int>(r.size.y)) : TextFit{asked, true};
+  const int px = fit.pixels;
   const TextTexture* t = textTexture(text, px, bold, wrap, align);
   if (!t) return;
+  if (wrap > 0 && (!fit.fits || t->size.x > r.size.x + 1 || t->size.y > r.size.y + 1)) overflowing_.push_back(text);
   Vec2 at{r.min.x, r.center().y - t->size.y * 0.5f};
   if (align == 1) at.x = r.center().x - t->size.x * 0.5f;
   if (align == 2) at.x = r.max().x - t->size.x;
@@ -158,6 +212,17 @@ void UiRenderer::popScissor() {
             static_cast<GLsizei>(std::ceil(r.size.x)), static_cast<GLsizei>(std::ceil(r.size.y)));
 }
 
+// A frame around the control that has the keyboard and game-pad focus.
+void UiRenderer::drawFocus(Rect r) {
+  const float w = std::max(3.0f, std::min(r.size.x, r.size.y) * 0.06f);
+  const Vec4 gold{1, 0.85f, 0.2f, 1};
+  r = {r.min - Vec2(w), r.size + Vec2(2 * w)};
+  drawShape({r.min, {r.size.x, w}}, gold, SpriteShape::Rect);
+  drawShape({{r.min.x, r.max().y - w}, {r.size.x, w}}, gold, SpriteShape::Rect);
+  drawShape({r.min, {w, r.size.y}}, gold, SpriteShape::Rect);
+  drawShape({{r.max().x - w, r.min.y}, {w, r.size.y}}, gold, SpriteShape::Rect);
+}
+
 void UiRenderer::drawTree(const Object& o, const RenderView& view) {
   if (!o.activeSelf()) return;
   const Image* image = o.getComponent<Image>();
@@ -174,6 +239,7 @@ void UiRenderer::drawTree(const Object& o, const RenderView& view) {
       c.a *= dim;
       drawShape(r, c, spriteShape(image->sprite), fill);
     }
+    if (&o == focused_) drawFocus(r);
     if (text && text->enabled()) {
       Vec4 c = text->color;
       c.a *= dim;
@@ -198,8 +264,8 @@ void UiRenderer::drawAdvertisement(Scene& scene, const RenderView& view) {
   drawShape(card, {0.98f, 0.55f + 0.1f * std::sin(t * 2), 0.2f, 1}, SpriteShape::Panel);
   drawShape({card.min + card.size * Vec2(0.05f, 0.45f), card.size * Vec2(0.9f, 0.45f)}, {1, 1, 1, 0.18f}, SpriteShape::Panel);
   const bool rewarded = scene.engine().ads().showingKind().find("reward") != std::string::npos;
-  drawText("ADVERTISEMENT", {card.min + card.size * Vec2(0, 0.6f), card.size * Vec2(1, 0.3f)}, 54 * u, {1, 1, 1, 1}, true, 1);
-  drawText(rewarded ? "Watch to the end for your reward" : "Your game continues in a moment",
+  drawText(N_("ADVERTISEMENT"), {card.min + card.size * Vec2(0, 0.6f), card.size * Vec2(1, 0.3f)}, 54 * u, {1, 1, 1, 1}, true, 1);
+  drawText(rewarded ? N_("Watch to the end for your reward") : N_("Your game continues in a moment"),
            {card.min + card.size * Vec2(0, 0.2f), card.size * Vec2(1, 0.25f)}, 28 * u, {1, 1, 1, 0.95f}, false, 1);
   const Rect close = adCloseButton(s);
   drawShape(close, {1, 1, 1, 0.95f}, SpriteShape::Round);
@@ -208,6 +274,7 @@ void UiRenderer::drawAdvertisement(Scene& scene, const RenderView& view) {
 
 int UiRenderer::draw(Scene& scene, const RenderView& view) {
   ++frame_;
+  overflowing_.clear();
   calls_ = 0;
   screen_ = view.screen;
   program_.use();
@@ -218,6 +285,8 @@ int UiRenderer::draw(Scene& scene, const RenderView& view) {
   std::vector<const Canvas*> canvases;
   for (const auto& root : scene.roots()) findCanvases(*root, canvases);
   std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  const UiSystem* ui = scene.system<UiSystem>();
+  focused_ = ui ? ui->focused() : nullptr;
   for (const Canvas* c : canvases) drawTree(c->object(), view);
   if (scene.engine().ads().showing()) drawAdvertisement(scene, view);
   glBindVertexArray(0);

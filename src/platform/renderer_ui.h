@@ -36,6 +36,8 @@ class UiRenderer {
 
   // Draws the scene's canvases and the advertisement; returns the draw calls made.
   int draw(Scene& scene, const RenderView& view);
+  // The texts of the last draw that did not fit their rectangles, as shown (translated).
+  const std::vector<std::string>& overflowingTexts() const { return overflowing_; }
 
  private:
   struct TextTexture {
@@ -44,13 +46,21 @@ class UiRenderer {
     long lastUsed = 0;
   };
   using TextKey = std::tuple<std::string, int, bool, int, int>;  // text, pixels, bold, wrap, align
+  using FitKey = std::tuple<std::string, int, bool, int, int>;   // text, pixels, bold, wrap, height
 
   void drawTree(const Object& o, const RenderView& view);
   void drawShape(Rect r, Vec4 colour, SpriteShape shape, float fill = 1);
+  void drawFocus(Rect r);
   void drawText(const std::string& text, Rect r, float pixels, Vec4 colour, bool bold, int align);
   void drawAdvertisement(Scene& scene, const RenderView& view);
   const TextTexture* textTexture(const std::string& text, int pixels, bool bold, int wrap, int align);
   _TTF_Font* font(int pixels, bool bold);
+  bool fitsAt(const std::string& text, int pixels, bool bold, int wrap, int height);
+  struct TextFit {
+    int pixels;
+    bool fits;  // false: even the smallest size overflows
+  };
+  TextFit fitText(const std::string& text, int pixels, bool bold, int wrap, int height);
   void pushScissor(Rect r);
   void popScissor();
 
@@ -62,7 +72,10 @@ class UiRenderer {
   bool fontsOk_ = false;
   std::map<std::pair<int, bool>, _TTF_Font*> fonts_;
   std::map<TextKey, TextTexture> texts_;
+  std::map<FitKey, TextFit> fitted_;
   std::vector<Rect> scissors_;
+  const Object* focused_ = nullptr;
+  std::vector<std::string> overflowing_;
 };
 
 }  // namespace mz

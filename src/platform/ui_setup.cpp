@@ -52,6 +52,8 @@ void installUi(Engine& engine) {
   r.add<Canvas>("Canvas")
       .field("referenceResolution", &Canvas::referenceResolution)
       .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .field("expand", &Canvas::expand)
+      .field("navigable", &Canvas::navigable)
       .field("sortOrder", &Canvas::sortOrder);
   r.add<RectTransform>("RectTransform")
       .field("anchorMin", &RectTransform::anchorMin)

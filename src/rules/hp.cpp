@@ -1,5 +1,6 @@
 #include "rules/hp.h"
 
+#include "control/controls.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 
@@ -12,7 +13,7 @@ void HP::start() {
 
 void HP::update() {
   if (slider) slider->fillAmount = hp;
-  if (engine().input().keyDown(Key::K)) hp -= kKeyDamage;
+  if (Controls::pressed(engine().input(), Action::Damage)) hp -= kKeyDamage;
   if (hp > maxhp) hp = maxhp;
   if (hp <= 0) hp = 0;
 }

@@ -30,6 +30,8 @@ Replay sample() {
   r.changes.push_back({0, s});
   s.axes = {0.1f, -1.0f / 3.0f};
   s.keys[static_cast<size_t>(Key::Up)] = InputState::kHeld | InputState::kDown;
+  s.keys[static_cast<size_t>(Key::KeypadPeriod)] = InputState::kHeld;
+  s.pads[static_cast<size_t>(PadButton::Start)] = InputState::kDown | InputState::kUp;
   r.changes.push_back({4, s});
   s.keys[static_cast<size_t>(Key::Up)] = InputState::kHeld;
   s.pointer = s.downPosition = {170.25f, 280.5f};
@@ -93,7 +95,7 @@ TEST(ReplayFile, RefusesDamagedAndForeignFiles) {
       {resealed(replaced("simulation 1", "simulation 9")), "another version"},
       {resealed(replaced("code 6T7S9DX2", "code 6T7S9DX3")), "bad maze code"},
       {resealed(replaced("level 7", "level 31")), "no level 31"},
-      {resealed(replaced("keys Left", "keys Jump Left")), "unknown key 'Jump'"},
+      {resealed(replaced("k Up", "k Jump")), "unknown key or button 'Jump'"},
       {resealed(replaced("f 299", "f 4")), "out of order"},
       {resealed(replaced("f 299", "f 300")), "out of order"},
       {resealed(replaced("ax 0.1", "ax zero")), "'zero' is not a number"},

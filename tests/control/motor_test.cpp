@@ -67,14 +67,14 @@ TEST_F(MotorTest, StickUpPushesAlongTheCameraWithItsPitch) {
 
 TEST_F(MotorTest, AxesAreNormalisedAndTheHeldStickReplacesThem) {
   load(0);
-  game->input().pressKey(Key::Right);
+  game->input().pressKey(Key::D);
   game->input().pressKey(Key::Up);
   const float d = 15 / std::sqrt(2.0f);
   expectForce({d, 0, d});
   stick->setInputDirection({-0.2f, 0, 0});  // any deflection wins over the keys
   expectForce({-3, 0, 0});
   stick->setInputDirection({0, 0, 0});
-  game->input().releaseKey(Key::Right);
+  game->input().releaseKey(Key::D);
   game->input().releaseKey(Key::Up);
   expectForce({0, 0, 0});
 }

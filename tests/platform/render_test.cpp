@@ -7,7 +7,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "control/controls_panel.h"
 #include "level/level_flags.h"
+#include "maze/hint_path.h"
+#include "maze/hint_renderer.h"
+#include "maze/maze_map.h"
+#include "maze/maze_spawner.h"
+#include "platform/map_view.h"
+#include "platform/physics.h"
 #include "platform/audio_clips.h"
 #include "platform/audio_mixer.h"
 #include "platform/camera.h"
@@ -119,6 +126,7 @@ class RenderTest : public ::testing::Test {
 
   void loadLevel(int level) {
     LevelFlags::select(level);  // as its level button does
+    game->store().setInt(ControlsPanel::kShownOnceKey, 1);  // a player who has seen the controls
     game.load("level" + std::to_string(level));
     game.frames(3);
   }
@@ -282,6 +290,100 @@ TEST_P(LevelRenderTest, ShowsMazeBallHealthBarAndCoins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRenderTest, ::testing::Values(1, 20));
+
+// The first object a ray from the camera meets on its way to `p`, if any before it.
+Object* blockerOf(Scene& scene, Vec3 from, Vec3 p) {
+  const float d = glm::length(p - from);
+  auto hit = raycast(scene, {from, (p - from) / d}, d - 0.05f);
+  return hit ? hit->object : nullptr;
+}
+
+TEST_P(LevelRenderTest, TheBallBehindAWallStillShows) {
+  loadLevel(GetParam());
+  // An inner wall across the maze: the ball just north of it, the camera low behind it, so
+  // the wall hides the whole ball.
+  const MazeSpawner& spawner = *game.find("Maze").getComponent<MazeSpawner>();
+  const Maze& maze = *spawner.maze;
+  Vec3 wall{-1};
+  for (int x = 0; x < maze.Width - 1 && wall.x < 0; ++x)
+    for (int y = 2; y < maze.Height - 2 && wall.x < 0; ++y)
+      if (maze.cell(x, y).WallBottom) wall = cellPosition(spawner.CellSize, x, y) - Vec3(0, 0, spawner.CellSize.z / 2);
+  ASSERT_GE(wall.x, 0);
+  for (const char* tag : {"coin", "fire"})  // nothing but the wall between the two
+    for (Object* o : game.scene().findAllWithTag(tag)) o->setActive(false);
+  Object& player = game.find("Player");
+  player.setPosition(wall + Vec3(0, 0.5f, 0.7f));
+  Object& cam = *game.scene().mainCamera();
+  cam.setPosition(wall + Vec3(0, 0.9f, -1.6f));
+  cam.lookAt(player.position(), kUp);
+  Object* blocker = blockerOf(game.scene(), cam.position(), player.position() + Vec3(0, 0.45f, 0));
+  ASSERT_NE(blocker, nullptr);
+  EXPECT_EQ(blocker->tag(), "wall");
+
+  Object& visual = game.find("Player/Visual");
+  EXPECT_GT(shareDrawnBy(visual, around(player.position(), 20)), 0.6f) << "no ball pixels behind the wall";
+  visual.getComponent<MeshRenderer>()->showThroughWalls = false;
+  EXPECT_LT(shareDrawnBy(visual, around(player.position(), 20)), 0.1f) << "the wall did not hide the ball";
+}
+
+TEST_P(LevelRenderTest, TheHintShowsOverWalls) {
+  loadLevel(GetParam());
+  Object& hint = game.find("Hint");
+  hint.getComponent<HintRenderer>()->ToggleHint();
+  const std::vector<Vec3>& path = hint.getComponent<LineRenderer>()->positions();
+  ASSERT_GT(path.size(), 2u);
+  const Vec3 eye = game.scene().mainCamera()->position();
+  const FrameImage shown = frame();
+  hint.setActive(false);
+  const FrameImage hidden = frame();
+  hint.setActive(true);
+  int behindWalls = 0, drawn = 0;
+  for (const Vec3& p : path) {
+    const Vec2 at = project(p);
+    if (!Rect({0, 0}, screen()).contains(at) || at.y > screen().y * 0.6f) continue;  // off screen or under the HUD
+    Object* blocker = blockerOf(game.scene(), eye, p + Vec3(0, 0.1f, 0));
+    if (!blocker || blocker->tag() != "wall") continue;
+    ++behindWalls;
+    drawn += difference(shown.at(int(at.x), int(at.y)), hidden.at(int(at.x), int(at.y))) > 0.1f;
+  }
+  ASSERT_GT(behindWalls, 0) << "no part of the path behind a wall from this view";
+  EXPECT_EQ(drawn, behindWalls);
+  hint.getComponent<HintRenderer>()->ToggleHint();
+  EXPECT_EQ(hint.getComponent<LineRenderer>()->positionCount(), 0) << "a second press hides the hint";
+}
+
+TEST_P(LevelRenderTest, TheMinimapAndTheFullMapShowTheExitWhereTheMazeHasIt) {
+  loadLevel(GetParam());
+  MapView* map = game.find("Map").getComponent<MapView>();
+  const Maze& maze = *game.find("Maze").getComponent<MazeSpawner>()->maze;
+  const Vec3 cellSize = game.find("Maze").getComponent<MazeSpawner>()->CellSize;
+  const Vec3 exitCell = cellPosition(cellSize, maze.finishPosition.x, maze.finishPosition.y);
+  for (MapView::Mode mode : {MapView::Mode::Corner, MapView::Mode::Full}) {
+    SCOPED_TRACE(mode == MapView::Mode::Full ? "full map" : "minimap");
+    if (mode == MapView::Mode::Full) game.find("Map").getComponent<MazeMap>()->ToggleMap();
+    game.frames(1);
+    ASSERT_EQ(map->mode, mode);
+    const Vec4 rect = map->screenRect(screen());
+    const float perMetre = rect.z / (map->areaMax.x - map->areaMin.x);
+    const Vec2 expected = Vec2(rect.x, rect.y) + (Vec2(exitCell.x, exitCell.z) - map->areaMin) * perMetre;
+    // Where the map changes without its exit mark (the first mark), and how far from the exit cell.
+    const FrameImage withExit = frame();
+    const std::vector<MapMark> marks = map->marks;
+    map->marks.erase(map->marks.begin());
+    const FrameImage without = frame();
+    map->marks = marks;
+    Vec2 sum{0};
+    int changed = 0;
+    for (int y = int(rect.y); y < int(rect.y + rect.w); ++y)
+      for (int x = int(rect.x); x < int(rect.x + rect.z); ++x)
+        if (difference(withExit.at(x, y), without.at(x, y)) > 0.1f) {
+          sum += Vec2(x, y);
+          ++changed;
+        }
+    ASSERT_GT(changed, 4);
+    EXPECT_LT(glm::length(sum / float(changed) - expected), perMetre * cellSize.x) << "exit drawn away from its cell";
+  }
+}
 
 TEST_F(RenderTest, ScreenshotFileHoldsTheFrame) {
   game.load("render_test");

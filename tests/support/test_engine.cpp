@@ -5,6 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "control/controls.h"
+
 namespace mz::test {
 
 TestEngine::TestEngine(uint64_t seed, std::unique_ptr<SettingsStore> store, std::filesystem::path assetDir) {
@@ -14,6 +16,7 @@ TestEngine::TestEngine(uint64_t seed, std::unique_ptr<SettingsStore> store, std:
   config.store = std::move(store);
   engine_ = makeGameEngine(std::move(config));
   engine_->registry().resetStatics();
+  Controls::apply(engine_->input());
   engine_->log().setCapture(true);
   engine_->log().setQuiet(true);
   engine_->app().urlRecorder = [this](const std::string& url) { openedUrls.push_back(url); };

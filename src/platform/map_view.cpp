@@ -1,0 +1,22 @@
+#include "platform/map_view.h"
+
+#include <algorithm>
+
+namespace mz {
+
+Vec4 MapView::screenRect(Vec2 screen) const {
+  const Vec2 area = glm::max(areaMax - areaMin, Vec2(1e-3f));
+  if (mode == Mode::Full) {
+    // As large as fits with a margin, the ground's proportions kept.
+    const float scale = std::min(screen.x * 0.92f / area.x, screen.y * 0.86f / area.y);
+    const Vec2 size = area * scale;
+    return {(screen.x - size.x) / 2, (screen.y - size.y) / 2, size.x, size.y};
+  }
+  // Top left, under the score: a third of the screen height at most on its longer side.
+  const float scale = screen.y * 0.33f / std::max(area.x, area.y);
+  const Vec2 size = area * scale;
+  const float margin = screen.y * 0.03f;
+  return {margin, screen.y - screen.y * 0.17f - size.y, size.x, size.y};
+}
+
+}  // namespace mz
