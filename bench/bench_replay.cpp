@@ -28,7 +28,7 @@ void BM_RecordFrame(benchmark::State& state) {
   for (auto _ : state) {
     mz::InputState s = input.state();
     if (moving) s.pointer = path[++frame & 4095];  // as if the poll had moved it
-    recorder.record(s);
+    recorder.record(s, false);
   }
 }
 BENCHMARK(BM_RecordFrame)->Arg(1)->Arg(0)->ArgNames({"moving"})->Unit(benchmark::kNanosecond);

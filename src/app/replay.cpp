@@ -25,7 +25,7 @@ void ReplayRecorder::onInput(Engine& engine, const Input& input) {
     sceneLoads_ = engine.sceneLoads();
     if (levelOfScene(engine.sceneName())) begin(engine);
   }
-  if (recording_) record(input.state());
+  if (recording_) record(input.state(), engine.paused());
 }
 
 void ReplayRecorder::begin(Engine& engine) {
@@ -97,12 +97,19 @@ void ReplayPlayer::onInput(Engine& engine, Input& input) {
     engine.time().time = replay_.startTime;
     engine.time().frameCount = replay_.startFrame;
   }
-  while (next_ < replay_.changes.size() && replay_.changes[next_].frame == frame_) current_ = replay_.changes[next_++].input;
   engine.setScreenSize(replay_.screen);
   input.restore(current_);
   ++frame_;
 }
 
-bool ReplayPlayer::operator()(Engine&) { return !done_; }
+bool ReplayPlayer::operator()(Engine& engine) {
+  // Before the frame: whether it runs paused decides whether its time moves.
+  while (next_ < replay_.changes.size() && replay_.changes[next_].frame == frame_) {
+    current_ = replay_.changes[next_].input;
+    paused_ = replay_.changes[next_++].paused;
+  }
+  if (!done_) engine.setPaused(paused_);
+  return !done_;
+}
 
 }  // namespace mz

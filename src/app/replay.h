@@ -23,10 +23,11 @@ class ReplayRecorder {
   // Ends the run in progress (the program is quitting).
   void end(Engine& engine);
   // One frame's input; the part of onInput that runs on every frame.
-  void record(const InputState& state) {
-    if (frames_ == 0 || !(state == last_)) {
-      replay_.changes.push_back({frames_, state});
+  void record(const InputState& state, bool paused) {
+    if (frames_ == 0 || !(state == last_) || paused != lastPaused_) {
+      replay_.changes.push_back({frames_, state, paused});
       last_ = state;
+      lastPaused_ = paused;
     }
     ++frames_;
   }
@@ -42,6 +43,7 @@ class ReplayRecorder {
   int finishesAtStart_ = 0;
   Replay replay_;
   InputState last_;
+  bool lastPaused_ = false;
   long frames_ = 0;
 };
 
@@ -64,6 +66,7 @@ class ReplayPlayer {
   long frame_ = 0;
   size_t next_ = 0;
   InputState current_;
+  bool paused_ = false;
   bool done_ = false;
   bool asRecorded_ = false;
   std::string report_;

@@ -97,6 +97,7 @@ std::string formatReplay(const Replay& r) {
       << "screen " << number(r.screen.x) << " " << number(r.screen.y) << "\n"
       << "finish " << r.frames << " " << r.steps << " " << r.coinsTaken << " " << r.deaths << "\n";
   InputState last;
+  bool lastPaused = false;
   for (const Replay::Change& c : r.changes) {
     const InputState& s = c.input;
     out << "f " << c.frame;
@@ -106,6 +107,8 @@ std::string formatReplay(const Replay& r) {
         if (a != b) out << " " << field << suffix << " " << a;
       }
     };
+    if (c.paused != lastPaused) out << " pz " << int(c.paused);
+    lastPaused = c.paused;
     if (s.axes != last.axes) out << " ax " << number(s.axes.x) << " " << number(s.axes.y);
     if (s.pointer != last.pointer) out << " p " << number(s.pointer.x) << " " << number(s.pointer.y);
     if (s.downPosition != last.downPosition) out << " dp " << number(s.downPosition.x) << " " << number(s.downPosition.y);
@@ -141,6 +144,7 @@ Replay parseReplay(const std::string& text, const std::string& name) {
   std::string line;
   int number = 0;
   InputState state;
+  bool paused = false;
   bool sawFormat = false, sawSimulation = false, sawFinish = false;
   long lastFrame = -1;
   while (std::getline(lines, line)) {
@@ -188,7 +192,8 @@ Replay parseReplay(const std::string& text, const std::string& name) {
       lastFrame = frame;
       std::string field;
       while (words >> field) {
-        if (field == "ax") state.axes = in.vec2();
+        if (field == "pz") paused = in.get<int>() != 0;
+        else if (field == "ax") state.axes = in.vec2();
         else if (field == "p") state.pointer = in.vec2();
         else if (field == "dp") state.downPosition = in.vec2();
         else if (field == "up") state.upPosition = in.vec2();
@@ -207,7 +212,7 @@ Replay parseReplay(const std::string& text, const std::string& name) {
         }
         else in.fail("unknown field '" + field + "'");
       }
-      r.changes.push_back({frame, state});
+      r.changes.push_back({frame, state, paused});
       continue;
     } else {
       in.fail("unknown line '" + head + "'");

@@ -15,6 +15,7 @@
 //   check 0123456789abcdef          FNV-1a of every byte before this line
 //
 // Field names of a frame line: ax (axes), p (pointer), dp / up (where it went down / up),
+// pz (1 while the game is paused, for a pause of any cause, the window losing focus included),
 // b / bd / bu (pointer buttons held / pressed / released, bits), w (wheel), k / kd / ku (keys
 // held / pressed / released) and g / gd / gu (game-pad buttons), each a list of names: "Up,W",
 // or "-" for none.
@@ -40,6 +41,7 @@ struct Replay {
   struct Change {
     long frame = 0;  // frames since the level start, from 0
     InputState input;
+    bool paused = false;  // the frame ran paused (time stood still), whatever paused it
   };
 
   int level = 0;

@@ -87,6 +87,7 @@ int runWindowed(Engine& engine, const Options& options, const FrameDriver& drive
   for (long shown = 1; !ended && (!options.frames || frame < *options.frames); ++shown) {
     if (stopRequested() || engine.app().quitRequested()) break;
     window->pumpEvents(engine);
+    if (engine.app().quitRequested()) break;  // the window may be gone: nothing more is drawn
     // Minimised, nothing is drawn and the game waits on its events (the level pauses itself).
     while (!offscreen && engine.app().windowMinimised && !stopRequested() && !engine.app().quitRequested()) {
       engine.store().endFrame();
@@ -116,10 +117,17 @@ int runWindowed(Engine& engine, const Options& options, const FrameDriver& drive
     }
     if (due == 0 && engine.scene()) renderer->draw(*engine.scene(), engine.screenSize(), engine.paused() ? 0 : frameSeconds);
     window->swap();
-    // Where vsync is missing the cap keeps a core from spinning; a paused game needs few frames.
-    const int cap = engine.paused() ? 30 : prefs.frameCap;
-    if (!offscreen && cap > 0) std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / cap));
+    // Where vsync is missing the cap keeps a core from spinning. Paused, nothing moves until
+    // the player does something, so the next frame waits for an event.
+    if (offscreen) continue;
+    if (engine.paused() && !options.replay) {
+      while (!window->waitEvents(engine, 100) && !stopRequested() && !engine.app().quitRequested()) engine.store().endFrame();
+      last = Clock::now();
+    }
+    else if (prefs.frameCap > 0) std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / prefs.frameCap));
   }
+  // Progress first: closing a window that was destroyed from outside may not go well.
+  engine.store().flush();
   int code = 0;
   if (options.screenshot && !saveScreenshot(*options.screenshot)) code = 5;
   engine.setRenderHook({});

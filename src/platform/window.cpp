@@ -11,6 +11,7 @@
 
 #include "platform/engine.h"
 #include "platform/renderer_ui.h"
+#include "platform/window_x11.h"
 
 namespace mz {
 namespace {
@@ -114,6 +115,7 @@ struct Window::Impl {
   bool fullscreen = false;
   bool vsync = false;
   bool offscreen = false;
+  bool x11 = false;
   std::map<SDL_JoystickID, SDL_GameController*> pads;
   std::optional<SDL_FingerID> finger;  // the one finger that acts as the pointer
   GLsync lastFrame = nullptr;          // fence behind the last swapped frame
@@ -298,6 +300,8 @@ Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
     SDL_QuitSubSystem(kSubsystems);
     throw std::runtime_error("no OpenGL 3.3 core context: " + error);
   }
+  impl_->x11 = driver == "x11";
+  if (impl_->x11) watchX11WindowLoss();
   impl_->offscreen = options.offscreen;
   impl_->vsync = options.vsync && !options.offscreen;
   SDL_GL_SetSwapInterval(impl_->vsync ? 1 : 0);
@@ -306,6 +310,9 @@ Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
 Window::~Window() {
   if (impl_->lastFrame) glDeleteSync(impl_->lastFrame);
   for (auto& [id, pad] : impl_->pads) SDL_GameControllerClose(pad);
+  // A window destroyed from outside is not destroyed again: X would answer with an error
+  // that ends the process the moment SDL hands error handling back to Xlib.
+  if (impl_->x11 && x11WindowLost()) return;
   SDL_GL_DeleteContext(impl_->context);
   SDL_DestroyWindow(impl_->window);
   SDL_QuitSubSystem(kSubsystems);
@@ -314,12 +321,15 @@ Window::~Window() {
 void Window::pumpEvents(Engine& engine) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) impl_->handle(engine, e);
+  if (impl_->x11 && (x11WindowLost() || !x11WindowAlive(impl_->window))) engine.app().quit();
 }
 
-void Window::waitEvents(Engine& engine, int ms) {
+bool Window::waitEvents(Engine& engine, int ms) {
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, ms)) impl_->handle(engine, e);
+  const bool any = SDL_WaitEventTimeout(&e, ms) != 0;
+  if (any) impl_->handle(engine, e);
   pumpEvents(engine);
+  return any;
 }
 
 void Window::apply(const Preferences& p) {

@@ -38,8 +38,10 @@ class Window {
   // F11 and Alt+Enter toggle fullscreen, F3 the frame counter, in the engine's preferences;
   // the window's place and size are kept there while it is not fullscreen.
   void pumpEvents(Engine& engine);
-  // Sleeps until an event arrives or `ms` pass, then pumps: the loop while minimised.
-  void waitEvents(Engine& engine, int ms);
+  // Sleeps until an event arrives or `ms` pass, then pumps; false when none came. The loop
+  // while minimised, and between the frames of a paused game, which draws again only when
+  // something happens.
+  bool waitEvents(Engine& engine, int ms);
   // Brings fullscreen and vsync in line with the preferences.
   void apply(const Preferences& preferences);
   // The framebuffer size in pixels (larger than the window's size on high-DPI screens).

@@ -37,7 +37,7 @@ Replay sample() {
   s.pointer = s.downPosition = {170.25f, 280.5f};
   s.pointerHeld = s.pointerDown = 1;
   s.wheel = -1;
-  r.changes.push_back({5, s});
+  r.changes.push_back({5, s, true});
   s.pointerDown = 0;
   s.pointerUp = 1;
   s.pointerHeld = 0;
@@ -63,6 +63,7 @@ TEST(ReplayFile, ReadsBackExactlyWhatItWrote) {
   for (size_t i = 0; i < r.changes.size(); ++i) {
     EXPECT_EQ(back.changes[i].frame, r.changes[i].frame);
     EXPECT_TRUE(back.changes[i].input == r.changes[i].input) << "change " << i;
+    EXPECT_EQ(back.changes[i].paused, r.changes[i].paused) << "change " << i;
   }
 }
 
