@@ -4,8 +4,17 @@
 
 namespace mz {
 
-Vec4 MapView::screenRect(Vec2 screen) const {
+std::pair<Vec2, Vec2> MapView::shownArea() const {
   const Vec2 area = glm::max(areaMax - areaMin, Vec2(1e-3f));
+  if (mode == Mode::Full) return {areaMin, areaMax};
+  const Vec2 size = glm::min(area, Vec2(std::min(area.x, area.y) * cornerAspect));
+  const Vec2 low = glm::clamp(focus - size / 2.0f, areaMin, areaMax - size);
+  return {low, low + size};
+}
+
+Vec4 MapView::screenRect(Vec2 screen) const {
+  const auto [shownMin, shownMax] = shownArea();
+  const Vec2 area = glm::max(shownMax - shownMin, Vec2(1e-3f));
   if (mode == Mode::Full) {
     // As large as fits with a margin, the ground's proportions kept.
     const float scale = std::min(screen.x * 0.92f / area.x, screen.y * 0.86f / area.y);
