@@ -1,7 +1,7 @@
 # Thin wrapper over CMake presets.
 JOBS ?= $(shell nproc)
 
-.PHONY: all build test play demo bench clean
+.PHONY: all build test play demo bench package clean
 
 all: build
 
@@ -18,6 +18,9 @@ play: build
 bench: build
 	cmake --build --preset release -j $(JOBS) --target benchmarks
 	for b in build/release/bench/bench_*; do SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$$b" || exit 1; done
+
+package: build
+	cmake --build --preset release --target package
 
 clean:
 	rm -rf build

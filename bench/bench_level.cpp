@@ -7,6 +7,11 @@
 
 #include "app/game_setup.h"
 #include "level/level_flags.h"
+#include "maze/cell.h"
+#include "maze/hint_path.h"
+#include "maze/maze_spawner.h"
+#include "platform/object.h"
+#include "platform/scene_loader.h"
 
 namespace {
 
@@ -61,5 +66,87 @@ void BM_Level20MazeAndPopulation(benchmark::State& state) {
   mz::LevelFlags::reset();
 }
 BENCHMARK(BM_Level20MazeAndPopulation)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// Level 20 with its maze made N × N instead of 34 × 34, the population unchanged: how scene
+// start and a frame grow with the cells alone.
+class GridMazeSpawner : public mz::MazeSpawner {
+ public:
+  int Grid = 34;
+  void start() override {
+    mz::MazeGenerator generator;
+    generator.Width = generator.Height = Grid;
+    mz::LevelFlags::reset();  // no flag: the generator keeps the size given
+    maze = generator.GenerateMaze(engine().random());
+    mz::LevelFlags::select(20);
+    for (int x = 0; x < maze->Width; ++x)
+      for (int y = 0; y < maze->Height; ++y) {
+        const mz::MazeGeneratorCell& generated = maze->cell(x, y);
+        mz::Object& copy = scene().instantiate(CellTemplate, mz::cellPosition(CellSize, x, y));
+        const mz::Cell& cell = *copy.getComponent<mz::Cell>();
+        cell.WallLeft->setActive(generated.WallLeft);
+        cell.WallBottom->setActive(generated.WallBottom);
+      }
+  }
+};
+
+nlohmann::json gridLevel(mz::Engine& engine, int grid) {
+  nlohmann::json scene = *engine.assets().scene("level20");
+  const float side = grid * 2.0f;
+  for (auto& o : scene["objects"]) {
+    if (o["name"] == "Maze") o["components"][0] = {{"type", "GridMazeSpawner"}, {"CellTemplate", "cell"}, {"CellSize", {2, 0, 2}}, {"Grid", grid}};
+    if (o["name"] == "Ground") {
+      o["position"] = {side / 2 - 2, -0.5f, side / 2 - 2};
+      o["scale"] = {side + 24, 1, side + 24};
+    }
+  }
+  return scene;
+}
+
+std::unique_ptr<mz::Engine> gridEngine() {
+  auto engine = quietEngine();
+  engine->registry()
+      .add<GridMazeSpawner>("GridMazeSpawner")
+      .field("CellTemplate", &GridMazeSpawner::CellTemplate)
+      .field("CellSize", &GridMazeSpawner::CellSize)
+      .field("Grid", &GridMazeSpawner::Grid);
+  return engine;
+}
+
+void BM_GridSceneStart(benchmark::State& state) {
+  const int grid = static_cast<int>(state.range(0));
+  auto engine = gridEngine();
+  mz::LevelFlags::select(20);
+  const nlohmann::json scene = gridLevel(*engine, grid);
+  const nlohmann::json empty = {{"objects", nlohmann::json::array()}};
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine->loadSceneNow("empty", empty);
+    state.ResumeTiming();
+    engine->loadSceneNow("level20", scene);
+    engine->runFrame(1.0f / 60.0f);
+  }
+  state.counters["cells"] = grid * grid;
+  state.counters["per_cell"] = benchmark::Counter(grid * grid, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  mz::LevelFlags::reset();
+}
+BENCHMARK(BM_GridSceneStart)->ArgName("grid")->Arg(34)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
+
+// A headless frame of the settled level, everything but drawing.
+void BM_GridFrame(benchmark::State& state) {
+  const int grid = static_cast<int>(state.range(0));
+  auto engine = gridEngine();
+  mz::LevelFlags::select(20);
+  engine->loadSceneNow("level20", gridLevel(*engine, grid));
+  for (int i = 0; i < 120; ++i) engine->runFrame(1.0f / 60.0f);
+  for (auto _ : state) engine->runFrame(1.0f / 60.0f);
+  state.counters["cells"] = grid * grid;
+  state.counters["objects"] = double(engine->scene()->objectCount());
+  mz::LevelFlags::reset();
+}
+BENCHMARK(BM_GridFrame)->ArgName("grid")->Arg(34)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Drawing level 20 (a 34 × 34 maze: ~2,300 walls, 1,156 floor tiles, ~100 blocks, fires and
 // monsters) at 1280 × 720 from the follow camera, offscreen on whatever GL the machine has
-// (llvmpipe in CI). Counters: the 3D draw calls, instances drawn and culled. The frame time
-// includes glFinish, so it is the whole frame, not just the command submission.
+// (llvmpipe in CI), the HUD included. Counters: all draw calls, the 3D and the UI ones, the
+// instances drawn and culled. The frame time includes glFinish, so it is the whole frame, not
+// just the command submission.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "app/game_setup.h"
@@ -36,6 +38,7 @@ void BM_Level20Frame(benchmark::State& state) {
     renderer.finish();
   }
   const mz::RenderStats stats = renderer.stats();
+  state.counters["draw_calls"] = stats.sceneDrawCalls + stats.uiDrawCalls;
   state.counters["draw_calls_3d"] = stats.sceneDrawCalls;
   state.counters["draw_calls_ui"] = stats.uiDrawCalls;
   state.counters["draw_calls_map"] = stats.mapDrawCalls;
@@ -45,5 +48,46 @@ void BM_Level20Frame(benchmark::State& state) {
   mz::LevelFlags::reset();
 }
 BENCHMARK(BM_Level20Frame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+namespace {
+
+// The in-process part of a cold start: the window and its GL context, the renderer with its
+// shaders, the main menu scene and its first drawn frame. Counters split it.
+void BM_FirstMenuFrame(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  double window = 0, renderer = 0, scene = 0, frame = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    mz::WindowOptions wo;
+    wo.offscreen = true;
+    mz::Window w(wo);
+    const auto t1 = Clock::now();
+    auto engine = mz::makeGameEngine({});
+    engine->log().setCapture(true);
+    engine->log().setQuiet(true);
+    mz::Renderer r(engine->assets().dir() / "shaders");
+    const auto t2 = Clock::now();
+    engine->setScreenSize(w.drawableSize());
+    engine->loadSceneNow("glav");
+    engine->runFrame(1.0f / 60.0f);
+    const auto t3 = Clock::now();
+    r.draw(*engine->scene(), w.drawableSize(), 1.0f / 60.0f);
+    r.finish();
+    const auto t4 = Clock::now();
+    window += ms(t0, t1);
+    renderer += ms(t1, t2);
+    scene += ms(t2, t3);
+    frame += ms(t3, t4);
+  }
+  const double n = double(state.iterations());
+  state.counters["window_ms"] = window / n;
+  state.counters["renderer_ms"] = renderer / n;
+  state.counters["scene_ms"] = scene / n;
+  state.counters["first_frame_ms"] = frame / n;
+}
+BENCHMARK(BM_FirstMenuFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "control/bindings_store.h"
 #include "control/controls.h"
 #include "platform/platform_setup.h"
 #include "rules/score.h"
@@ -56,6 +57,7 @@ std::unique_ptr<Engine> makeGameEngine(EngineConfig config) {
   registerControlComponents(r);
   registerRulesComponents(r);
   registerMenusComponents(r);
+  loadBindings(engine->store(), engine->log());
   Controls::apply(engine->input());
   return engine;
 }

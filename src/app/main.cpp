@@ -14,6 +14,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mazeroll: %s\n%s", e.what(), mz::usage().c_str());
     return 2;
   }
+  if (options.version) {
+    std::puts("mazeroll " MAZEROLL_VERSION);
+    return 0;
+  }
   if (options.help) {
     std::fputs(mz::usage().c_str(), stdout);
     return 0;

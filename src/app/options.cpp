@@ -1,10 +1,15 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <filesystem>
 #include <stdexcept>
 
 namespace mz {
 namespace {
+
+// Window and offscreen sizes beyond this fail to allocate on the GL drivers we run on (a
+// 8192x8192 colour and depth buffer is already 512 MiB on llvmpipe).
+constexpr int kMaxWindowSide = 8192;
 
 template <class T>
 T number(const std::string& flag, const std::string& text, T min) {
@@ -13,6 +18,22 @@ T number(const std::string& flag, const std::string& text, T min) {
   if (ec != std::errc() || end != text.data() + text.size() || value < min)
     throw std::invalid_argument(flag + " needs a whole number of at least " + std::to_string(min) + ", got '" + text + "'");
   return value;
+}
+
+int windowSide(const std::string& text) {
+  const int side = number<int>("--size", text, 64);
+  if (side > kMaxWindowSide)
+    throw std::invalid_argument("--size allows at most " + std::to_string(kMaxWindowSide) + " pixels a side, got '" +
+                                text + "'");
+  return side;
+}
+
+const std::string& dataDir(const std::string& dir) {
+  if (dir.empty()) throw std::invalid_argument("--data-dir needs a folder, got an empty name");
+  std::error_code ec;
+  if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec))
+    throw std::invalid_argument("--data-dir '" + dir + "' is a file, not a folder");
+  return dir;
 }
 
 }  // namespace
@@ -30,10 +51,12 @@ std::string usage() {
          "  --seed N              make the run reproducible\n"
          "  --data-dir DIR        where progress is saved (default $XDG_DATA_HOME/mazeroll)\n"
          "  --assets DIR          scene, template and shader folder\n"
-         "  --size WxH            window size in pixels (default 1280x720)\n"
+         "  --size WxH            window size in pixels, 64 to 8192 a side (default 1280x720)\n"
+         "  --language CODE       en, de or ru (default: the locale's language)\n"
          "  --fullscreen          fill the screen\n"
          "  --mute                no sound\n"
          "  --push-message FROM   deliver a simulated push message from FROM\n"
+         "  --version             print the version\n"
          "  --help                this text\n";
 }
 
@@ -46,13 +69,15 @@ Options parseOptions(const std::vector<std::string>& args) {
       return args[++i];
     };
     if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
     else if (a == "--headless") o.mode = Options::Mode::Headless;
     else if (a == "--offscreen") o.mode = Options::Mode::Offscreen;
     else if (a == "--scene") o.scene = value();
     else if (a == "--frames") o.frames = number<long>(a, value(), 1);
     else if (a == "--seed") o.seed = number<uint64_t>(a, value(), 0);
-    else if (a == "--data-dir") o.dataDir = value();
+    else if (a == "--data-dir") o.dataDir = dataDir(value());
     else if (a == "--assets") o.assetDir = value();
+    else if (a == "--language") o.language = value();
     else if (a == "--screenshot") o.screenshot = value();
     else if (a == "--screenshot-dir") o.screenshotDir = value();
     else if (a == "--fullscreen") o.fullscreen = true;
@@ -64,8 +89,9 @@ Options parseOptions(const std::vector<std::string>& args) {
       const std::string& v = value();
       const size_t x = v.find('x');
       if (x == std::string::npos) throw std::invalid_argument("--size needs WxH, got '" + v + "'");
-      o.width = number<int>(a, v.substr(0, x), 64);
-      o.height = number<int>(a, v.substr(x + 1), 64);
+      o.width = windowSide(v.substr(0, x));
+      o.height = windowSide(v.substr(x + 1));
+      o.sizeGiven = true;
     } else {
       throw std::invalid_argument("unknown option '" + a + "'");
     }

@@ -16,6 +16,7 @@ struct Options {
   std::optional<uint64_t> seed;
   std::optional<std::string> dataDir;  // default: $XDG_DATA_HOME/mazeroll
   std::optional<std::string> assetDir;
+  std::optional<std::string> language;  // default: the one the locale names
   std::optional<std::string> screenshot;  // PNG written after the last frame
   std::optional<std::string> screenshotDir;  // autoplay: a few PNGs along the way
   bool fullscreen = false;
@@ -25,7 +26,9 @@ struct Options {
   std::vector<std::string> pushMessages;  // senders of simulated push messages
   int width = 1280;
   int height = 720;
+  bool sizeGiven = false;              // --size was given
   bool help = false;
+  bool version = false;
 };
 
 // Throws std::invalid_argument with a message naming the bad option.

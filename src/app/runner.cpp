@@ -6,9 +6,11 @@
 
 #include "app/autoplay.h"
 #include "app/game_setup.h"
+#include "app/install_paths.h"
 #include "level/level_flags.h"
 #include "level/level_scene.h"
 #include "platform/scene_loader.h"
+#include "platform/ui_language.h"
 
 namespace mz {
 namespace {
@@ -24,6 +26,7 @@ bool stopRequested() { return stopFlag != 0; }
 void installStopSignals() {
   std::signal(SIGTERM, onStopSignal);
   std::signal(SIGINT, onStopSignal);
+  std::signal(SIGHUP, onStopSignal);  // the terminal closed or the session ended
 }
 
 int runHeadless(Engine& engine, const Options& options, const FrameDriver& driver) {
@@ -37,8 +40,15 @@ int runHeadless(Engine& engine, const Options& options, const FrameDriver& drive
 
 int runGame(const Options& options) {
   installStopSignals();
+  initLanguages(installedLocaleDir());
+  if (options.language && !setLanguage(*options.language)) {
+    std::string known;
+    for (const auto& code : languages()) known += (known.empty() ? "" : ", ") + code;
+    std::fprintf(stderr, "mazeroll: no translation for --language '%s' (there are: %s)\n", options.language->c_str(), known.c_str());
+    return 2;
+  }
   EngineConfig config;
-  if (options.assetDir) config.assetDir = *options.assetDir;
+  config.assetDir = options.assetDir ? std::filesystem::path(*options.assetDir) : installedAssetDir();
   config.seed = options.seed;
   const std::filesystem::path dataDir = options.dataDir ? std::filesystem::path(*options.dataDir) : defaultDataDir();
   Log startupLog;
@@ -85,6 +95,13 @@ int runGame(const Options& options) {
                                                            : runWindowed(*engine, options, driver);
   if (bot) std::fputs(bot->summary().c_str(), stdout);
   engine->store().flush();
+  const SettingsStore::Unsaved unsaved = engine->store().unsaved();
+  engine.reset();  // the store's own last lines come before the summary below
+  if (unsaved.count) {
+    std::fprintf(stderr, "mazeroll: %zu changed settings could not be saved to %s and are lost\n", unsaved.count,
+                 unsaved.file.c_str());
+    return 4;
+  }
   return code;
 }
 

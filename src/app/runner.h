@@ -24,7 +24,7 @@ int runWindowed(Engine& engine, const Options& options, const FrameDriver& drive
 // Saves what the window shows as a PNG; empty when nothing is drawn (headless).
 std::function<bool(const std::string& file)> screenshotHook();
 
-// Set by SIGTERM and SIGINT; the loops end cleanly, committing the store.
+// Set by SIGTERM, SIGINT and SIGHUP; the loops end cleanly, committing the store.
 bool stopRequested();
 void installStopSignals();
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "app/runner.h"
 #include "platform/audio_mixer.h"
@@ -39,10 +40,19 @@ std::function<bool(const std::string& file)> screenshotHook() { return saveScree
 
 int runWindowed(Engine& engine, const Options& options, const FrameDriver& driver) {
   const bool offscreen = options.mode == Options::Mode::Offscreen;
+  Preferences& prefs = engine.preferences();
   WindowOptions wo;
   wo.width = options.width;
   wo.height = options.height;
-  wo.fullscreen = options.fullscreen;
+  // The last window comes back unless the command line asks for a size.
+  if (!options.sizeGiven && prefs.windowWidth > 0 && prefs.windowHeight > 0 && !offscreen) {
+    wo.width = prefs.windowWidth;
+    wo.height = prefs.windowHeight;
+    wo.position = Vec2(prefs.windowX, prefs.windowY);
+  }
+  if (options.fullscreen) prefs.fullscreen = true;
+  wo.fullscreen = prefs.fullscreen;
+  wo.vsync = prefs.vsync;
   wo.offscreen = offscreen;
   std::unique_ptr<Window> window;
   std::unique_ptr<Renderer> renderer;
@@ -53,25 +63,51 @@ int runWindowed(Engine& engine, const Options& options, const FrameDriver& drive
     std::fprintf(stderr, "mazeroll: %s\n", e.what());
     return 4;
   }
-  if (!options.mute) engine.setAudio(std::make_unique<MixerAudio>(engine.log()));
+  MixerAudio* mixer = nullptr;
+  if (!options.mute) {
+    auto audio = std::make_unique<MixerAudio>(engine.log());
+    mixer = audio.get();
+    engine.setAudio(std::move(audio));
+  }
   running = {&engine, window.get(), renderer.get()};
 
   float frameSeconds = 1.0f / 60.0f;
-  engine.setRenderHook([&](Scene& scene) { renderer->draw(scene, engine.screenSize(), frameSeconds); });
-  auto last = std::chrono::steady_clock::now();
+  // Paused, effects stand still with the rest of the game.
+  engine.setRenderHook([&](Scene& scene) { renderer->draw(scene, engine.screenSize(), engine.paused() ? 0 : frameSeconds); });
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
   for (long frame = 0; !options.frames || frame < *options.frames; ++frame) {
     if (stopRequested() || engine.app().quitRequested()) break;
     window->pumpEvents(engine);
+    if (engine.app().quitRequested()) break;  // the window may be gone: nothing more is drawn
+    // Minimised, nothing is drawn and the game waits on its events (the level pauses itself).
+    while (!offscreen && engine.app().windowMinimised && !stopRequested() && !engine.app().quitRequested()) {
+      engine.store().endFrame();
+      window->waitEvents(engine, 100);
+      last = Clock::now();
+    }
+    window->apply(prefs);
+    if (mixer) mixer->setVolumes(prefs.mute ? 0 : prefs.effectsVolume, prefs.mute ? 0 : prefs.musicVolume);
     engine.setScreenSize(window->drawableSize());
     if (driver && !driver(engine)) break;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = Clock::now();
     // Offscreen runs advance like headless ones, so their screenshots repeat; a window follows
     // the clock, capped so a stall does not throw the ball through a wall.
     if (!offscreen) frameSeconds = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.1f);
     last = now;
     engine.runFrame(frameSeconds);
     window->swap();
+    // Where vsync is missing the cap keeps a core from spinning. Paused, nothing moves until
+    // the player does something, so the next frame waits for an event.
+    if (offscreen) continue;
+    if (engine.paused()) {
+      while (!window->waitEvents(engine, 100) && !stopRequested() && !engine.app().quitRequested()) engine.store().endFrame();
+      last = Clock::now();
+    }
+    else if (prefs.frameCap > 0) std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / prefs.frameCap));
   }
+  // Progress first: closing a window that was destroyed from outside may not go well.
+  engine.store().flush();
   int code = 0;
   if (options.screenshot && !saveScreenshot(*options.screenshot)) code = 5;
   engine.setRenderHook({});

@@ -32,9 +32,11 @@ void registerControlComponents(Registry& registry) {
       .field("movespeed", &Motor::movespeed)
       .field("drag", &Motor::drag)
       .field("trspeed", &Motor::trspeed)
-      .field("moveJostick", &Motor::moveJostick);
+      .field("moveJostick", &Motor::moveJostick)
+      .required({"moveJostick"});
 
-  registry.add<jos>("jos").field("thumbPad", &jos::thumbPad).field("rb", &jos::rb).field("speed", &jos::speed);
+  registry.add<jos>("jos").field("thumbPad", &jos::thumbPad).field("rb", &jos::rb).field("speed", &jos::speed)
+      .required({"thumbPad", "rb"});
   registry.add<JosLP>("JosLP")
       .field("josL", &JosLP::josL)
       .field("josP", &JosLP::josP)

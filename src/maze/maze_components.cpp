@@ -10,11 +10,13 @@ void registerMazeComponents(Registry& registry) {
   registry.add<Cell>("Cell")
       .field("floor", &Cell::floor)
       .field("WallLeft", &Cell::WallLeft)
-      .field("WallBottom", &Cell::WallBottom);
+      .field("WallBottom", &Cell::WallBottom)
+      .required({"floor", "WallLeft", "WallBottom"});
   registry.add<MazeSpawner>("MazeSpawner")
       .field("CellTemplate", &MazeSpawner::CellTemplate)
       .field("CellSize", &MazeSpawner::CellSize)
-      .field("HintRenderer", &MazeSpawner::HintRenderer);
+      .field("HintRenderer", &MazeSpawner::HintRenderer)
+      .required({"CellTemplate"});
   registry.add<HintRenderer>("HintRenderer")
       .field("MazeSpawner", &HintRenderer::MazeSpawner)
       .method("DrawPath", &HintRenderer::DrawPath)

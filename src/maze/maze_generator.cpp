@@ -57,6 +57,11 @@ Maze MazeGenerator::SetUpGrid(int32_t width, int32_t height) {
   return maze;
 }
 
+CarveScratch& carveScratch() {
+  thread_local CarveScratch scratch;
+  return scratch;
+}
+
 void MazeGenerator::RemoveWallsWithBacktracker(Maze& maze, const RandomIndex& randomIndex) {
   carve(maze, randomIndex);
 }

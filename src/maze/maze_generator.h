@@ -3,6 +3,7 @@
 // wall, carved depth-first from the bottom-left cell, with its exit in the outer wall at the
 // border cell farthest from the start. Nothing here touches the scene.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -99,44 +100,81 @@ class MazeGenerator {
   void chooseSizeFromLevelFlags();
 };
 
+// Scratch of the carving, kept per thread so a carving allocates nothing once warm.
+struct CarveScratch {
+  std::vector<uint8_t> visited;
+  std::vector<int32_t> stack;
+};
+CarveScratch& carveScratch();
+
 template <class Draw>
 void MazeGenerator::carve(Maze& maze, Draw&& randomIndex) {
   const int height = maze.Height;
-  const int lastX = maze.Width - 2;
-  const int lastY = maze.Height - 2;
   MazeGeneratorCell* cells = maze.cells.data();
+
+  // Visited flags in the cells' own order behind one extra column: the frame row and column
+  // and that extra column count as visited, so no neighbour needs a bounds test. The left
+  // neighbour of column 0 falls into the extra column, the bottom neighbour of row 0 into the
+  // frame row of the column before (or the extra column).
+  CarveScratch& scratch = carveScratch();
+  const size_t count = maze.cells.size();
+  scratch.visited.resize(count + height);
+  uint8_t* visited = scratch.visited.data() + height;
+  std::fill(scratch.visited.begin(), scratch.visited.begin() + height, 1);
+  for (size_t i = 0; i < count; ++i) visited[i] = cells[i].Visited;
+  for (int x = 0; x < maze.Width; ++x) visited[x * height + height - 1] = 1;
+  std::fill(visited + (maze.Width - 1) * height, visited + count, 1);
 
   // The stack holds the cells carved into, never the start: a dead end is still on top when it
   // is popped the first time, and only the second pop steps back to the cell below it.
-  std::vector<int> stack;
-  stack.reserve(static_cast<size_t>(maze.Width - 1) * (maze.Height - 1));
+  scratch.stack.resize(count);
+  int32_t* stack = scratch.stack.data();
+  int depth = 0;
 
   int current = 0;  // [0, 0]
-  cells[current].Visited = true;
-  cells[current].DistanceFromStart = 0;
+  visited[0] = 1;
+  cells[0].Visited = true;
+  cells[0].DistanceFromStart = 0;
+  int distance = 0;
   do {
-    const MazeGeneratorCell& c = cells[current];
-    // Offered in the order left, bottom, right, top, inside the playable area only.
-    std::array<int, 4> unvisited;
-    int count = 0;
-    if (c.X > 0 && !cells[current - height].Visited) unvisited[count++] = current - height;
-    if (c.Y > 0 && !cells[current - 1].Visited) unvisited[count++] = current - 1;
-    if (c.X < lastX && !cells[current + height].Visited) unvisited[count++] = current + height;
-    if (c.Y < lastY && !cells[current + 1].Visited) unvisited[count++] = current + 1;
+    // Offered in the order left, bottom, right, top, each with the wall it opens: the one
+    // owned by the upper or the right cell of the two. No branch on the pick.
+    const int left = current - height, bottom = current - 1, right = current + height, top = current + 1;
+    int unvisited[4];
+    bool* wall[4];
+    int n = 0;
+    unvisited[n] = left;
+    wall[n] = &cells[current].WallLeft;
+    n += !visited[left];
+    unvisited[n] = bottom;
+    wall[n] = &cells[current].WallBottom;
+    n += !visited[bottom];
+    unvisited[n] = right;
+    wall[n] = &cells[right].WallLeft;
+    n += !visited[right];
+    unvisited[n] = top;
+    wall[n] = &cells[top].WallBottom;
+    n += !visited[top];
 
-    if (count > 0) {
-      const int chosen = unvisited[randomIndex(count)];
-      RemoveWall(cells[current], cells[chosen]);
+    if (n > 0) {
+      const int pick = randomIndex(n);
+      const int chosen = unvisited[pick];
+      *wall[pick] = false;
+      visited[chosen] = 1;
       cells[chosen].Visited = true;
-      stack.push_back(chosen);
-      cells[chosen].DistanceFromStart = cells[current].DistanceFromStart + 1;
+      cells[chosen].DistanceFromStart = ++distance;
+      stack[depth++] = chosen;
       current = chosen;
     } else {
-      if (stack.empty()) break;  // a one-cell playable area has nothing to carve
-      current = stack.back();
-      stack.pop_back();
+      if (depth == 0) break;  // a one-cell playable area has nothing to carve
+      // A dead end just carved into is still on top: its first pop would only look at it
+      // again and find nothing, so both pops happen here, the carving ending if the first
+      // empties the stack.
+      if (stack[depth - 1] == current && --depth == 0) break;
+      current = stack[--depth];
+      distance = cells[current].DistanceFromStart;
     }
-  } while (!stack.empty());
+  } while (depth > 0);
 }
 
 }  // namespace mz

@@ -1,7 +1,9 @@
 #include "menus/level_select_page.h"
 
 #include "level/level_flags.h"
+#include "menus/notice.h"
 #include "platform/engine.h"
+#include "platform/ui.h"
 #include "rules/score.h"
 
 namespace mz {
@@ -31,10 +33,28 @@ void LevelSelectPage::update() {
     if (Score::b[n] == 1) b[n]->setActive(false);
 }
 
+// Why PLAY does nothing for the selected level, or "" when it starts.
+std::string LevelSelectPage::refusal() const {
+  int selected = 0;
+  for (int n = first_; n <= last_ && !selected; ++n)
+    if (LevelFlags::l[n]) selected = n;
+  if (!selected) return "Choose a level first";
+  if (selected > lastStartable_ || levelStartable(selected)) return "";
+  const int progress = first_ == 1 ? Score::Score_Level : Score::Score_Level1;
+  if (progress < progressStep(selected)) return "Finish level " + std::to_string(selected - 1) + " first";
+  return "Unlock level " + std::to_string(selected) + " first";
+}
+
 void LevelSelectPage::onPointerDown() {
   object().setLocalScale({1.2f, 1.2f, 1.0f});
+  if (const std::string why = refusal(); !why.empty()) Notice::say(scene(), why);
   for (int n = first_; n <= lastStartable_; ++n) {
     if (levelStartable(n)) {
+      // The overlay goes with the release; the notice stays for the wait.
+      const std::string loading = "Loading level " + std::to_string(n) + "\u2026";
+      if (Object* label = Perehod->findChild("Label"))
+        if (auto* text = label->getComponent<Text>()) text->text = loading;
+      Notice::say(scene(), loading);
       Perehod->setActive(true);
       sen->setActive(false);
       after(2.0f, [this] { Wait(); });

@@ -35,6 +35,7 @@ class LevelSelectPage : public Component {
 
  private:
   int progressStep(int n) const;  // how far progress must be for level n
+  std::string refusal() const;
   const int first_, last_, lastStartable_;
   const bool resetsScale_;
 };

@@ -3,12 +3,18 @@
 #include "app/game_setup.h"
 #include "menus/back_buttons.h"
 #include "menus/effects.h"
+#include "menus/fps_counter.h"
 #include "menus/glav.h"
+#include "menus/keys_panel.h"
 #include "menus/level_button.h"
 #include "menus/level_select_page.h"
 #include "menus/market_slider_swipe.h"
+#include "menus/menu_keys.h"
+#include "menus/notice.h"
+#include "menus/pause_panel.h"
 #include "menus/push_message_listener.h"
 #include "menus/rater.h"
+#include "menus/settings_panel.h"
 #include "menus/unlock_button.h"
 #include "platform/ui.h"
 
@@ -52,7 +58,7 @@ void addUnlockButtons(Registry& r, std::integer_sequence<int, I...>) {
 template <class Page>
 void addPage(Registry& r, const std::string& name, int first, int last) {
   auto type = r.add<Page>(name);
-  type.field("Perehod", &LevelSelectPage::Perehod).field("sen", &LevelSelectPage::sen);
+  type.field("Perehod", &LevelSelectPage::Perehod).field("sen", &LevelSelectPage::sen).required({"Perehod"});
   objectSlots<LevelSelectPage>(type, "z", &LevelSelectPage::z, first, last);
   objectSlots<LevelSelectPage>(type, "b", &LevelSelectPage::b, first, last);
 }
@@ -61,7 +67,7 @@ void addPage(Registry& r, const std::string& name, int first, int last) {
 
 void registerMenusComponents(Registry& r) {
   r.add<glav>("glav").field("me1", &glav::me1).field("me2", &glav::me2).field("Perehod", &glav::Perehod)
-      .method("Menu", &glav::Menu).method("Menu2", &glav::Menu2);
+      .method("Menu", &glav::Menu).method("Menu2", &glav::Menu2).required({"me1", "me2", "Perehod"});
   addPage<play>(r, "play", 2, 20);
   addPage<play1>(r, "play1", 22, 30);
   addLevelButtons<1>(r, std::make_integer_sequence<int, 30>{});    // lv1 … lv30
@@ -78,6 +84,25 @@ void registerMenusComponents(Registry& r) {
   r.add<Rater>("Rater").method("btnRatingRateIt", &Rater::btnRatingRateIt)
       .method("btnRatingRemindMeLater", &Rater::btnRatingRemindMeLater);
   r.add<PushMessageListener>("PushMessageListener");
+  r.add<PausePanel>("PausePanel").field("panel", &PausePanel::panel).field("settings", &PausePanel::settings)
+      .method("Pause", &PausePanel::Pause).method("Resume", &PausePanel::Resume)
+      .method("Restart", &PausePanel::Restart).method("Settings", &PausePanel::Settings)
+      .method("Levels", &PausePanel::Levels).method("MainMenu", &PausePanel::MainMenu);
+  r.add<SettingsPanel>("SettingsPanel").field("panel", &SettingsPanel::panel)
+      .method("Open", &SettingsPanel::Open).method("Close", &SettingsPanel::Close)
+      .method("ResetDefaults", &SettingsPanel::ResetDefaults);
+  r.add<SettingsRow>("SettingsRow").field("setting", &SettingsRow::setting).field("value", &SettingsRow::value)
+      .method("Less", &SettingsRow::Less).method("More", &SettingsRow::More);
+  r.add<KeysPanel>("KeysPanel").field("panel", &KeysPanel::panel).field("message", &KeysPanel::message)
+      .method("Open", &KeysPanel::Open).method("Close", &KeysPanel::Close)
+      .method("ResetDefaults", &KeysPanel::ResetDefaults);
+  r.add<KeyBindingRow>("KeyBindingRow").field("action", &KeyBindingRow::action).field("value", &KeyBindingRow::value)
+      .method("Change", &KeyBindingRow::Change);
+  r.add<FpsCounter>("FpsCounter").field("text", &FpsCounter::text);
+  r.add<Notice>("Notice").field("text", &Notice::text);
+  r.add<EscapeBack>("EscapeBack").field("back", &EscapeBack::back);
+  r.add<QuitConfirm>("QuitConfirm").field("panel", &QuitConfirm::panel).field("settings", &QuitConfirm::settings)
+      .method("Ask", &QuitConfirm::Ask).method("Yes", &QuitConfirm::Yes).method("No", &QuitConfirm::No);
   r.add<ScrollingUVs_Layers>("ScrollingUVs_Layers")
       .field("uvAnimationRate", &ScrollingUVs_Layers::uvAnimationRate)
       .field("textureName", &ScrollingUVs_Layers::textureName);

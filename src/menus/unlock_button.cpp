@@ -1,5 +1,6 @@
 #include "menus/unlock_button.h"
 
+#include "menus/notice.h"
 #include "platform/engine.h"
 #include "platform/render_components.h"
 #include "rules/score.h"
@@ -11,6 +12,8 @@ void UnlockButton::onPointerDown() {
   if (pending_) return;
   if (Score::coin < kUnlockPrices[level_].needed) {
     Score::b[level_] = 0;
+    Notice::say(scene(), "Need " + std::to_string(kUnlockPrices[level_].needed) + " coins, you have " +
+                             std::to_string(Score::coin));
     return;
   }
   audio = object().getComponent<AudioSource>();

@@ -66,7 +66,8 @@ void Ads::pump(double now) {
 void Ads::beginShow(const std::string& kind, std::function<void(bool)> done) {
   if (showingUntil_ > 0) return;  // one advertisement at a time
   showingKind_ = kind;
-  showingUntil_ = now_ + std::max(0.01f, behaviour.showSeconds);
+  const float seconds = kind == "rewarded" ? behaviour.showSeconds : behaviour.interstitialSeconds;
+  showingUntil_ = now_ + std::max(0.01f, seconds);
   showDone_ = std::move(done);
 }
 

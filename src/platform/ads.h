@@ -99,7 +99,9 @@ class Ads {
   struct Behaviour {
     float loadLatency = 1.0f;  // seconds until a load completes
     float fillRate = 1.0f;     // 1 = always filled, 0 = never
-    float showSeconds = 3.0f;  // how long a shown advertisement stays up
+    float showSeconds = 3.0f;  // how long a shown rewarded video stays up
+    // An advertisement the player did not choose keeps them waiting no longer than this.
+    float interstitialSeconds = 1.0f;
     bool rewardOnClose = true; // a rewarded video closed after its time grants the reward
   };
   Behaviour behaviour;

@@ -70,4 +70,10 @@ void MixerAudio::playOnce(const std::string& clip) {
   if (it != chunks_.end()) Mix_PlayChannel(-1, it->second, 0);
 }
 
+void MixerAudio::setVolumes(int effects, int music) {
+  if (!open_) return;
+  if (effects != effects_) Mix_Volume(-1, (effects_ = effects) * MIX_MAX_VOLUME / 100);
+  if (music != music_) Mix_VolumeMusic((music_ = music) * MIX_MAX_VOLUME / 100);
+}
+
 }  // namespace mz

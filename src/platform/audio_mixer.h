@@ -24,9 +24,12 @@ class MixerAudio : public Audio {
 
   void playOnce(const std::string& clip) override;
   bool open() const { return open_; }
+  // Effects and music volume, 0 … 100; cheap when unchanged.
+  void setVolumes(int effects, int music);
 
  private:
   bool open_ = false;
+  int effects_ = -1, music_ = -1;
   std::map<std::string, Mix_Chunk*> chunks_;
 };
 

@@ -46,6 +46,9 @@ class Component {
   // Components that only hold data (colliders, meshes, layout) return false and are
   // left out of the per-moment loops.
   virtual bool hasMoments() const { return true; }
+  // While the engine is paused only these get their per-frame and end-of-frame steps (the
+  // pause panel itself, UI layout); everything else stands still.
+  virtual bool runsWhilePaused() const { return false; }
 
   // --- moments ---
   virtual void created() {}                       // once, when its object is created

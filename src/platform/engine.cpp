@@ -8,7 +8,9 @@ Engine::Engine(std::filesystem::path assetDir, std::unique_ptr<SettingsStore> st
     : assetDir_(std::move(assetDir)),
       store_(std::move(store)),
       audio_(std::make_unique<Audio>()),
-      assets_(std::make_unique<Assets>(assetDir_)) {}
+      assets_(std::make_unique<Assets>(assetDir_)) {
+  if (store_) preferences_.load(*store_, log_);
+}
 
 Engine::~Engine() {
   // Components may reach the engine's services while they go.
@@ -32,6 +34,7 @@ void Engine::swapScene(const std::string& name, const nlohmann::json& descriptio
   // The old scene goes first: a new scene's components must not meet the old ones.
   scene_.reset();
   accumulator_ = 0;
+  paused_ = false;  // a new scene starts running
   auto scene = std::make_unique<Scene>(*this, name);
   for (const auto& setup : sceneSetups_) setup(*scene);
   SceneBuilder(*this, *scene).build(description, name);
@@ -40,7 +43,7 @@ void Engine::swapScene(const std::string& name, const nlohmann::json& descriptio
 }
 
 void Engine::runFrame(float seconds) {
-  time_.advance(seconds);
+  time_.advance(paused_ ? 0.0f : seconds);
   input_.beginFrame();
   ads_.pump(time_.time);
   push_.pump();
@@ -60,9 +63,14 @@ void Engine::runFrame(float seconds) {
   if (steps == Time::kMaxStepsPerFrame) accumulator_ = 0;
 
   for (SceneSystem* s : scene.systems()) s->pointerEvents();
-  scene.forEachActive([](Component& c) { c.update(); });
-  scene.runRoutines(time_.time);
-  scene.forEachActive([](Component& c) { c.lateUpdate(); });
+  const bool paused = paused_;
+  scene.forEachActive([paused](Component& c) {
+    if (!paused || c.runsWhilePaused()) c.update();
+  });
+  if (!paused) scene.runRoutines(time_.time);
+  scene.forEachActive([paused](Component& c) {
+    if (!paused || c.runsWhilePaused()) c.lateUpdate();
+  });
   if (render_) render_(scene);
   scene.flushDestroys(time_.time);
 

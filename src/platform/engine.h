@@ -15,6 +15,8 @@
 //  10. pending destroys
 //  11. pending scene load
 //  12. settings store: changed values handed to its writer
+// While paused, game time stands still: no physics steps and no delayed routines run, and only
+// components that run while paused get steps 6 and 8; input, UI pointer events and rendering go on.
 
 #include <filesystem>
 #include <functional>
@@ -30,6 +32,7 @@
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/services.h"
+#include "platform/settings_prefs.h"
 #include "platform/settings_store.h"
 #include "platform/time.h"
 
@@ -54,6 +57,8 @@ class Engine {
   Audio& audio() { return *audio_; }
   void setAudio(std::unique_ptr<Audio> audio) { audio_ = std::move(audio); }
   Assets& assets() { return *assets_; }
+  // Loaded from the store with the engine; the window and the sound output apply them.
+  Preferences& preferences() { return preferences_; }
 
   // Screen size in pixels; the UI canvas scales to it.
   Vec2 screenSize() const { return screen_; }
@@ -78,6 +83,9 @@ class Engine {
   void runFrame(float seconds);
   void setRenderHook(std::function<void(Scene&)> render) { render_ = std::move(render); }
 
+  void setPaused(bool paused) { paused_ = paused; }
+  bool paused() const { return paused_; }
+
  private:
   void swapScene(const std::string& name);
   void swapScene(const std::string& name, const nlohmann::json& description);
@@ -90,6 +98,7 @@ class Engine {
   Log log_;
   App app_;
   std::unique_ptr<SettingsStore> store_;
+  Preferences preferences_;
   Ads ads_;
   PushService push_;
   std::unique_ptr<Audio> audio_;
@@ -99,6 +108,7 @@ class Engine {
   std::string pendingScene_;
   std::function<void(Scene&)> render_;
   float accumulator_ = 0;
+  bool paused_ = false;
   int sceneLoads_ = 0;
   Vec2 screen_{1280, 720};
 };

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/settings_store.h"
@@ -27,12 +29,15 @@ std::string holderOf(int fd) {
 FolderLock::FolderLock(const std::filesystem::path& dir) {
   const std::string path = (dir / "mazeroll.lock").string();
   bool writable = true;
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd_ < 0) {
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd_ < 0 && errno != ELOOP) {
     writable = false;
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   }
-  if (fd_ < 0) return;
+  if (fd_ < 0) {
+    problem_ = errno == ELOOP ? path + " is a symbolic link" : "cannot open " + path + ": " + std::strerror(errno);
+    return;
+  }
 
   int rc;
   do rc = flock(fd_, LOCK_EX | LOCK_NB);
@@ -42,12 +47,17 @@ FolderLock::FolderLock(const std::filesystem::path& dir) {
     const std::string holder = error == EWOULDBLOCK ? holderOf(fd_) : std::string();
     ::close(fd_);
     fd_ = -1;
-    if (error != EWOULDBLOCK) return;  // a file system without flock: nothing to enforce
+    if (error != EWOULDBLOCK) {
+      problem_ = "cannot lock " + path + " (" + std::strerror(error) + "; the file system may not support locks)";
+      return;
+    }
     throw StoreLockedError("the data folder " + dir.string() + " is in use by another mazeroll" +
                            (holder.empty() ? std::string() : " (process " + holder + ")") +
                            "; close it or choose another folder with --data-dir");
   }
-  if (writable) {
+  // A hard link would make the truncation reach another file's contents.
+  struct stat st {};
+  if (writable && fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
     const std::string pid = std::to_string(getpid()) + "\n";
     if (ftruncate(fd_, 0) == 0) (void)!pwrite(fd_, pid.data(), pid.size(), 0);
   }

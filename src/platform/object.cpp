@@ -20,6 +20,11 @@ void Object::setActive(bool active) {
   scene_->activeChanged(*this);
 }
 
+void Object::noteMove() {
+  moveNoted_ = true;
+  scene_->objectMoved(*this);
+}
+
 Object* Object::findChild(const std::string& name) const {
   for (const auto& c : children_)
     if (c->name_ == name) return c.get();

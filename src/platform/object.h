@@ -48,13 +48,13 @@ class Object {
 
   // Transform. Local values are relative to the parent; world values to the scene.
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; ++transformVersion_; }
+  void setLocalPosition(Vec3 p) { localPosition_ = p; moved(); }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); ++transformVersion_; }
+  void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); moved(); }
   Vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
   void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(eulerToQuat(degrees)); }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; ++transformVersion_; }
+  void setLocalScale(Vec3 s) { localScale_ = s; moved(); }
 
   Vec3 position() const;
   void setPosition(Vec3 world);
@@ -74,6 +74,10 @@ class Object {
 
   // Bumped on every transform change, so physics and drawing can see what moved.
   unsigned transformVersion() const { return transformVersion_; }
+  // Physics watches the objects its bodies hang from: the first move of a watched object is
+  // told to the scene's systems, the next ones only after moveSeen.
+  void watchMoves() { watched_ = true; }
+  void moveSeen() { moveNoted_ = false; }
 
   // Components.
   template <class T, class... Args>
@@ -88,6 +92,11 @@ class Object {
  private:
   friend class Scene;
   friend class SceneBuilder;
+  void moved() {
+    ++transformVersion_;
+    if (watched_ && !moveNoted_) noteMove();
+  }
+  void noteMove();
   Scene* scene_;
   std::string name_;
   std::string tag_ = "Untagged";
@@ -100,6 +109,8 @@ class Object {
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1};
   unsigned transformVersion_ = 0;
+  bool watched_ = false;
+  bool moveNoted_ = false;
   LifeToken life_ = makeLifeToken();
 };
 

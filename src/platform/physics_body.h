@@ -39,6 +39,7 @@ struct PhysicsBody {
 
   bool inWorld = false;
   bool queued = false;  // waiting in the world's list of bodies to add or remove
+  int awakeSteps = 0;   // a static body's steps left awake
 
   btRigidBody* rigid() const { return btRigidBody::upcast(bullet.get()); }
   bool released() const { return object == nullptr; }

@@ -19,6 +19,10 @@ constexpr int kStaticMask = kDynamicGroup | kTriggerGroup;
 constexpr int kDynamicMask = kStaticGroup | kDynamicGroup | kTriggerGroup;
 constexpr int kTriggerMask = kStaticGroup | kDynamicGroup;
 
+// Steps a static body stays awake after it was added or moved: its pairs with sleeping bodies
+// are tested only then, which is enough to hear what it now touches and no longer touches.
+constexpr int kAwakeSteps = 2;
+
 // Contact points closer than this count as touching, like a contact offset.
 constexpr float kContactOffset = 0.01f;
 
@@ -29,17 +33,6 @@ btScalar averageFriction(const btCollisionObject* a, const btCollisionObject* b)
 btScalar averageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
   return (a->getRestitution() + b->getRestitution()) * 0.5f;
 }
-
-// Bullet tests no pair whose bodies are both asleep, and static bodies always are. A trigger
-// must still hear the walls and resting bodies it overlaps, so its pairs are always tested.
-class TriggerAwareDispatcher : public btCollisionDispatcher {
- public:
-  using btCollisionDispatcher::btCollisionDispatcher;
-  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-    if (!a->hasContactResponse() || !b->hasContactResponse()) return a->checkCollideWith(b) && b->checkCollideWith(a);
-    return btCollisionDispatcher::needsCollision(a, b);
-  }
-};
 
 struct ShapeKey {
   int kind;  // 0 box (half extents), 1 sphere (radius), 2 none
@@ -114,7 +107,7 @@ void applyConstraints(btRigidBody& body, uint32_t c) {
 
 struct PhysicsWorld::Bullet {
   btDefaultCollisionConfiguration config;
-  TriggerAwareDispatcher dispatcher{&config};
+  btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -319,7 +312,10 @@ void PhysicsWorld::teleport(PhysicsBody& body) {
   co.setWorldTransform(t);
   co.setInterpolationWorldTransform(t);
   if (btRigidBody* r = body.rigid(); r && body.kind != BodyKind::Static) r->activate(true);
-  if (body.inWorld) bullet_->world.updateSingleAabb(&co);
+  if (body.inWorld) {
+    bullet_->world.updateSingleAabb(&co);
+    if (!body.rigid()) wake(body);
+  }
   body.syncedVersion = worldVersion(o);
 }
 
@@ -358,9 +354,10 @@ void PhysicsWorld::addToBullet(PhysicsBody& body) {
   } else {
     world.addCollisionObject(body.bullet.get(), body.trigger ? kTriggerGroup : kStaticGroup,
                              body.trigger ? kTriggerMask : kStaticMask);
-    body.bullet->forceActivationState(ISLAND_SLEEPING);
+    wake(body);
   }
   body.inWorld = true;
+  for (Object* o = body.object; o; o = o->parent()) o->watchMoves();
 }
 
 void PhysicsWorld::removeFromBullet(PhysicsBody& body) {
@@ -378,11 +375,29 @@ void PhysicsWorld::removeFromBullet(PhysicsBody& body) {
       if (TestAabbAgainstAabb2(lo, hi, mlo, mhi)) m->bullet->activate(true);
     }
     world.removeCollisionObject(body.bullet.get());
+    if (body.awakeSteps > 0) {
+      body.awakeSteps = 0;
+      std::erase(awake_, &body);
+    }
   }
   body.inWorld = false;
 }
 
-void PhysicsWorld::sync() {
+void PhysicsWorld::wake(PhysicsBody& body) {
+  if (body.awakeSteps == 0) awake_.push_back(&body);
+  body.awakeSteps = kAwakeSteps;
+  body.bullet->forceActivationState(ACTIVE_TAG);
+}
+
+void PhysicsWorld::sleepRested() {
+  std::erase_if(awake_, [](PhysicsBody* body) {
+    if (--body->awakeSteps > 0) return false;
+    body->bullet->forceActivationState(ISLAND_SLEEPING);
+    return true;
+  });
+}
+
+void PhysicsWorld::applyMembership() {
   for (PhysicsBody* body : queued_) {
     body->queued = false;
     applyMembership(*body);
@@ -394,8 +409,29 @@ void PhysicsWorld::sync() {
       if (body->released() && body->inWorld) applyMembership(*body);
     std::erase_if(bodies_, [](const auto& b) { return b->released(); });
   }
-  for (auto& body : bodies_)
-    if (body->inWorld && worldVersion(*body->object) != body->syncedVersion) teleport(*body);
+}
+
+void PhysicsWorld::onMoved(Object& object) { moved_.push_back(object.handle()); }
+
+void PhysicsWorld::followMove(Object& object) {
+  for (const auto& c : object.components()) {
+    PhysicsBody* body = nullptr;
+    if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) body = rb->body_;
+    else if (auto* col = dynamic_cast<Collider*>(c.get())) body = col->body_;
+    if (body && body->inWorld && worldVersion(object) != body->syncedVersion) teleport(*body);
+  }
+  for (const auto& child : object.children()) followMove(*child);
+}
+
+void PhysicsWorld::sync() {
+  applyMembership();
+  // Only what game code moved: the bodies hanging from the objects that told of a move.
+  for (const Handle<Object>& h : moved_)
+    if (Object* o = h.get()) {
+      o->moveSeen();
+      followMove(*o);
+    }
+  moved_.clear();
   for (auto& b : bodies2d_) {
     const unsigned v = worldVersion(*b->object);
     if (v == b->syncedVersion) continue;
@@ -411,7 +447,10 @@ void PhysicsWorld::physicsStep(float dt) {
   if (bullet_) bullet_->world.stepSimulation(dt, 1, dt);
   if (world2d_ && !bodies2d_.empty()) world2d_->Step(dt, 8, 3);
   writeBack();
-  if (bullet_) dispatchEvents();
+  if (bullet_) {
+    sleepRested();
+    dispatchEvents();
+  }
 }
 
 void PhysicsWorld::writeBack() {
@@ -497,7 +536,8 @@ void PhysicsWorld::dispatchEvents() {
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance) {
-  sync();
+  // What was shown or hidden counts; moves made since the last step are not looked for.
+  applyMembership();
   const float length = glm::length(ray.direction);
   if (!bullet_ || length < 1e-9f || maxDistance <= 0) return std::nullopt;
   const btVector3 from = toBt(ray.origin);

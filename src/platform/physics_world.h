@@ -3,12 +3,14 @@
 //
 // Bodies are registered when their components are created but join the simulation only at the
 // next sync (the start of a physics step or a ray cast), and only if their object is shown
-// then. Level start-up switches thousands of walls on and off; walls hidden before the first
+// then. A step follows only the objects that told of a move (Object::watchMoves); a ray cast
+// does not look for moves at all. Level start-up switches thousands of walls on and off; walls hidden before the first
 // step are never added, and the rest go in as one batch.
 //
-// Static walls sleep and are never stepped; a trigger still tests against them (coins and fire
-// must hear the walls they were dropped into), and static-static pairs are filtered out in the
-// broadphase.
+// Static walls and triggers sleep and are never stepped, and Bullet tests no pair of two
+// sleeping bodies. A static body is awake for a couple of steps after it joins or is moved by
+// game code, so a coin or a fire dropped into a wall, or nudged out of one, still hears it.
+// Static-static pairs are filtered out in the broadphase.
 
 #include <cstdint>
 #include <memory>
@@ -31,6 +33,7 @@ class PhysicsWorld : public SceneSystem {
   ~PhysicsWorld() override;
 
   void onActiveChanged(Object& object) override;
+  void onMoved(Object& object) override;
   // Sync, one simulation step of exactly dt, then the enter events of the pairs that began
   // touching in it.
   void physicsStep(float dt) override;
@@ -57,21 +60,27 @@ class PhysicsWorld : public SceneSystem {
   struct Contact;
   Bullet& bullet();
   void applyMembership(PhysicsBody& body);
+  void applyMembership();
+  void followMove(Object& object);
   void addToBullet(PhysicsBody& body);
   void removeFromBullet(PhysicsBody& body);
   void reshape(PhysicsBody& body, Vec3 scale);
   void queue(PhysicsBody& body);
   void queueObject(Object& object);
   void writeBack();
+  void wake(PhysicsBody& body);
+  void sleepRested();
   void dispatchEvents();
   std::unique_ptr<Bullet> bullet_;
   std::unique_ptr<b2World> world2d_;
   std::vector<std::unique_ptr<PhysicsBody>> bodies_;
   std::vector<PhysicsBody*> queued_;
+  std::vector<Handle<Object>> moved_;  // watched objects moved since the last sync
   std::vector<std::unique_ptr<PhysicsBody2D>> bodies2d_;
   std::vector<uint64_t> touching_;  // pairs touching after the last step, sorted
   std::vector<uint64_t> scratch_;
   std::vector<Contact> contacts_;
+  std::vector<PhysicsBody*> awake_;  // static bodies awake for a few steps
   uint32_t nextId_ = 1;
   bool hasReleased_ = false;
 };

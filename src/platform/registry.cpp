@@ -1,5 +1,10 @@
 #include "platform/registry.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -31,11 +36,18 @@ using json = nlohmann::json;
 
 float toFloat(const json& v) {
   if (!v.is_number()) throw std::runtime_error("expected a number, got " + v.dump());
-  return v.get<float>();
+  const double number = v.get<double>();
+  if (!(std::fabs(number) <= std::numeric_limits<float>::max()))
+    throw std::runtime_error("the number " + v.dump() + " is out of range");
+  return static_cast<float>(number);
 }
 
 int toInt(const json& v) {
   if (!v.is_number_integer()) throw std::runtime_error("expected an integer, got " + v.dump());
+  const bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())
+                                           : v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                                 v.get<std::int64_t>() <= std::numeric_limits<int>::max();
+  if (!fits) throw std::runtime_error("the integer " + v.dump() + " is out of range");
   return v.get<int>();
 }
 
@@ -67,6 +79,15 @@ std::string toPath(const json& v) {
   const std::string s = toString(v);
   if (s.empty()) throw std::runtime_error("empty object path");
   return s;
+}
+
+std::string toNameOf(const json& v, const std::vector<std::string>& names, const char* kind, bool emptyAllowed) {
+  std::string name = toString(v);
+  if (name.empty() && emptyAllowed) return name;
+  if (std::find(names.begin(), names.end(), name) != names.end()) return name;
+  std::string known;
+  for (const std::string& n : names) known += (known.empty() ? "" : ", ") + n;
+  throw std::runtime_error(std::string("unknown ") + kind + " '" + name + "' (known: " + known + ")");
 }
 
 std::vector<std::string> toPaths(const json& v) {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,8 @@ class LoadContext {
   virtual void defer(std::function<void()> resolve) = 0;
   // Resolves a path seen from `from`, hidden objects included; throws with a clear message.
   virtual Object& resolve(const std::string& path, Object& from) = 0;
+  // Template references are checked when the scene loads, not when a copy is first made.
+  virtual bool templateExists(const std::string&) const { return true; }
 };
 
 using FieldSetter = std::function<void(Component&, const nlohmann::json&, LoadContext&)>;
@@ -42,6 +46,7 @@ struct ComponentType {
   std::function<std::unique_ptr<Component>()> create;
   std::map<std::string, FieldSetter> fields;
   std::map<std::string, std::function<void(Component&)>> methods;
+  std::set<std::string> required;  // reference fields the component cannot work without
 };
 
 template <class T>
@@ -80,6 +85,10 @@ Vec3 toVec3(const nlohmann::json& v);
 Vec4 toVec4(const nlohmann::json& v);
 std::string toPath(const nlohmann::json& v);
 std::vector<std::string> toPaths(const nlohmann::json& v);
+// A text that must be one of the names the engine knows for a kind ("mesh", "clip"…); an
+// empty text only when `emptyAllowed`.
+std::string toNameOf(const nlohmann::json& v, const std::vector<std::string>& names, const char* kind,
+                     bool emptyAllowed);
 Component* componentOf(Object& object, const std::function<Component*(Object&)>& pick,
                        const std::string& typeName);
 }  // namespace field
@@ -111,7 +120,11 @@ class TypeBuilder {
     return set(name, [member](T& c, const nlohmann::json& v, LoadContext&) { c.*member = field::toVec4(v); });
   }
   TypeBuilder& field(const std::string& name, TemplateRef T::*member) {
-    return set(name, [member](T& c, const nlohmann::json& v, LoadContext&) { c.*member = {field::toString(v)}; });
+    return set(name, [member](T& c, const nlohmann::json& v, LoadContext& ctx) {
+      c.*member = {field::toString(v)};
+      if (!(c.*member).empty() && !ctx.templateExists((c.*member).name))
+        throw std::runtime_error("no template '" + (c.*member).name + "' (templates/" + (c.*member).name + ".json)");
+    });
   }
   TypeBuilder& field(const std::string& name, Object* T::*member) {
     return set(name, [member](T& c, const nlohmann::json& v, LoadContext& ctx) {
@@ -140,9 +153,22 @@ class TypeBuilder {
       });
     });
   }
+  // A text naming one of `names()`: an unknown name is a load error, never a silent default.
+  TypeBuilder& name(const std::string& name, std::string T::*member, const std::vector<std::string>& (*names)(),
+                    const char* kind, bool emptyAllowed) {
+    return set(name, [=](T& c, const nlohmann::json& v, LoadContext&) {
+      c.*member = field::toNameOf(v, names(), kind, emptyAllowed);
+    });
+  }
   // Any other field kind: the caller converts the value.
   TypeBuilder& custom(const std::string& name, std::function<void(T&, const nlohmann::json&, LoadContext&)> f) {
     return set(name, std::move(f));
+  }
+  // Fields the scene must set: a load error names the one left out, instead of a null
+  // reference at the first frame.
+  TypeBuilder& required(std::initializer_list<const char*> names) {
+    for (const char* n : names) type_.required.insert(n);
+    return *this;
   }
   TypeBuilder& method(const std::string& name, void (T::*fn)()) {
     type_.methods[name] = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };

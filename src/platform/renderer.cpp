@@ -490,6 +490,7 @@ struct Renderer::Impl {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (mapView) stats.mapDrawCalls = minimap.draw(*mapView, view);
     stats.uiDrawCalls = ui.draw(scene, view);
+    stats.overflowingTexts = ui.overflowingTexts();
   }
 
   ShaderProgram mesh, sky, flat;

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/math.h"
 
@@ -18,6 +20,7 @@ struct RenderStats {
   int mapDrawCalls = 0;    // the map over the view
   int instances = 0;       // mesh instances drawn
   int culled = 0;          // mesh instances outside the view
+  std::vector<std::string> overflowingTexts;  // shown texts that did not fit their rectangles
 };
 
 class Renderer {

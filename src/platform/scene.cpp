@@ -112,6 +112,10 @@ void Scene::activeChanged(Object& o) {
   for (SceneSystem* s : systemOrder_) s->onActiveChanged(o);
 }
 
+void Scene::objectMoved(Object& o) {
+  for (SceneSystem* s : systemOrder_) s->onMoved(o);
+}
+
 void Scene::runStarts() {
   // A start may create copies; they start in a further pass of this same step.
   for (int pass = 0; pass < 8 && !unstarted_.empty(); ++pass) {

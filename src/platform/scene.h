@@ -22,6 +22,8 @@ class SceneSystem {
  public:
   virtual ~SceneSystem() = default;
   virtual void onActiveChanged(Object& /*object*/) {}
+  // A watched object (see Object::watchMoves) was moved, and with it all that hangs from it.
+  virtual void onMoved(Object& /*object*/) {}
   // After the per-step components of one physics step: simulate, then send enter events.
   virtual void physicsStep(float /*dt*/) {}
   // Once a frame, after the physics steps: pointer presses, drags and releases.
@@ -83,6 +85,7 @@ class Scene {
   void flushDestroys(double now);
   void componentAdded(Component& c);
   void activeChanged(Object& o);
+  void objectMoved(Object& o);
   void addRoutine(Component& owner, double due, std::function<void()> step);
   size_t objectCount() const;
   const std::vector<SceneSystem*>& systems() const { return systemOrder_; }

@@ -1,5 +1,6 @@
 #include "platform/scene_loader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <string_view>
@@ -13,6 +14,13 @@ namespace {
 
 using json = nlohmann::json;
 
+// Nesting deeper than this (objects, children, values) is refused as soon as it is read.
+constexpr int kMaxDepth = 256;
+// A string grown by substitution beyond this is refused, not built.
+constexpr size_t kMaxSubstituted = 1 << 16;
+
+// One pass: the text put in for "${var}" is not searched again, so a value that names itself
+// cannot loop.
 void substitute(json& node, const json& vars, const std::string& file) {
   if (node.is_string()) {
     std::string s = node.get<std::string>();
@@ -22,18 +30,36 @@ void substitute(json& node, const json& vars, const std::string& file) {
       node = *it;
       return;
     }
-    for (size_t at; (at = s.find("${")) != std::string::npos;) {
+    for (size_t at = 0; (at = s.find("${", at)) != std::string::npos;) {
       const size_t end = s.find('}', at);
       if (end == std::string::npos) throw SceneError(file + ": unclosed '${' in \"" + s + "\"");
       const std::string key = s.substr(at + 2, end - at - 2);
       auto it = vars.find(key);
       if (it == vars.end()) throw SceneError(file + ": unknown variable '${" + key + "}'");
-      s.replace(at, end - at + 1, it->is_string() ? it->get<std::string>() : it->dump());
+      const std::string text = it->is_string() ? it->get<std::string>() : it->dump();
+      if (s.size() + text.size() > kMaxSubstituted)
+        throw SceneError(file + ": '${" + key + "}' makes a text longer than " + std::to_string(kMaxSubstituted) + " bytes");
+      s.replace(at, end - at + 1, text);
+      at += text.size();
     }
     node = s;
   } else if (node.is_array() || node.is_object()) {
     for (auto& child : node) substitute(child, vars, file);
   }
+}
+
+// The array under `key`, or null when absent; anything else is an error naming the field.
+const json* listOf(const json& d, const char* key, const std::string& where) {
+  auto it = d.find(key);
+  if (it == d.end()) return nullptr;
+  if (!it->is_array()) throw SceneError(where + ": field '" + key + "' must be a list, got " + it->type_name());
+  return &*it;
+}
+
+std::string nameIn(const json& d, const char* key, const std::string& where) {
+  auto it = d.find(key);
+  if (!it->is_string()) throw SceneError(where + ": field '" + key + "' must be a name, got " + it->dump());
+  return it->get<std::string>();
 }
 
 // Where a child object sits in the path, as std::getline would split it: "A//B" has an empty
@@ -87,10 +113,21 @@ json Assets::readFile(const std::filesystem::path& file) const {
   std::ifstream in(file);
   if (!in) throw SceneError(file.string() + ": cannot open the file");
   try {
-    return json::parse(in, nullptr, true, /*ignore_comments=*/true);
+    const json::parser_callback_t depthLimit = [&](int depth, json::parse_event_t, json&) {
+      if (depth > kMaxDepth)
+        throw SceneError(file.string() + ": nested deeper than " + std::to_string(kMaxDepth) + " levels");
+      return true;
+    };
+    return json::parse(in, depthLimit, true, /*ignore_comments=*/true);
   } catch (const json::parse_error& e) {
     throw SceneError(file.string() + ": not valid JSON: " + e.what());
   }
+}
+
+bool Assets::templateExists(const std::string& name) const {
+  return templates_.count(name) ||
+         (!name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos &&
+          std::filesystem::exists(dir_ / "templates" / (name + ".json")));
 }
 
 bool Assets::sceneExists(const std::string& name) const {
@@ -103,35 +140,54 @@ std::shared_ptr<const json> Assets::scene(const std::string& name) const {
   const auto file = dir_ / "scenes" / (name + ".json");
   json own = readFile(file);
   if (!own.is_object()) throw SceneError(file.string() + ": the top level must be an object");
-  json vars = own.value("vars", json::object());
+  const auto varsOf = [](const json& d, const std::filesystem::path& f) {
+    auto it = d.find("vars");
+    if (it == d.end()) return json::object();
+    if (!it->is_object()) throw SceneError(f.string() + ": field 'vars' must be an object, got " + it->type_name());
+    return *it;
+  };
+  const auto objectsOf = [](json& d, const std::filesystem::path& f) {
+    if (!d.is_object()) throw SceneError(f.string() + ": the top level must be an object");
+    const json* list = listOf(d, "objects", f.string());
+    return list ? std::move(d["objects"]) : json::array();
+  };
+  json vars = varsOf(own, file);
   json objects = json::array();
+  std::vector<std::string> parts;
+  const auto addParts = [&](const json& d, const std::filesystem::path& f) {
+    if (const json* list = listOf(d, "include", f.string()))
+      for (const json& p : *list) {
+        if (!p.is_string()) throw SceneError(f.string() + ": field 'include' must list part names, got " + p.dump());
+        // A part listed twice (by the base and the scene) is loaded once.
+        if (std::find(parts.begin(), parts.end(), p.get<std::string>()) == parts.end()) parts.push_back(p);
+      }
+  };
   if (own.contains("base")) {
-    const std::string base = own["base"].get<std::string>();
+    const std::string base = nameIn(own, "base", file.string());
     if (!sceneExists(base)) throw SceneError(file.string() + ": unknown base scene '" + base + "'");
-    json baseFile = readFile(dir_ / "scenes" / (base + ".json"));
-    const json baseVars = baseFile.value("vars", json::object());
+    const auto baseFile = dir_ / "scenes" / (base + ".json");
+    json baseScene = readFile(baseFile);
+    if (!baseScene.is_object()) throw SceneError(baseFile.string() + ": the top level must be an object");
+    const json baseVars = varsOf(baseScene, baseFile);  // held: items() of a temporary dangles
     for (const auto& [k, v] : baseVars.items())
       if (!vars.contains(k)) vars[k] = v;  // the base's values are defaults
-    json baseObjects = baseFile.value("objects", json::array());
-    substitute(baseObjects, vars, (dir_ / "scenes" / (base + ".json")).string());
+    addParts(baseScene, baseFile);
+    json baseObjects = objectsOf(baseScene, baseFile);
+    substitute(baseObjects, vars, baseFile.string());
     for (auto& o : baseObjects) objects.push_back(std::move(o));
   }
   // Parts shared by many scenes (HUD, controls), from assets/scenes/parts/, after the base.
-  std::vector<std::string> parts;
-  if (own.contains("base")) {
-    json baseFile = readFile(dir_ / "scenes" / (own["base"].get<std::string>() + ".json"));
-    for (const auto& p : baseFile.value("include", json::array())) parts.push_back(p.get<std::string>());
-  }
-  for (const auto& p : own.value("include", json::array())) parts.push_back(p.get<std::string>());
+  addParts(own, file);
   for (const auto& part : parts) {
     if (part.empty() || part.find('/') != std::string::npos || part.find("..") != std::string::npos)
       throw SceneError(file.string() + ": bad part name '" + part + "'");
     const auto partFile = dir_ / "scenes" / "parts" / (part + ".json");
-    json partObjects = readFile(partFile).value("objects", json::array());
+    json partScene = readFile(partFile);
+    json partObjects = objectsOf(partScene, partFile);
     substitute(partObjects, vars, partFile.string());
     for (auto& o : partObjects) objects.push_back(std::move(o));
   }
-  json ownObjects = own.value("objects", json::array());
+  json ownObjects = objectsOf(own, file);
   substitute(ownObjects, vars, file.string());
   for (auto& o : ownObjects) objects.push_back(std::move(o));
   auto result = std::make_shared<json>(json{{"file", file.string()}, {"objects", std::move(objects)}});
@@ -145,8 +201,41 @@ const json& Assets::templ(const std::string& name) {
     throw SceneError("bad template name '" + name + "'");
   const auto file = dir_ / "templates" / (name + ".json");
   json d = readFile(file);
+  if (!d.is_object()) throw SceneError(file.string() + ": a template must be one object");
   d["__file"] = file.string();
   return templates_.emplace(name, std::move(d)).first->second;
+}
+
+// Read in place: copying a subtree per level made deep files cost memory by the square.
+const json& SceneBuilder::list(const json& d, const char* key, const std::string& path) const {
+  static const json none = json::array();
+  auto it = d.find(key);
+  if (it == d.end()) return none;
+  if (!it->is_array()) fail(path, std::string("field '") + key + "' must be a list, got " + it->type_name());
+  return *it;
+}
+
+std::string SceneBuilder::objectName(const json& d, const std::string& parentPath) const {
+  auto it = d.find("name");
+  if (it == d.end()) return "Object";
+  if (!it->is_string()) fail(parentPath + "/?", "field 'name' must be a text, got " + it->dump());
+  return it->get<std::string>();
+}
+
+std::string SceneBuilder::componentType(const json& c, const std::string& path) const {
+  if (!c.is_object()) fail(path, "a component must be a JSON object, got " + c.dump());
+  auto it = c.find("type");
+  if (it == c.end() || !it->is_string()) fail(path, "a component needs a 'type' naming it");
+  return it->get<std::string>();
+}
+
+void SceneBuilder::requireFields(const ComponentType& type, const json& c, const std::string& path) const {
+  for (const std::string& name : type.required)
+    if (!c.contains(name)) fail(path, "component '" + type.name + "': field '" + name + "' is needed and not set");
+}
+
+bool SceneBuilder::templateExists(const std::string& name) const {
+  return engine_.assets().templateExists(name);
 }
 
 void SceneBuilder::fail(const std::string& objectPath, const std::string& what) const {
@@ -155,7 +244,7 @@ void SceneBuilder::fail(const std::string& objectPath, const std::string& what) 
 
 std::unique_ptr<Object> SceneBuilder::buildObject(const json& d, const std::string& parentPath) {
   if (!d.is_object()) fail(parentPath + "/?", "an object description must be a JSON object");
-  const std::string name = d.value("name", std::string("Object"));
+  const std::string name = objectName(d, parentPath);
   const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
   auto object = std::make_unique<Object>(scene_, name);
   Object& o = *object;
@@ -174,8 +263,8 @@ std::unique_ptr<Object> SceneBuilder::buildObject(const json& d, const std::stri
       fail(path, "field '" + key + "': " + e.what());
     }
   }
-  for (const json& c : d.value("components", json::array())) {
-    const std::string type = c.value("type", std::string());
+  for (const json& c : list(d, "components", path)) {
+    const std::string type = componentType(c, path);
     const ComponentType* info = engine_.registry().find(type);
     if (!info) fail(path, "unknown component type '" + type + "'");
     Component& component = o.addComponent(info->create());
@@ -196,8 +285,9 @@ std::unique_ptr<Object> SceneBuilder::buildObject(const json& d, const std::stri
       }
       nameDeferredErrors(before, path, type, key);
     }
+    requireFields(*info, c, path);
   }
-  for (const json& child : d.value("children", json::array())) o.addChild(buildObject(child, path));
+  for (const json& child : list(d, "children", path)) o.addChild(buildObject(child, path));
   return object;
 }
 
@@ -220,7 +310,7 @@ void SceneBuilder::nameDeferredErrors(size_t from, const std::string& path, cons
 // converted when a copy is made, so their errors come at the same moment as before.
 void SceneBuilder::compile(TemplateObjectPlan& plan, const json& d, const std::string& parentPath) {
   if (!d.is_object()) fail(parentPath + "/?", "an object description must be a JSON object");
-  plan.name = d.value("name", std::string("Object"));
+  plan.name = objectName(d, parentPath);
   plan.path = parentPath.empty() ? plan.name : parentPath + "/" + plan.name;
   const std::string& path = plan.path;
   for (auto& [key, value] : d.items()) {
@@ -238,10 +328,10 @@ void SceneBuilder::compile(TemplateObjectPlan& plan, const json& d, const std::s
       fail(path, "field '" + key + "': " + e.what());
     }
   }
-  if (auto it = d.find("components"); it != d.end()) {
-    for (const json& c : *it) {
+  {
+    for (const json& c : list(d, "components", path)) {
       TemplateObjectPlan::ComponentPlan& component = plan.components.emplace_back();
-      component.type = c.value("type", std::string());
+      component.type = componentType(c, path);
       const ComponentType* info = engine_.registry().find(component.type);
       if (!info) fail(path, "unknown component type '" + component.type + "'");
       component.create = info->create;
@@ -256,10 +346,10 @@ void SceneBuilder::compile(TemplateObjectPlan& plan, const json& d, const std::s
           fail(path, "component '" + component.type + "': unknown field '" + key + "'");
         component.fields.push_back({key, setter->second, value});
       }
+      requireFields(*info, c, path);
     }
   }
-  if (auto it = d.find("children"); it != d.end())
-    for (const json& child : *it) compile(plan.children.emplace_back(), child, path);
+  for (const json& child : list(d, "children", path)) compile(plan.children.emplace_back(), child, path);
 }
 
 std::unique_ptr<Object> SceneBuilder::replay(const TemplateObjectPlan& plan) {
@@ -331,7 +421,11 @@ void SceneBuilder::finish(const std::vector<Object*>& roots) {
     for (const auto& c : o.components()) c->created();
     for (const auto& child : o.children()) created(*child);
   };
-  for (Object* r : roots) created(*r);
+  try {
+    for (Object* r : roots) created(*r);
+  } catch (const SceneError& e) {
+    throw SceneError(file_ + ": " + e.what());
+  }
 }
 
 void SceneBuilder::build(const json& description, const std::string& sceneName) {

@@ -44,6 +44,7 @@ class Assets {
   // A template's object description; parsed once, then cached.
   const nlohmann::json& templ(const std::string& name);
   bool sceneExists(const std::string& name) const;
+  bool templateExists(const std::string& name) const;
   ~Assets();
 
  private:
@@ -66,8 +67,13 @@ class SceneBuilder : public LoadContext {
 
   void defer(std::function<void()> resolve) override { deferred_.push_back(std::move(resolve)); }
   Object& resolve(const std::string& path, Object& from) override;
+  bool templateExists(const std::string& name) const override;
 
  private:
+  const nlohmann::json& list(const nlohmann::json& d, const char* key, const std::string& path) const;
+  std::string objectName(const nlohmann::json& d, const std::string& parentPath) const;
+  std::string componentType(const nlohmann::json& c, const std::string& path) const;
+  void requireFields(const ComponentType& type, const nlohmann::json& c, const std::string& path) const;
   std::unique_ptr<Object> buildObject(const nlohmann::json& d, const std::string& parentPath);
   const TemplatePlan& planFor(const std::string& templateName, const nlohmann::json& description,
                               std::unique_ptr<TemplatePlan>& uncached);

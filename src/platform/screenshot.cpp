@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstdio>
 #include <memory>
 
@@ -33,16 +34,34 @@ FrameImage readFrame(Vec2 size) {
 }
 
 bool writePng(const std::string& path, const FrameImage& image, std::string* error) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width);
-  png.height = static_cast<png_uint_32>(image.height);
-  png.format = PNG_FORMAT_RGBA;
-  if (!png_image_write_to_file(&png, path.c_str(), 0, image.rgba.data(), 0, nullptr)) {
-    if (error) *error = path + ": " + png.message;
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    if (error) *error = path + ": cannot open for writing";
     return false;
   }
-  return true;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  bool ok = png && info;
+  if (ok && setjmp(png_jmpbuf(png))) ok = false;
+  else if (ok) {
+    png_init_io(png, file);
+    // A screenshot is written while the game waits: the fastest deflate level and one cheap
+    // filter cost a little size and save most of the time.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    const size_t row = static_cast<size_t>(image.width) * 4;
+    for (int y = 0; y < image.height; ++y) png_write_row(png, image.rgba.data() + y * row);
+    png_write_end(png, nullptr);
+  }
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  ok = std::fclose(file) == 0 && ok;
+  if (ok) return true;
+  std::remove(path.c_str());
+  if (error) *error = path + ": cannot write the PNG";
+  return false;
 }
 
 FrameImage readPng(const std::string& path) {

@@ -17,6 +17,10 @@ class App {
 
   Reachability reachability = Reachability::ViaLocalArea;
 
+  // The window's state, kept by its event pump: a level pauses when either changes.
+  bool windowFocused = true;
+  bool windowMinimised = false;
+
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 

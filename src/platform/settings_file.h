@@ -2,6 +2,9 @@
 // DIR/settings.db through SQLite, for the settings store only: one table
 // settings(key TEXT PRIMARY KEY, type, value) in WAL mode with synchronous=FULL, so a commit
 // that returned survives a crash or power loss and a cut-off one leaves the previous state.
+// Beside it: store_identity(file_id, commits), a random id per file whose row every commit
+// rewrites, so a -wal left from another file is told apart from this file's own; and
+// settings_aside(key, type, value, set_aside_at), rows that could not be read as their type.
 
 #include <filesystem>
 #include <map>
@@ -24,7 +27,9 @@ class SettingsFile {
     std::unique_ptr<SettingsFile> file;  // null when the file cannot be written now
     SettingMap values;                   // what the file holds, as far as it could be read
     std::vector<std::string> damage;     // a damaged file found and moved aside (or not)
+    std::vector<std::string> repairs;    // rows set aside, a table rebuilt, a foreign -wal moved
     std::string unwritable;              // why `file` is null
+    bool refused = false;                // never to be written (a symbolic link): no retries
   };
 
   // Opens the file for writing and reads it. A damaged file (not a database, corrupt,
@@ -42,10 +47,18 @@ class SettingsFile {
   // `error` says why.
   bool commit(const SettingMap& values, std::string& error);
 
+  // True when the path no longer names the file this object writes (deleted, renamed,
+  // replaced, its folder removed): commits would go to a file nobody will read.
+  bool lostFromPath() const;
+
  private:
-  SettingsFile(sqlite3* db, sqlite3_stmt* upsert) : db_(db), upsert_(upsert) {}
+  SettingsFile(sqlite3* db, sqlite3_stmt* upsert, std::filesystem::path path);
   sqlite3* db_;
   sqlite3_stmt* upsert_;
+  sqlite3_stmt* stamp_ = nullptr;
+  std::filesystem::path path_;
+  unsigned long device_ = 0;
+  unsigned long inode_ = 0;
 };
 
 }  // namespace mz

@@ -60,36 +60,72 @@ const fs::path& withFolder(const fs::path& dir) {
 // store, which commits what is left; nothing else needs to call flush.
 class FileStore final : public TableStore {
  public:
-  FileStore(const fs::path& dir, Log& log) : log_(log), lock_(withFolder(dir)) {
-    const fs::path path = dir / "settings.db";
-    SettingsFile::Opened opened = SettingsFile::open(path, true);
+  FileStore(const fs::path& dir, Log& log) : log_(log), path_(dir / "settings.db"), lock_(withFolder(dir)) {
+    if (!lock_.held()) {
+      log_.error("settings store: " + lock_.problem() + "; without the lock another game could write " +
+                 path_.string() + " at the same time, so this session's changes are not saved");
+      readWithoutWriting();
+      return;
+    }
+    SettingsFile::Opened opened = SettingsFile::open(path_, true);
     for (const std::string& damage : opened.damage) log_.error("settings store: " + damage);
+    for (const std::string& repair : opened.repairs) log_.error("settings store: " + repair);
+    if (opened.refused) {
+      log_.error("settings store: " + opened.unwritable + "; this session's changes are not saved");
+      return;
+    }
     if (!opened.file) log_.error("settings store: " + opened.unwritable + kRetryNote);
-    for (auto& [key, value] : opened.values) table_.load(key, std::move(value));
-    writer_ = std::make_unique<SettingsWriter>(path, std::move(opened.file));
+    for (const auto& [key, value] : opened.values) table_.load(key, value);
+    writer_ = std::make_unique<SettingsWriter>(path_, std::move(opened.file), std::move(opened.values));
   }
 
   ~FileStore() override {
     FileStore::flush();
+    if (!writer_) {
+      if (!unwritten_.empty())
+        log_.error("settings store: " + std::to_string(unwritten_.size()) + " changed settings could not be saved to " +
+                   path_.string());
+      return;
+    }
     writer_->stop();
     passReports();
   }
 
   void endFrame() override {
-    if (table_.hasDirty()) {
+    if (!table_.hasDirty()) {
+    } else if (writer_) {
       table_.takeDirty([this](const SettingsTable::Entry& e) { outgoing_.push_back({e.key, e.value}); });
       writer_->submit(outgoing_);
+    } else {
+      table_.takeDirty([this](const SettingsTable::Entry& e) { unwritten_.insert_or_assign(e.key, e.value); });
     }
-    if (writer_->hasReports()) passReports();
+    if (writer_ && writer_->hasReports()) passReports();
   }
 
   void flush() override {
     endFrame();
+    if (!writer_) return;
     writer_->flush();
     passReports();
   }
 
+  Unsaved unsaved() const override { return {writer_ ? writer_->unsavedCount() : unwritten_.size(), path_}; }
+
  private:
+  // Without the lock the file is only read, and never through its -wal's writer path.
+  void readWithoutWriting() {
+    std::error_code ec;
+    if (!fs::exists(path_, ec)) return;
+    const fs::path scratch = fs::temp_directory_path(ec) / ("mazeroll-unlocked-" + std::to_string(getpid()));
+    fs::create_directories(scratch, ec);
+    for (const char* suffix : {"", "-wal"})
+      if (fs::exists(path_.string() + suffix, ec)) fs::copy_file(path_.string() + suffix, scratch / (std::string("settings.db") + suffix), ec);
+    SettingsFile::Opened opened = SettingsFile::open(scratch / "settings.db", true);
+    opened.file.reset();
+    for (const auto& [key, value] : opened.values) table_.load(key, value);
+    fs::remove_all(scratch, ec);
+  }
+
   void passReports() {
     writer_->takeReports(reports_);
     for (const Log::Line& line : reports_) {
@@ -100,10 +136,12 @@ class FileStore final : public TableStore {
   }
 
   Log& log_;  // outlives the store: the last reports reach it from the destructor
+  const fs::path path_;
   FolderLock lock_;
-  std::unique_ptr<SettingsWriter> writer_;
+  std::unique_ptr<SettingsWriter> writer_;  // null when this session may not write
   SettingsWriter::Batch outgoing_;
   std::vector<Log::Line> reports_;
+  SettingMap unwritten_;  // changes of a session that may not write
 };
 
 }  // namespace

@@ -26,7 +26,9 @@ class SettingsStore {
   virtual ~SettingsStore() = default;
 
   // Opens (or creates) DIR/settings.db. A corrupt file is moved aside, kept, and the store
-  // starts empty; an unwritable folder keeps values in memory and says so once.
+  // starts empty; an unwritable folder keeps values in memory and says so once. A folder that
+  // cannot be locked, or a settings.db that is a symbolic link, is read-only for the session:
+  // values stay in memory, never written, and the log says so.
   // Throws StoreLockedError when another live process has the folder.
   static std::unique_ptr<SettingsStore> open(const std::filesystem::path& dir, Log& log);
   // A store that never touches a disk (tests, benchmarks).
@@ -42,6 +44,14 @@ class SettingsStore {
   virtual void endFrame() = 0;
   // Commits everything now and waits for it (quit, SIGTERM, tests).
   virtual void flush() = 0;
+
+  // After flush(): the changed values that are not on disk and the file they were meant for.
+  // A count above zero is what quitting now loses.
+  struct Unsaved {
+    std::size_t count = 0;
+    std::filesystem::path file;
+  };
+  virtual Unsaved unsaved() const { return {}; }
 };
 
 // Where the store lives: $XDG_DATA_HOME/mazeroll, else ~/.local/share/mazeroll.

@@ -14,8 +14,9 @@ constexpr auto kRetryDelay = std::chrono::seconds(3);
 
 }  // namespace
 
-SettingsWriter::SettingsWriter(std::filesystem::path path, std::unique_ptr<SettingsFile> file)
-    : path_(std::move(path)), file_(std::move(file)), failing_(!file_), thread_([this] { run(); }) {}
+SettingsWriter::SettingsWriter(std::filesystem::path path, std::unique_ptr<SettingsFile> file, SettingMap record)
+    : path_(std::move(path)), file_(std::move(file)), record_(std::move(record)), failing_(!file_),
+      thread_([this] { run(); }) {}
 
 void SettingsWriter::stop() {
   if (!thread_.joinable()) return;
@@ -25,8 +26,8 @@ void SettingsWriter::stop() {
   }
   wake_.notify_one();
   thread_.join();
-  if (!unsaved_.empty())
-    report(Log::Level::Error, "settings store: " + std::to_string(unsaved_.size()) +
+  if (const std::size_t lost = unsavedCount_.load())
+    report(Log::Level::Error, "settings store: " + std::to_string(lost) +
                                   " changed settings could not be saved to " + path_.string());
 }
 
@@ -71,7 +72,7 @@ void SettingsWriter::run() {
   const auto urgent = [&] { return stop_ || flushRequested_ != flushServed_; };
   for (;;) {
     if (!urgent()) {
-      if (pending_.empty() && unsaved_.empty()) {
+      if (pending_.empty() && unsaved_.empty() && !writeAll_) {
         idle_ = true;
         wake_.wait(lock, [&] { return urgent() || !pending_.empty(); });
         idle_ = false;
@@ -86,7 +87,13 @@ void SettingsWriter::run() {
     // Batches are whole frames, so the file only ever holds the state at the end of a frame.
     for (Change& c : batch) unsaved_.insert_or_assign(std::move(c.key), std::move(c.value));
     batch.clear();
-    if (!unsaved_.empty()) commitUnsaved();
+    // A file lost while nothing changed is found at the latest when the game quits.
+    if (!unsaved_.empty() || writeAll_ || ((stopping || serving != flushServed_) && file_ && file_->lostFromPath()))
+      commitUnsaved();
+    std::size_t atRisk = unsaved_.size();
+    if (writeAll_)
+      for (const auto& entry : record_) atRisk += unsaved_.count(entry.first) ? 0 : 1;
+    unsavedCount_.store(atRisk);
 
     lock.lock();
     flushServed_ = serving;
@@ -97,6 +104,13 @@ void SettingsWriter::run() {
 
 void SettingsWriter::commitUnsaved() {
   std::string error;
+  if (file_ && file_->lostFromPath()) {
+    // SQLite would go on writing the unlinked file; its -wal goes with it when it closes.
+    file_.reset();
+    writeAll_ = true;
+    report(Log::Level::Info, "settings store: " + path_.string() +
+                                 " was deleted or replaced while the game ran; writing all settings to a new file there");
+  }
   if (!file_) {
     std::error_code ec;
     std::filesystem::create_directories(path_.parent_path(), ec);  // failure shows in the open
@@ -106,8 +120,15 @@ void SettingsWriter::commitUnsaved() {
     error = opened.unwritable;
   }
   if (file_) {
-    if (file_->commit(unsaved_, error)) {
+    SettingMap whole;
+    if (writeAll_) {
+      whole = record_;
+      for (const auto& [key, value] : unsaved_) whole.insert_or_assign(key, value);
+    }
+    if (file_->commit(writeAll_ ? whole : unsaved_, error)) {
+      for (auto& [key, value] : unsaved_) record_.insert_or_assign(key, std::move(value));
       unsaved_.clear();
+      writeAll_ = false;
       if (failing_) report(Log::Level::Info, "settings store: saving to " + path_.string() + " works again");
       failing_ = false;
       return;

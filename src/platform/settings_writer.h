@@ -2,8 +2,10 @@
 // The settings store's own thread: commits the changes handed to it, off the frame loop.
 // Changes that arrive during a commit or within the gathering delay join the next
 // transaction; after a failed commit everything unsaved is kept and tried again later.
-// The thread never touches the game's Log (it is not thread-safe): its reports wait for the
-// owner to collect them on the main thread.
+// Before each commit it checks that the path still names its file; a file deleted or replaced
+// under it (or its folder) is reopened at the path and given the whole record, not just the
+// changes. The thread never touches the game's Log (it is not thread-safe): its reports wait
+// for the owner to collect them on the main thread.
 
 #include <atomic>
 #include <condition_variable>
@@ -29,7 +31,8 @@ class SettingsWriter {
   using Batch = std::vector<Change>;
 
   // `file` is null when the file could not be opened for writing; the owner has said so.
-  SettingsWriter(std::filesystem::path path, std::unique_ptr<SettingsFile> file);
+  // `record` is what the file held when it was read.
+  SettingsWriter(std::filesystem::path path, std::unique_ptr<SettingsFile> file, SettingMap record);
   // Makes one last attempt at whatever is unsaved and stops the thread; reports stay
   // collectable. The destructor stops it too.
   void stop();
@@ -43,6 +46,10 @@ class SettingsWriter {
   // Returns once everything submitted so far is committed, or has failed once.
   void flush();
 
+  // Changes not on disk as of the last attempt; after flush(), what quitting now would lose.
+  std::size_t unsavedCount() const { return unsavedCount_.load(); }
+  const std::filesystem::path& path() const { return path_; }
+
   bool hasReports() const { return hasReports_.load(std::memory_order_relaxed); }
   void takeReports(std::vector<Log::Line>& out);
 
@@ -55,7 +62,10 @@ class SettingsWriter {
   const std::filesystem::path path_;
   std::unique_ptr<SettingsFile> file_;
   SettingMap unsaved_;
+  SettingMap record_;    // everything on disk: what a replacement file must be given
+  bool writeAll_ = false;  // the file was lost from its path: the next commit writes the record
   bool failing_;
+  std::atomic<std::size_t> unsavedCount_{0};
 
   std::mutex mutex_;
   std::condition_variable wake_;

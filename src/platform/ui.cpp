@@ -1,5 +1,6 @@
 #include "platform/ui.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine.h"
@@ -82,6 +83,7 @@ UiFrame uiFrameOf(const Object& object) {
 float Canvas::scaleFactor() const {
   const Vec2 screen = engine().screenSize();
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+  if (expand) return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
   // Blending the logarithms keeps a screen twice as wide and half as high at scale 1 for a
   // match of 0.5, which a linear blend would not.
   const double logWidth = std::log2(double(screen.x) / referenceResolution.x);

@@ -27,6 +27,11 @@ class Canvas : public Component {
  public:
   Vec2 referenceResolution{1280, 720};
   float matchWidthOrHeight = 0.5f;  // 0 = scale with width, 1 = with height (log blend)
+  // Instead of the blend, scale by the smaller of width and height, so that the whole reference
+  // resolution stays in view on any shape of screen (portrait included).
+  bool expand = false;
+  // Keys and game pads can move the focus over its controls (menus and panels, not the HUD).
+  bool navigable = false;
   int sortOrder = 0;
 
   bool hasMoments() const override { return false; }
@@ -116,6 +121,7 @@ class HorizontalLayoutGroup : public Component {
   float paddingLeft = 0;
   // Places the children left to right from the padding, each at its width plus spacing.
   void lateUpdate() override;
+  bool runsWhilePaused() const override { return true; }
 };
 
 // A horizontally scrolling strip: drag with inertia, and the mouse wheel, move `content`'s
@@ -135,8 +141,11 @@ class ScrollRect : public Component {
   void onUiDrag(const PointerEvent& e) override;
   void onUiRelease(const PointerEvent& e) override;
   void update() override;
+  bool runsWhilePaused() const override { return true; }
   // Wheel steps: positive (away from the player) moves the content right, towards its start.
   void scroll(float steps);
+  // Moves the content so that a rectangle inside it (screen pixels) is in view.
+  void reveal(const Rect& screenRect);
   float velocity() const { return velocity_; }
   bool dragging() const { return dragging_; }
 

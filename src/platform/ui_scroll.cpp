@@ -65,6 +65,18 @@ void ScrollRect::scroll(float steps) {
   moveContent(steps * wheelStep);
 }
 
+void ScrollRect::reveal(const Rect& r) {
+  const Rect view = uiFrameOf(object()).screenRect();
+  const float unit = content ? uiParentFrameOf(*content).scale.x : 0;
+  if (unit == 0) return;
+  const float margin = std::min(view.size.x * 0.05f, 24 * unit);
+  float dx = 0;  // screen pixels
+  if (r.min.x < view.min.x + margin) dx = view.min.x + margin - r.min.x;
+  else if (r.max().x > view.max().x - margin) dx = view.max().x - margin - r.max().x;
+  velocity_ = 0;
+  if (dx != 0) moveContent(dx / unit);
+}
+
 void ScrollRect::update() {
   auto* rt = content ? content->getComponent<RectTransform>() : nullptr;
   const float dt = engine().time().deltaTime;

@@ -156,6 +156,7 @@ void UiSystem::pointerEvents() {
     }
   }
   if (in.wheel() != 0) wheel(in.pointerPosition(), in.wheel());
+  if (button_ < 0) navigate();
 }
 
 void UiSystem::press(Vec2 at, int button) {
@@ -166,17 +167,7 @@ void UiSystem::press(Vec2 at, int button) {
   handler_ = {};
   strip_ = {};
   if (Object* hit = elementAt(at)) {
-    Object* handler = handlerOf(*hit);
-    Object& pressed = *pressedObjectOf(*hit);
-    pressed_ = pressed.handle();
-    const PointerEvent e = event(at);
-    if (handler) {
-      handler_ = handler->handle();
-      if (!handler->getComponent<ScrollRect>())
-        if (ScrollRect* strip = stripAbove(*handler)) strip_ = strip->handle();
-      eachHandler(*handler, [&](Component& c) { c.onUiPress(e); });
-    }
-    eachComponent(pressed, [](Component& c) { c.onPointerDown(); });
+    pressObject(*hit, at);
     return;
   }
   Object* cameraObject = scene_.mainCamera();
@@ -186,6 +177,20 @@ void UiSystem::press(Vec2 at, int button) {
   if (!hit || !hit->object) return;
   pressed_ = hit->object->handle();
   eachComponent(*hit->object, [](Component& c) { c.onPointerDown(); });
+}
+
+void UiSystem::pressObject(Object& hit, Vec2 at) {
+  Object* handler = handlerOf(hit);
+  Object& pressed = *pressedObjectOf(hit);
+  pressed_ = pressed.handle();
+  const PointerEvent e = event(at);
+  if (handler) {
+    handler_ = handler->handle();
+    if (!handler->getComponent<ScrollRect>())
+      if (ScrollRect* strip = stripAbove(*handler)) strip_ = strip->handle();
+    eachHandler(*handler, [&](Component& c) { c.onUiPress(e); });
+  }
+  eachComponent(pressed, [](Component& c) { c.onPointerDown(); });
 }
 
 void UiSystem::move(Vec2 to) {
@@ -235,6 +240,105 @@ void UiSystem::wheel(Vec2 at, float steps) {
       strip->scroll(steps);
       return;
     }
+}
+
+// --- keyboard and game-pad focus ---
+
+namespace {
+
+bool isFocusable(const Object& o) {
+  if (!isTarget(o) || isLooksOnly(o) || o.getComponent<Canvas>() || o.getComponent<ScrollRect>() ||
+      o.getComponent<DragArea>() || o.getComponent<OnScreenStick>())
+    return false;
+  const Button* button = o.getComponent<Button>();
+  return !button || button->interactable;
+}
+
+void collectFocusable(Object& o, std::vector<Object*>& out) {
+  if (!o.activeSelf()) return;
+  if (isFocusable(o)) out.push_back(&o);
+  for (const auto& child : o.children()) collectFocusable(*child, out);
+}
+
+}  // namespace
+
+std::vector<Object*> UiSystem::focusable() const {
+  const std::vector<Canvas*> canvases = canvasesInDrawOrder();
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    if (!(*it)->navigable) continue;
+    std::vector<Object*> out;
+    collectFocusable((*it)->object(), out);
+    if (!out.empty()) return out;
+  }
+  return {};
+}
+
+void UiSystem::navigate() {
+  const Input& in = scene_.engine().input();
+  const bool up = in.keyDown(Key::Up) || in.padDown(PadButton::DpadUp);
+  const bool down = in.keyDown(Key::Down) || in.padDown(PadButton::DpadDown);
+  const bool left = in.keyDown(Key::Left) || in.padDown(PadButton::DpadLeft);
+  const bool right = in.keyDown(Key::Right) || in.padDown(PadButton::DpadRight);
+  const bool tab = in.keyDown(Key::Tab);
+  const bool activate = in.keyDown(Key::Enter) || in.padDown(PadButton::A);
+  if (!(up || down || left || right || tab || activate)) return;
+  const std::vector<Object*> controls = focusable();
+  Object* current = focused_.get();
+  if (current && std::find(controls.begin(), controls.end(), current) == controls.end()) current = nullptr;
+  if (!current) {
+    // The first key shows where the focus is before it moves or presses anything.
+    focus(controls.empty() ? nullptr : controls.front());
+    return;
+  }
+  if (activate) return activateFocused();
+  if (tab) {
+    const bool back = in.key(Key::LeftShift) || in.key(Key::RightShift);
+    const auto at = std::find(controls.begin(), controls.end(), current) - controls.begin();
+    const auto n = static_cast<long>(controls.size());
+    return focus(controls[static_cast<size_t>((at + (back ? n - 1 : 1)) % n)]);
+  }
+  moveFocus({right ? 1.0f : left ? -1.0f : 0.0f, up ? 1.0f : down ? -1.0f : 0.0f});
+}
+
+// The nearest control whose centre lies in `direction`, straying off its axis counting double.
+void UiSystem::moveFocus(Vec2 direction) {
+  Object* current = focused_.get();
+  const Vec2 from = uiFrameOf(*current).screenRect().center();
+  Object* best = nullptr;
+  float bestScore = 0;
+  for (Object* o : focusable()) {
+    if (o == current) continue;
+    const Vec2 d = uiFrameOf(*o).screenRect().center() - from;
+    const float along = glm::dot(d, direction);
+    if (along <= 1) continue;
+    const float across = std::abs(direction.x != 0 ? d.y : d.x);
+    const float score = along + 2 * across;
+    if (!best || score < bestScore) {
+      best = o;
+      bestScore = score;
+    }
+  }
+  if (best) focus(best);
+}
+
+void UiSystem::focus(Object* o) {
+  focused_ = o ? o->handle() : Handle<Object>{};
+  if (!o) return;
+  if (ScrollRect* strip = stripAbove(*o)) strip->reveal(uiFrameOf(*o).screenRect());
+}
+
+// The same as a tap at the control's centre.
+void UiSystem::activateFocused() {
+  Object& o = *focused_.get();
+  const Vec2 at = uiFrameOf(o).screenRect().center();
+  button_ = 0;
+  pressPosition_ = lastPosition_ = at;
+  stripDragging_ = false;
+  pressed_ = {};
+  handler_ = {};
+  strip_ = {};
+  pressObject(o, at);
+  release(at);
 }
 
 }  // namespace mz

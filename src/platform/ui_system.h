@@ -12,6 +12,9 @@
 //     button still under it;
 //   - the wheel scrolls the strip under the pointer.
 // Pointer button 0 (touch) or 1 presses; one press at a time.
+// Keys and game pads move a visible focus over the controls of the topmost navigable canvas
+// that has any (arrows, Tab, D-pad), scroll a strip to show the focused
+// control, and Enter or a pad's A presses it as a tap at its centre would.
 
 #include <vector>
 
@@ -35,9 +38,18 @@ class UiSystem : public SceneSystem {
   std::vector<Canvas*> canvasesInDrawOrder() const;
   // The object the pointer holds (a UI element or a 3D object), or null.
   Object* pressed() const { return pressed_.get(); }
+  // The control that has the keyboard and game-pad focus, or null.
+  Object* focused() const { return focused_.get(); }
+  // The controls focus can move over now, in scene order.
+  std::vector<Object*> focusable() const;
 
  private:
+  void navigate();
+  void moveFocus(Vec2 direction);
+  void focus(Object* o);
+  void activateFocused();
   void press(Vec2 at, int button);
+  void pressObject(Object& hit, Vec2 at);
   void move(Vec2 to);
   void release(Vec2 at);
   void wheel(Vec2 at, float steps);
@@ -51,6 +63,7 @@ class UiSystem : public SceneSystem {
   bool stripDragging_ = false;
   Vec2 pressPosition_{0};
   Vec2 lastPosition_{0};
+  Handle<Object> focused_;
 };
 
 }  // namespace mz

@@ -11,6 +11,7 @@
 
 #include "platform/engine.h"
 #include "platform/renderer_ui.h"
+#include "platform/window_x11.h"
 
 namespace mz {
 namespace {
@@ -111,8 +112,13 @@ float stickValue(Sint16 raw) {
 struct Window::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
+  bool fullscreen = false;
+  bool vsync = false;
+  bool offscreen = false;
+  bool x11 = false;
   std::map<SDL_JoystickID, SDL_GameController*> pads;
   std::optional<SDL_FingerID> finger;  // the one finger that acts as the pointer
+  GLsync lastFrame = nullptr;          // fence behind the last swapped frame
 
   Vec2 windowSize() const {
     int w = 0, h = 0;
@@ -141,17 +147,59 @@ struct Window::Impl {
     engine.input().queue({type, Key::Count, button, at});
   }
 
+  // The window's own keys; true when the key was one of them.
+  bool windowKey(Engine& engine, const SDL_KeyboardEvent& k) {
+    Preferences& p = engine.preferences();
+    const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
+    if (k.keysym.sym == SDLK_F11 || (alt && (k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER))) {
+      if (k.type == SDL_KEYDOWN && !k.repeat) p.fullscreen = !p.fullscreen;
+    } else if (k.keysym.sym == SDLK_F3) {
+      if (k.type == SDL_KEYDOWN && !k.repeat) p.showFps = !p.showFps;
+    } else {
+      return false;
+    }
+    p.save(engine.store());
+    return true;
+  }
+
+  void windowEvent(Engine& engine, const SDL_WindowEvent& w) {
+    App& app = engine.app();
+    Preferences& p = engine.preferences();
+    switch (w.event) {
+      case SDL_WINDOWEVENT_CLOSE: app.quit(); break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED: app.windowFocused = true; break;
+      case SDL_WINDOWEVENT_FOCUS_LOST: app.windowFocused = false; break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+      case SDL_WINDOWEVENT_HIDDEN: app.windowMinimised = true; break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_MAXIMIZED: app.windowMinimised = false; break;
+      case SDL_WINDOWEVENT_MOVED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (!fullscreen && !(SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED))) {
+          SDL_GetWindowPosition(window, &p.windowX, &p.windowY);
+          SDL_GetWindowSize(window, &p.windowWidth, &p.windowHeight);
+          p.save(engine.store());
+        }
+        break;
+      default: break;
+    }
+  }
+
   void handle(Engine& engine, const SDL_Event& e) {
     Input& in = engine.input();
     using T = InputEvent::Type;
     switch (e.type) {
       case SDL_QUIT: engine.app().quit(); break;
-      case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) engine.app().quit();
-        break;
+      case SDL_WINDOWEVENT: windowEvent(engine, e.window); break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
+        if (windowKey(engine, e.key)) break;
         if (e.key.repeat) break;
+        if (engine.ads().showing()) {  // Escape is the advertisement's close control too
+          if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) engine.ads().closeShowing();
+          break;
+        }
         if (auto k = keyOf(e.key.keysym.sym)) in.queue({e.type == SDL_KEYDOWN ? T::KeyDown : T::KeyUp, *k});
         break;
       case SDL_MOUSEMOTION:
@@ -214,11 +262,20 @@ struct Window::Impl {
 };
 
 Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
+  const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
   // Without a display SDL would try Wayland and X first and fail noisily.
   if (options.offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as finger events
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_InitSubSystem(kSubsystems) != 0) throw std::runtime_error(std::string("no video: ") + SDL_GetError());
+  if (SDL_InitSubSystem(kSubsystems) != 0)
+    throw std::runtime_error(std::string("no display (") + SDL_GetError() + "); run with --offscreen or --headless");
+  // Without a display SDL falls back to drivers that show nothing: say so instead of playing
+  // to no one.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!options.offscreen && !driverChosen && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
+    SDL_QuitSubSystem(kSubsystems);
+    throw std::runtime_error("no display to open a window on (DISPLAY and WAYLAND_DISPLAY unset?); run with --offscreen or --headless");
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -226,8 +283,10 @@ Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   options.width, options.height, flags);
+  const int x = options.position ? static_cast<int>(options.position->x) : SDL_WINDOWPOS_CENTERED;
+  const int y = options.position ? static_cast<int>(options.position->y) : SDL_WINDOWPOS_CENTERED;
+  impl_->window = SDL_CreateWindow(options.title.c_str(), x, y, options.width, options.height, flags);
+  impl_->fullscreen = options.fullscreen;
   if (!impl_->window) {
     const std::string error = SDL_GetError();
     SDL_QuitSubSystem(kSubsystems);
@@ -241,11 +300,19 @@ Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
     SDL_QuitSubSystem(kSubsystems);
     throw std::runtime_error("no OpenGL 3.3 core context: " + error);
   }
-  SDL_GL_SetSwapInterval(options.vsync && !options.offscreen ? 1 : 0);
+  impl_->x11 = driver == "x11";
+  if (impl_->x11) watchX11WindowLoss();
+  impl_->offscreen = options.offscreen;
+  impl_->vsync = options.vsync && !options.offscreen;
+  SDL_GL_SetSwapInterval(impl_->vsync ? 1 : 0);
 }
 
 Window::~Window() {
+  if (impl_->lastFrame) glDeleteSync(impl_->lastFrame);
   for (auto& [id, pad] : impl_->pads) SDL_GameControllerClose(pad);
+  // A window destroyed from outside is not destroyed again: X would answer with an error
+  // that ends the process the moment SDL hands error handling back to Xlib.
+  if (impl_->x11 && x11WindowLost()) return;
   SDL_GL_DeleteContext(impl_->context);
   SDL_DestroyWindow(impl_->window);
   SDL_QuitSubSystem(kSubsystems);
@@ -254,11 +321,37 @@ Window::~Window() {
 void Window::pumpEvents(Engine& engine) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) impl_->handle(engine, e);
+  if (impl_->x11 && (x11WindowLost() || !x11WindowAlive(impl_->window))) engine.app().quit();
+}
+
+bool Window::waitEvents(Engine& engine, int ms) {
+  SDL_Event e;
+  const bool any = SDL_WaitEventTimeout(&e, ms) != 0;
+  if (any) impl_->handle(engine, e);
+  pumpEvents(engine);
+  return any;
+}
+
+void Window::apply(const Preferences& p) {
+  if (p.fullscreen != impl_->fullscreen) {
+    impl_->fullscreen = p.fullscreen;
+    SDL_SetWindowFullscreen(impl_->window, p.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
+  if (!impl_->offscreen && p.vsync != impl_->vsync && SDL_GL_SetSwapInterval(p.vsync ? 1 : 0) == 0) impl_->vsync = p.vsync;
 }
 
 Vec2 Window::drawableSize() const { return impl_->drawable(); }
 
-void Window::swap() { SDL_GL_SwapWindow(impl_->window); }
+void Window::swap() {
+  SDL_GL_SwapWindow(impl_->window);
+  // Waiting for the frame before this one keeps at most two frames in the driver: without it
+  // a software driver under load queues frame after frame, and its memory with them.
+  if (impl_->lastFrame) {
+    glClientWaitSync(impl_->lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+    glDeleteSync(impl_->lastFrame);
+  }
+  impl_->lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
 
 std::string Window::glDescription() const {
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));

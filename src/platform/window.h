@@ -5,9 +5,11 @@
 // bottom-left. Free of SDL and GL headers.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/math.h"
+#include "platform/settings_prefs.h"
 
 namespace mz {
 
@@ -16,6 +18,7 @@ class Engine;
 struct WindowOptions {
   int width = 1280;
   int height = 720;
+  std::optional<Vec2> position;  // screen position of the top-left corner; centred when unset
   bool fullscreen = false;
   bool offscreen = false;  // no display: SDL_VIDEODRIVER=offscreen unless already chosen
   bool vsync = true;
@@ -24,7 +27,7 @@ struct WindowOptions {
 
 class Window {
  public:
-  // Throws std::runtime_error naming what failed (no video driver, no GL 3.3 context …).
+  // Throws std::runtime_error naming what failed (no display, no GL 3.3 context …).
   explicit Window(const WindowOptions& options);
   ~Window();
   Window(const Window&) = delete;
@@ -32,7 +35,15 @@ class Window {
 
   // Queues this frame's events into engine.input(). Closing the window asks the app to quit.
   // While an advertisement shows, presses go to its close button and not to the game.
+  // F11 and Alt+Enter toggle fullscreen, F3 the frame counter, in the engine's preferences;
+  // the window's place and size are kept there while it is not fullscreen.
   void pumpEvents(Engine& engine);
+  // Sleeps until an event arrives or `ms` pass, then pumps; false when none came. The loop
+  // while minimised, and between the frames of a paused game, which draws again only when
+  // something happens.
+  bool waitEvents(Engine& engine, int ms);
+  // Brings fullscreen and vsync in line with the preferences.
+  void apply(const Preferences& preferences);
   // The framebuffer size in pixels (larger than the window's size on high-DPI screens).
   Vec2 drawableSize() const;
   void swap();

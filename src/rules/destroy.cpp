@@ -1,5 +1,7 @@
 #include "rules/destroy.h"
 
+#include "menus/notice.h"
+
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "rules/hp.h"
@@ -36,7 +38,10 @@ void destroy::Playreklama() {
 }
 
 void destroy::addmaneu() {
-  if (Score::coin < kContinuePrice) return;
+  if (Score::coin < kContinuePrice) {
+    Notice::say(scene(), "Not enough coins to continue");
+    return;
+  }
   Score::coin -= kContinuePrice;
   revive();
 }

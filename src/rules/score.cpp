@@ -23,7 +23,7 @@ void Score::start() { loadRecord(engine().store()); }
 void Score::update() {
   SettingsStore& store = engine().store();
   store.setInt(kRecordKeys[0].key, Score_Level);
-  if (txt) txt->text = "Scrore: " + std::to_string(Score_Level);
+  if (txt) txt->text = "Score: " + std::to_string(Score_Level);
   for (size_t i = 1; i < kRecordKeys.size(); ++i) store.setInt(kRecordKeys[i].key, *kRecordKeys[i].field);
   if (txt2) txt2->text = std::to_string(coin);
 }

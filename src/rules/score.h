@@ -21,7 +21,7 @@ class Score : public Component {
   // bought, so b[0], b[1] and b[21] are never stored.
   static inline std::array<int, 31> b{};
 
-  Text* txt = nullptr;   // "Scrore: " and Score_Level
+  Text* txt = nullptr;   // "Score: " and Score_Level
   Text* txt2 = nullptr;  // the coin count
   bool onDeath = false;
   float timer = 0;

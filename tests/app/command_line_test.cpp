@@ -16,13 +16,15 @@ namespace {
 test::GameRun runGame(const std::string& args) { return test::runGame(MAZEROLL_BIN, args); }
 
 TEST(Options, ParseWhatThePlayerTypes) {
-  const Options o = parseOptions({"--headless", "--scene", "level7", "--frames", "30", "--seed", "4", "--size", "800x600"});
+  const Options o = parseOptions({"--headless", "--scene", "level7", "--frames", "30", "--seed", "4", "--size", "800x600",
+                                  "--language", "de"});
   EXPECT_EQ(o.mode, Options::Mode::Headless);
   EXPECT_EQ(o.scene, "level7");
   EXPECT_EQ(o.frames, 30);
   EXPECT_EQ(o.seed, 4u);
   EXPECT_EQ(o.width, 800);
   EXPECT_EQ(o.height, 600);
+  EXPECT_EQ(o.language, "de");
 }
 
 TEST(Options, RejectBadInputNamingTheOption) {
@@ -34,6 +36,10 @@ TEST(Options, RejectBadInputNamingTheOption) {
       {{"--seed", "-1"}, "--seed"},
       {{"--size", "big"}, "--size"},
       {{"--scene", "../../etc/passwd"}, "--scene"},
+      {{"--size", "100000x100000"}, "at most 8192"},
+      {{"--size", "8193x600"}, "at most 8192"},
+      {{"--data-dir", ""}, "--data-dir needs a folder"},
+      {{"--data-dir", "/etc/hostname"}, "'/etc/hostname' is a file"},
   };
   for (const auto& [args, named] : cases) {
     try {
@@ -61,6 +67,48 @@ TEST(CommandLine, HelpBadFlagsAndUnknownScenes) {
 
   const test::GameRun runs = runGame("--headless --frames 5 --scene glav --data-dir " + data.string());
   EXPECT_EQ(runs.code, 0) << runs.output;
+  std::filesystem::remove_all(data);
+}
+
+// Progress that cannot reach the disk is not a quiet success: the last line says what is lost.
+TEST(CommandLine, ChangesThatCouldNotBeSavedEndWithAnErrorCode) {
+  const auto data = std::filesystem::temp_directory_path() / ("mazeroll-lost-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(data);
+  std::filesystem::create_symlink("/dev/null", data / "settings.db");
+  const test::GameRun run = runGame("--headless --frames 5 --scene Menu --data-dir " + data.string());
+  EXPECT_EQ(run.code, 4) << run.output;
+  std::string last = run.output.substr(0, run.output.size() - 1);
+  last = last.substr(last.rfind('\n') + 1);
+  EXPECT_TRUE(last.starts_with("mazeroll: ")) << last;
+  EXPECT_NE(last.find("could not be saved to " + (data / "settings.db").string()), std::string::npos) << last;
+  std::filesystem::remove_all(data);
+}
+
+// Closing the terminal ends the game as SIGTERM does: the last frame's progress is on disk.
+TEST(CommandLine, HangUpCommitsTheLastChanges) {
+  const auto data = std::filesystem::temp_directory_path() / ("mazeroll-hup-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  const std::string command = std::string(MAZEROLL_BIN) + " --headless --scene level1 --autoplay --seed 3 --data-dir " +
+                              data.string() + " >/dev/null 2>&1 & pid=$!; sleep 3; kill -HUP $pid; wait $pid";
+  EXPECT_EQ(WEXITSTATUS(std::system(("bash -c '" + command + "'").c_str())), 0);
+  EXPECT_TRUE(std::filesystem::exists(data / "settings.db"));
+  EXPECT_FALSE(std::filesystem::exists(data / "settings.db-wal"));  // closed cleanly, not killed
+  std::filesystem::remove_all(data);
+}
+
+TEST(CommandLine, VersionAndLanguage) {
+  const test::GameRun version = runGame("--version");
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.output, "mazeroll " MAZEROLL_VERSION "\n");
+
+  const auto data = std::filesystem::temp_directory_path() / ("mazeroll-language-" + std::to_string(::getpid()));
+  const test::GameRun unknown = runGame("--headless --frames 2 --language xx --data-dir " + data.string());
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_NE(unknown.output.find("no translation for --language 'xx' (there are: en, de, ru)"), std::string::npos) << unknown.output;
+  for (const char* code : {"en", "de", "ru"}) {
+    const test::GameRun runs = runGame("--headless --frames 2 --language " + std::string(code) + " --data-dir " + data.string());
+    EXPECT_EQ(runs.code, 0) << code << ": " << runs.output;
+  }
   std::filesystem::remove_all(data);
 }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/log.h"
+#include "platform/settings_file.h"
 
 extern char** environ;
 
@@ -89,6 +91,7 @@ class Child {
   }
   void writeLine(const std::string& line) { (void)!write(toChild_, (line + "\n").data(), line.size() + 1); }
   void kill9() { kill(pid_, SIGKILL); }
+  void hangUp() { kill(pid_, SIGHUP); }
   // The exit code, or minus the signal that ended it.
   int wait() {
     int status = 0;
@@ -195,18 +198,34 @@ TEST(SettingsStoreFile, SurvivesKillsWithWholeFrames) {
   int onDisk = 0;
   for (int kill = 0; kill < kills; ++kill) {
     int acknowledged = onDisk;
+    // Every fifth game is ended by SIGHUP (its terminal closed): it commits its last frame.
+    const bool hangUp = kill % 5 == 2;
+    std::optional<int> lastFrame;
     {
       Child game({STORE_HELPER, "write", dir.path});
       // Every tenth game lives long enough to commit even on a slow or loaded machine.
       const int lifeUs = kill % 10 == 9 ? 200000 : delayUs(random);
       std::this_thread::sleep_for(std::chrono::microseconds(lifeUs));
-      game.kill9();
+      if (hangUp) game.hangUp();
+      else game.kill9();
       std::istringstream acks(game.readAll());
       for (std::string line; std::getline(acks, line);) {
+        if (hangUp && line.starts_with("final ")) {
+          lastFrame = std::stoi(line.substr(6));
+          continue;
+        }
         ASSERT_EQ(line.find_first_not_of("0123456789"), std::string::npos) << line;
         if (!line.empty()) acknowledged = std::stoi(line);
       }
-      ASSERT_EQ(game.wait(), -SIGKILL);
+      const int code = game.wait();
+      // A hang-up before the handler is in place ends the process as SIGHUP does by default.
+      if (hangUp && code != -SIGHUP) {
+        ASSERT_EQ(code, 0) << "hang-up at " << kill;
+        ASSERT_TRUE(lastFrame) << "no final frame after the hang-up at " << kill;
+      }
+      if (!hangUp) {
+        ASSERT_EQ(code, -SIGKILL);
+      }
     }
     Log log;
     log.setCapture(true);
@@ -217,6 +236,9 @@ TEST(SettingsStoreFile, SurvivesKillsWithWholeFrames) {
     ASSERT_EQ(store->getInt("c", 0), a) << "torn frame after kill " << kill;
     ASSERT_EQ(store->getString("s", "0"), std::to_string(a)) << "torn frame after kill " << kill;
     ASSERT_GE(a, acknowledged) << "lost a committed frame at kill " << kill;
+    if (lastFrame) {
+      ASSERT_EQ(a, *lastFrame) << "the hang-up at " << kill << " lost its last frame";
+    }
     ASSERT_TRUE(log.lines().empty()) << log.lines()[0].text;
     onDisk = a;
   }
@@ -346,6 +368,281 @@ TEST(SettingsStoreFile, UnwritableFolderKeepsValuesInMemoryAndTheFileIntact) {
   auto store = SettingsStore::open(data, log);
   EXPECT_EQ(store->getInt("a", 0), 4);
   EXPECT_EQ(store->getString("s", ""), "kept");
+}
+
+// Fixtures written by the sqlite3 shell, as a player's other tools would leave them.
+void sql(const fs::path& file, const std::string& statements) {
+  const std::string command = "sqlite3 '" + file.string() + "' \"" + statements + "\"";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+std::string sqlOut(const fs::path& file, const std::string& select) {
+  const std::string command = "sqlite3 '" + file.string() + "' \"" + select + "\"";
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+std::string logText(const Log& log) {
+  std::string text;
+  for (const Log::Line& line : log.lines()) text += line.text + "\n";
+  return text;
+}
+
+struct Loss {
+  const char* name;
+  std::function<void(const fs::path& dir)> apply;
+};
+void PrintTo(const Loss& loss, std::ostream* os) { *os << loss.name; }
+
+class SettingsStoreLostFile : public ::testing::TestWithParam<Loss> {};
+
+// The whole record lands in the new file, not only what changed after the loss.
+TEST_P(SettingsStoreLostFile, IsWrittenAgainInFullAtThePath) {
+  TempDir dir;
+  Log log;
+  log.setCapture(true);
+  log.setQuiet(true);
+  auto store = SettingsStore::open(dir.path, log);
+  store->setInt("Score", 12);
+  store->setString("FirstTimeRater", "no");
+  store->flush();
+  GetParam().apply(dir.path);
+  store->setInt("Score1", 30);
+  store->flush();
+  ASSERT_EQ(log.lines().size(), 1u) << logText(log);
+  EXPECT_NE(log.lines()[0].text.find("deleted or replaced"), std::string::npos) << log.lines()[0].text;
+  store.reset();
+
+  Log after;
+  auto reopened = SettingsStore::open(dir.path, after);
+  EXPECT_EQ(reopened->getInt("Score", 0), 12);
+  EXPECT_EQ(reopened->getInt("Score1", 0), 30);
+  EXPECT_EQ(reopened->getString("FirstTimeRater", ""), "no");
+  fs::remove_all(dir.path.string() + "-moved");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SettingsStoreLostFile,
+    ::testing::Values(
+        Loss{"FileDeleted",
+             [](const fs::path& d) {
+               for (const char* f : {"settings.db", "settings.db-wal", "settings.db-shm"}) fs::remove(d / f);
+             }},
+        Loss{"FolderRemoved", [](const fs::path& d) { fs::remove_all(d); }},
+        Loss{"FolderMovedAway", [](const fs::path& d) { fs::rename(d, d.string() + "-moved"); }},
+        Loss{"FileReplaced",
+             [](const fs::path& d) {
+               TempDir other;
+               Log log;
+               SettingsStore::open(other.path, log)->setInt("Score", 99);
+               fs::rename(other.path / "settings.db", d / "settings.db");
+             }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsStoreFile, FindsItsFileGoneWhenItQuitsWithNothingChanged) {
+  TempDir dir;
+  Log log;
+  log.setQuiet(true);
+  {
+    auto store = SettingsStore::open(dir.path, log);
+    store->setInt("Score", 5);
+    store->flush();
+    fs::remove(dir.path / "settings.db");
+  }
+  EXPECT_EQ(SettingsStore::open(dir.path, log)->getInt("Score", 0), 5);
+}
+
+TEST(SettingsStoreLock, NeverWritesThroughASymbolicLink) {
+  for (const char* linked : {"mazeroll.lock", "settings.db"}) {
+    SCOPED_TRACE(linked);
+    TempDir dir;
+    TempDir elsewhere;
+    const fs::path target = elsewhere.path / "precious";
+    std::ofstream(target) << "keep me";
+    fs::create_symlink(target, dir.path / linked);
+    Log log;
+    log.setCapture(true);
+    log.setQuiet(true);
+    {
+      auto store = SettingsStore::open(dir.path, log);
+      store->setInt("Score", 3);
+      store->flush();
+      EXPECT_EQ(store->unsaved().count, 1u);
+      EXPECT_EQ(store->unsaved().file, dir.path / "settings.db");
+    }
+    EXPECT_EQ(contentsOf(target), "keep me");
+    ASSERT_GE(log.lines().size(), 2u);
+    EXPECT_NE(log.lines()[0].text.find((dir.path / linked).string() + " is a symbolic link"), std::string::npos)
+        << log.lines()[0].text;
+    EXPECT_NE(log.lines().back().text.find("1 changed settings could not be saved"), std::string::npos)
+        << log.lines().back().text;
+  }
+}
+
+struct OddRow {
+  const char* key;
+  const char* type;
+  const char* value;  // as SQL
+  std::optional<SettingValue> read;  // empty: set aside
+};
+
+TEST(SettingsStoreFile, ConvertsWhatConvertsExactlyAndSetsTheRestAside) {
+  const std::vector<OddRow> rows{
+      {"Score", "int", "'54'", 54},
+      {"Score01", "int", "7.0", 7},
+      {"Score1", "int", "-3", -3},
+      {"Score2", "int", "1099511627776", std::nullopt},  // 2^40
+      {"Score3", "int", "'5 coins'", std::nullopt},
+      {"Score4", "int", "2.5", std::nullopt},
+      {"Score5", "int", "NULL", std::nullopt},
+      {"CounterRater", "string", "5", std::string("5")},
+      {"FirstTimeRater", "bool", "'no'", std::nullopt},
+  };
+  TempDir dir;
+  const fs::path file = dir.path / "settings.db";
+  std::string statements = "CREATE TABLE settings(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);";
+  for (const OddRow& r : rows)
+    statements += std::string("INSERT INTO settings VALUES('") + r.key + "', '" + r.type + "', " + r.value + ");";
+  sql(file, statements);
+
+  Log log;
+  log.setCapture(true);
+  log.setQuiet(true);
+  {
+    auto store = SettingsStore::open(dir.path, log);
+    for (const OddRow& r : rows) {
+      SCOPED_TRACE(r.key);
+      if (!r.read) EXPECT_FALSE(store->hasKey(r.key));
+      else if (const int* n = std::get_if<int>(&*r.read)) EXPECT_EQ(store->getInt(r.key, -1), *n);
+      else EXPECT_EQ(store->getString(r.key, ""), std::get<std::string>(*r.read));
+    }
+    store->setInt("Score2", 0);  // the game writes its default over the key: the odd value stays aside
+  }
+  ASSERT_EQ(log.lines().size(), 1u) << logText(log);  // told once
+  const std::string& told = log.lines()[0].text;
+  EXPECT_NE(told.find("5 stored values"), std::string::npos) << told;
+  EXPECT_NE(told.find("Score2 = int 1099511627776"), std::string::npos) << told;
+  EXPECT_NE(told.find("Score3 = int '5 coins'"), std::string::npos) << told;
+  EXPECT_EQ(sqlOut(file, "SELECT key, value FROM settings_aside ORDER BY key"),
+            "FirstTimeRater|no\nScore2|1099511627776\nScore3|5 coins\nScore4|2.5\nScore5|\n");
+
+  log.clear();
+  SettingsStore::open(dir.path, log);
+  EXPECT_TRUE(log.lines().empty()) << logText(log);
+}
+
+TEST(SettingsStoreFile, RebuildsATableOfAnotherShapeInPlace) {
+  const std::vector<std::pair<const char*, const char*>> shapes{
+      {"NoPrimaryKey", "CREATE TABLE settings(key TEXT, type TEXT, value);"
+                       "INSERT INTO settings VALUES('Score', 'int', 3), ('Score', 'int', 8), ('Score1', 'int', 40);"},
+      {"ExtraColumns", "CREATE TABLE settings(key TEXT PRIMARY KEY, type TEXT, value, note TEXT, changed INT);"
+                       "INSERT INTO settings VALUES('Score', 'int', 8, 'x', 1), ('Score1', 'int', 40, NULL, 2);"},
+  };
+  for (const auto& [name, statements] : shapes) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    sql(dir.path / "settings.db", statements);
+    Log log;
+    log.setCapture(true);
+    log.setQuiet(true);
+    {
+      auto store = SettingsStore::open(dir.path, log);
+      EXPECT_EQ(store->getInt("Score", 0), 8);
+      EXPECT_EQ(store->getInt("Score1", 0), 40);
+      store->setInt("Score2", 1);
+    }
+    ASSERT_EQ(log.lines().size(), 1u) << logText(log);
+    EXPECT_NE(log.lines()[0].text.find("rebuilt it in place"), std::string::npos) << log.lines()[0].text;
+    for (const auto& entry : fs::directory_iterator(dir.path))
+      EXPECT_FALSE(entry.path().filename().string().starts_with("settings.db.corrupt")) << entry.path();
+    auto store = SettingsStore::open(dir.path, log);
+    EXPECT_EQ(store->getInt("Score", 0), 8);
+    EXPECT_EQ(store->getInt("Score2", 0), 1);
+  }
+}
+
+// A killed game leaves its newest commit in settings.db-wal.
+void leaveWal(const fs::path& dir) {
+  Child game({STORE_HELPER, "one-frame", dir});
+  ASSERT_EQ(game.readLine(), "ended");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  game.kill9();
+  game.wait();
+  ASSERT_TRUE(fs::exists(dir / "settings.db-wal"));
+}
+
+TEST(SettingsStoreFile, NeverReplaysAWalOfAnotherFile) {
+  TempDir dir;
+  Log log;
+  log.setCapture(true);
+  log.setQuiet(true);
+  {
+    auto store = SettingsStore::open(dir.path, log);
+    store->setInt("a", 7);
+    store->setInt("mine", 1);
+  }
+  TempDir other;
+  {
+    auto store = SettingsStore::open(other.path, log);
+    store->setInt("a", 1);
+  }
+  leaveWal(other.path);  // other's file now has a = 42 in its -wal only
+  fs::copy_file(other.path / "settings.db-wal", dir.path / "settings.db-wal");
+
+  {
+    auto store = SettingsStore::open(dir.path, log);
+    EXPECT_EQ(store->getInt("a", 0), 7);
+    EXPECT_EQ(store->getInt("mine", 0), 1);
+  }
+  ASSERT_EQ(log.lines().size(), 1u) << logText(log);
+  EXPECT_NE(log.lines()[0].text.find("belonged to another file"), std::string::npos) << log.lines()[0].text;
+  bool kept = false;
+  for (const auto& entry : fs::directory_iterator(dir.path))
+    kept |= entry.path().filename().string().starts_with("settings.db-wal.foreign-");
+  EXPECT_TRUE(kept);
+
+  // Its own -wal after a kill is still replayed.
+  log.clear();
+  EXPECT_EQ(SettingsStore::open(other.path, log)->getInt("a", 0), 42);
+  EXPECT_TRUE(log.lines().empty()) << logText(log);
+}
+
+TEST(SettingsStoreFile, ReadsTheNewestCommitsFromAWalInAReadOnlyFolder) {
+  std::vector<std::string> asOtherUser;
+  if (geteuid() == 0) {
+    if (std::system("setpriv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv is not available";
+    asOtherUser = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+  }
+  TempDir root;
+  fs::permissions(root.path, fs::perms(0755));
+  const fs::path helper = root.path / "store_helper";
+  fs::copy_file(STORE_HELPER, helper);
+  fs::permissions(helper, fs::perms(0755));
+  const fs::path data = root.path / "data";
+  {
+    Log log;
+    auto store = SettingsStore::open(data, log);
+    store->setInt("a", 1);
+    store->setString("s", "kept");
+  }
+  leaveWal(data);
+  fs::remove(data / "settings.db-shm");
+  for (const auto& entry : fs::directory_iterator(data)) fs::permissions(entry.path(), fs::perms(0444));
+  fs::permissions(data, fs::perms(0555));
+
+  std::vector<std::string> argv = asOtherUser;
+  for (const std::string& a : {helper.string(), std::string("read"), data.string()}) argv.push_back(a);
+  Child game(argv);
+  EXPECT_EQ(game.readLine(), "42 kept");
+  const std::string error = game.readLine();
+  EXPECT_TRUE(error.starts_with("error settings store: cannot write")) << error;
+  EXPECT_EQ(game.wait(), 0);
+  fs::permissions(data, fs::perms(0755));
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 // started on a folder already in use, a game on a folder it may not write.
 //
 //   store_helper write DIR       frames of equal counters in "a", "b", "c" and "s"; after each
-//                                flush prints the counter now on disk; runs until killed
+//                                flush prints the counter now on disk; runs until killed, or
+//                                until the game's stop signals (SIGHUP…) end it: then prints
+//                                "final N", N the last frame written, and closes the store
 //   store_helper one-frame DIR   writes "a" = 42 in one frame, says "ended" and waits to be killed
 //   store_helper try-open DIR    exit 3 and the message when the folder is refused
 //   store_helper unwritable DIR  prints what it loaded and its log, waits for a line on stdin,
 //                                then saves again and prints its log
+//   store_helper read DIR        prints "a s" as loaded and its log
 
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/runner.h"
 #include "platform/log.h"
 #include "platform/settings_store.h"
 
@@ -30,8 +34,14 @@ int writeUntilKilled(const std::string& dir) {
   mz::Log log;
   log.setCapture(true);
   log.setQuiet(true);
+  mz::installStopSignals();
   auto store = mz::SettingsStore::open(dir, log);
   for (int n = store->getInt("a", 0) + 1;; ++n) {
+    if (mz::stopRequested()) {
+      store.reset();
+      std::printf("final %d\n", n - 1);
+      return log.lines().empty() ? 0 : 1;
+    }
     for (const char* key : {"a", "b", "c"}) store->setInt(key, n);
     store->setString("s", std::to_string(n));
     store->endFrame();
@@ -91,6 +101,16 @@ int unwritable(const std::string& dir) {
   return 0;
 }
 
+int read(const std::string& dir) {
+  mz::Log log;
+  log.setCapture(true);
+  log.setQuiet(true);
+  auto store = mz::SettingsStore::open(dir, log);
+  std::printf("%d %s\n", store->getInt("a", -1), store->getString("s", "(none)").c_str());
+  printLog(log);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,5 +120,6 @@ int main(int argc, char** argv) {
   if (mode == "one-frame") return oneFrame(argv[2]);
   if (mode == "try-open") return tryOpen(argv[2]);
   if (mode == "unwritable") return unwritable(argv[2]);
+  if (mode == "read") return read(argv[2]);
   return 2;
 }

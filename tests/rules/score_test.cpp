@@ -49,7 +49,7 @@ TEST(ScoreComponent, FirstFrameOnAnEmptyStoreWritesEveryKeyAsZero) {
     EXPECT_EQ(game->store().getInt(k.key, -1), 0) << k.key;
   }
   EXPECT_FALSE(game->store().hasKey("Score21"));
-  EXPECT_EQ(text(game, "Txt"), "Scrore: 0");
+  EXPECT_EQ(text(game, "Txt"), "Score: 0");
   EXPECT_EQ(text(game, "Txt2"), "0");
 }
 
@@ -75,7 +75,7 @@ TEST(ScoreComponent, LoadsStoredKeysAndKeepsTheFieldOfAMissingOne) {
   EXPECT_EQ(Score::b[3], 0);
   EXPECT_EQ(Score::b[21], 0);
   EXPECT_EQ(game->store().getInt("Score5", 0), 1);
-  EXPECT_EQ(text(game, "Txt"), "Scrore: 21");
+  EXPECT_EQ(text(game, "Txt"), "Score: 21");
   EXPECT_EQ(text(game, "Txt2"), "-3");
 
   // A second scene with a Score reads back what the first stored.

@@ -1,0 +1,18 @@
+# make package: a Debian package of the installed layout under /usr.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME mazeroll)
+set(CPACK_PACKAGE_VENDOR "The Maze Roll developers")
+set(CPACK_PACKAGE_CONTACT "The Maze Roll developers <developers@mazeroll.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "roll a ball out of a maze generated anew for every level")
+set(CPACK_PACKAGE_DESCRIPTION "A 3D maze game: roll a ball through a maze generated anew every time a level
+starts, past blocks, fire, monsters and lava, picking up coins, towards the exit.
+Thirty levels, keyboard, mouse and game pad, in English, German and Russian.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${MAZEROLL_HOMEPAGE}")
+# Libraries found by dpkg-shlibdeps; the fonts and the GL drivers are files it cannot see.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri, libegl-mesa0")
+include(CPack)

@@ -1,0 +1,52 @@
+#include "menus/pause_panel.h"
+
+#include "control/controls.h"
+#include "level/level_scene.h"
+#include "menus/menu_keys.h"
+#include "menus/settings_panel.h"
+#include "platform/engine.h"
+
+namespace mz {
+
+void PausePanel::start() { panel->setActive(false); }
+
+void PausePanel::update() {
+  const App& app = engine().app();
+  const bool away = !app.windowFocused || app.windowMinimised;
+  if (away && !windowAway_) Pause();
+  windowAway_ = away;
+  if (auto* screen = settings ? settings->getComponent<SettingsPanel>() : nullptr; screen && screen->holdsEscape()) return;
+  const Input& in = engine().input();
+  if (Controls::pressed(in, Action::Pause)) {
+    if (engine().paused()) Resume();
+    else Pause();
+  } else if (engine().paused() && backPressed(in)) {
+    Resume();
+  }
+}
+
+void PausePanel::Pause() {
+  engine().setPaused(true);
+  panel->setActive(true);
+}
+
+void PausePanel::Resume() {
+  engine().setPaused(false);
+  panel->setActive(false);
+  if (auto* screen = settings ? settings->getComponent<SettingsPanel>() : nullptr) screen->Close();
+}
+
+void PausePanel::Restart() { leaveFor(engine().sceneName()); }
+
+void PausePanel::Settings() {
+  if (auto* screen = settings ? settings->getComponent<SettingsPanel>() : nullptr) screen->Open();
+}
+
+void PausePanel::Levels() { leaveFor(levelOfScene(engine().sceneName()) > 20 ? "Menu2" : "Menu"); }
+
+void PausePanel::MainMenu() { leaveFor("glav"); }
+
+// The next scene starts running; nothing of this one moves meanwhile.
+void PausePanel::leaveFor(const std::string& scene) { engine().loadScene(scene); }
+
+}  // namespace mz

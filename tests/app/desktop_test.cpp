@@ -1,0 +1,328 @@
+// The desktop game driven as a person drives it: SDL events pushed into a real (offscreen)
+// window's queue, read by the game's own event pump, a store on disk between runs.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "app/game_setup.h"
+#include "app/options.h"
+#include "app/runner.h"
+#include "control/controls.h"
+#include "level/level_flags.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+#include "platform/ui_space.h"
+#include "platform/ui_system.h"
+#include "rules/score.h"
+
+namespace mz {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One run of the game on a data folder: a fresh engine as a new process would make it.
+class Desktop {
+ public:
+  using Step = std::function<void(Engine&)>;
+
+  explicit Desktop(const fs::path& dir) {
+    Controls::resetToDefaults();  // what a new process starts with
+    Log log;
+    log.setQuiet(true);
+    EngineConfig config;
+    config.assetDir = MAZEROLL_ASSET_DIR;
+    config.seed = 7;
+    config.store = SettingsStore::open(dir, log);
+    engine_ = makeGameEngine(std::move(config));
+    engine_->log().setQuiet(true);
+  }
+  ~Desktop() {
+    engine_->store().flush();
+  }
+  Engine& engine() { return *engine_; }
+
+  // Schedules `step` before frame `frame`; events it pushes are read in that frame.
+  void at(long frame, Step step) { steps_.emplace(frame, std::move(step)); }
+
+  void run(const std::string& scene, long frames) {
+    if (const int level = scene.rfind("level", 0) == 0 ? std::stoi(scene.substr(5)) : 0) LevelFlags::select(level);
+    engine_->loadSceneNow(scene);
+    Options options;
+    options.mode = Options::Mode::Offscreen;
+    options.frames = frames;
+    options.sizeGiven = true;
+    long frame = 0;
+    runWindowed(*engine_, options, [&](Engine& e) {
+      auto [first, last] = steps_.equal_range(frame);
+      for (auto it = first; it != last; ++it) it->second(e);
+      ++frame;
+      return true;
+    });
+  }
+
+ private:
+  std::unique_ptr<Engine> engine_;
+  std::multimap<long, Step> steps_;
+};
+
+SDL_Window* window() { return SDL_GL_GetCurrentWindow(); }
+
+void pushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = SDL_GetWindowID(window());
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+  }
+}
+
+void pushKeyHeld(SDL_Keycode key, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = SDL_GetWindowID(window());
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = key;
+  SDL_PushEvent(&e);
+}
+
+void pushWindowEvent(Uint8 event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = SDL_GetWindowID(window());
+  e.window.event = event;
+  SDL_PushEvent(&e);
+}
+
+// A left click at the centre of a shown UI element, in window coordinates.
+void pushClick(Engine& engine, const std::string& path) {
+  Object* o = engine.scene()->findPath(path);
+  ASSERT_NE(o, nullptr) << path << " is not shown";
+  const Vec2 c = uiFrameOf(*o).screenRect().center();
+  int h = 0;
+  SDL_GetWindowSize(window(), nullptr, &h);
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(window());
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<int>(c.x);
+    e.button.y = h - static_cast<int>(c.y);
+    SDL_PushEvent(&e);
+  }
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string text(Engine& engine, const std::string& path) {
+  Object* o = engine.scene()->findPath(path);
+  const Text* t = o ? o->getComponent<Text>() : nullptr;
+  return t ? t->text : "<no text at " + path + ">";
+}
+
+std::string focusedName(Engine& engine) {
+  const Object* o = engine.scene()->system<UiSystem>()->focused();
+  return o ? o->name() : "";
+}
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("mazeroll-desktop-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(DesktopTest, EscapePausesTheLevelAndResumesIt) {
+  Desktop game(dir_);
+  double pausedTime = 0;
+  Vec3 pausedBall{0};
+  bool pausedAtOnce = false, stillPaused = false, resumed = false, panelShown = false, ballMoved = false;
+  Vec3 startBall{0};
+  game.at(1, [&](Engine& e) {
+    startBall = e.scene()->find("Player")->position();
+    pushKeyHeld(SDLK_w, true);  // rolling when the pause comes
+  });
+  // The ball starts rolling once the level's start hold is over.
+  game.at(120, [&](Engine& e) {
+    ballMoved = glm::length(e.scene()->find("Player")->position() - startBall) > 0.05f;
+    pushKey(SDLK_ESCAPE);
+  });
+  game.at(122, [&](Engine& e) {
+    pausedAtOnce = e.paused();
+    panelShown = e.scene()->findPath("PauseCanvas/Panel") != nullptr;
+    pausedTime = e.time().time;
+    pausedBall = e.scene()->find("Player")->position();
+    ASSERT_TRUE(screenshotHook()((dir_ / "a.png").string()));
+  });
+  game.at(182, [&](Engine& e) {  // a second later
+    stillPaused = e.paused() && e.time().time == pausedTime && e.scene()->find("Player")->position() == pausedBall;
+    ASSERT_TRUE(screenshotHook()((dir_ / "b.png").string()));
+    pushKey(SDLK_ESCAPE);
+  });
+  game.at(210, [&](Engine& e) { resumed = !e.paused() && e.time().time > pausedTime + 0.3; });
+  game.run("level1", 211);
+  EXPECT_TRUE(ballMoved);
+  EXPECT_TRUE(pausedAtOnce);
+  EXPECT_TRUE(panelShown);
+  EXPECT_TRUE(stillPaused) << "the clock or the ball moved while paused";
+  EXPECT_EQ(readFile(dir_ / "a.png"), readFile(dir_ / "b.png")) << "the view changed while paused";
+  EXPECT_TRUE(resumed);
+}
+
+TEST_F(DesktopTest, LosingFocusOrMinimisingPausesTheLevel) {
+  for (Uint8 away : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}) {
+    Desktop game(dir_);
+    bool paused = false;
+    game.at(10, [&](Engine&) { pushWindowEvent(away); });
+    // Offscreen runs never sleep, so the minimised frame comes round again.
+    game.at(12, [&](Engine& e) {
+      paused = e.paused();
+      pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+      pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    });
+    game.run("level1", 13);
+    EXPECT_TRUE(paused) << int(away);
+  }
+}
+
+TEST_F(DesktopTest, AKeyReboundInSettingsSteersAfterARestart) {
+  {
+    Desktop game(dir_);
+    game.at(5, [](Engine&) { pushKey(SDLK_ESCAPE); });
+    game.at(8, [](Engine& e) { pushClick(e, "PauseCanvas/Panel/Box/Settings"); });
+    game.at(11, [](Engine& e) { pushClick(e, "SettingsCanvas/Panel/Box/Keys"); });
+    game.at(14, [](Engine& e) { pushClick(e, "SettingsCanvas/KeysPage/Box/SteerForward/Change"); });
+    game.at(17, [](Engine&) { pushKey(SDLK_i); });
+    game.at(20, [](Engine& e) {
+      EXPECT_EQ(text(e, "SettingsCanvas/KeysPage/Box/SteerForward/Value"), "I / Pad DpadUp");
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    });
+    game.run("level1", 100);
+    EXPECT_TRUE(game.engine().app().quitRequested());
+  }
+  ASSERT_EQ(Controls::binding(Action::SteerForward).keys, (std::vector<Key>{Key::I}));
+  Controls::resetToDefaults();
+
+  auto rolled = [&](SDL_Keycode key) {
+    Desktop game(dir_);
+    Vec3 start{0}, end{0};
+    game.at(3, [&](Engine& e) {
+      start = e.scene()->find("Player")->position();
+      pushKeyHeld(key, true);
+    });
+    game.at(150, [&](Engine& e) { end = e.scene()->find("Player")->position(); });  // past the start hold
+    game.run("level1", 151);
+    return glm::length(end - start);
+  };
+  EXPECT_GT(rolled(SDLK_i), 0.3f) << "the rebound key does not steer";
+  EXPECT_LT(rolled(SDLK_w), 0.05f) << "the old key still steers";
+}
+
+TEST_F(DesktopTest, VolumeAndFullscreenSurviveARestart) {
+  {
+    Desktop game(dir_);
+    game.at(5, [](Engine&) { pushKey(SDLK_F11); });
+    game.at(8, [](Engine& e) { pushClick(e, "Canvas/Settings"); });
+    game.at(11, [](Engine& e) { pushClick(e, "SettingsCanvas/Panel/Box/RowMusicVolume/Less"); });
+    game.at(14, [](Engine& e) { pushClick(e, "SettingsCanvas/Panel/Box/RowMusicVolume/Less"); });
+    game.at(17, [](Engine& e) { pushClick(e, "SettingsCanvas/Panel/Box/RowEffectsVolume/Less"); });
+    game.at(20, [](Engine& e) { EXPECT_EQ(text(e, "SettingsCanvas/Panel/Box/RowMusicVolume/Value"), "80"); });
+    game.run("glav", 21);
+  }
+  Desktop game(dir_);
+  EXPECT_EQ(game.engine().preferences().musicVolume, 80);
+  EXPECT_EQ(game.engine().preferences().effectsVolume, 90);
+  EXPECT_TRUE(game.engine().preferences().fullscreen);
+  bool fullscreen = false;
+  game.at(2, [&](Engine&) { fullscreen = (SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; });
+  game.run("glav", 3);
+  EXPECT_TRUE(fullscreen);
+}
+
+TEST_F(DesktopTest, MainMenuLevelPageAndPlayAreReachableWithKeysOnly) {
+  Desktop game(dir_);
+  std::vector<std::string> path;
+  long frame = 2;
+  auto key = [&](SDL_Keycode k) { game.at(frame, [k](Engine&) { pushKey(k); }), frame += 2; };
+  key(SDLK_DOWN);  // shows the focus on the first control: "Levels 1-20"
+  game.at(frame, [&](Engine& e) { path.push_back(focusedName(e)); });
+  key(SDLK_RETURN);
+  frame += 2;  // the page loads
+  game.at(frame, [&](Engine& e) { path.push_back(e.sceneName()); });
+  key(SDLK_DOWN);  // the first control of the page: level 1
+  game.at(frame, [&](Engine& e) { path.push_back(focusedName(e)); });
+  key(SDLK_RETURN);  // selects it
+  // Down until PLAY has the focus, then Enter.
+  for (int i = 0; i < 4; ++i)
+    game.at(frame + 2 * i, [](Engine& e) {
+      if (focusedName(e) != "Play") pushKey(SDLK_DOWN);
+    });
+  frame += 8;
+  game.at(frame, [&](Engine& e) {
+    path.push_back(focusedName(e));
+    pushKey(SDLK_RETURN);
+  });
+  game.at(frame + 150, [&](Engine& e) { path.push_back(e.sceneName()); });  // after the 2 s wait
+  game.run("glav", frame + 151);
+  EXPECT_EQ(path, (std::vector<std::string>{"Page1", "Menu", "Level1", "Play", "level1"}));
+}
+
+TEST_F(DesktopTest, ARefusedUnlockSaysWhy) {
+  {
+    auto store = SettingsStore::open(dir_, *std::make_unique<Log>());
+    store->setInt("Score1", 3);  // three coins
+    store->flush();
+  }
+  Desktop game(dir_);
+  std::string said;
+  game.at(5, [](Engine& e) { pushClick(e, "Canvas/Scroll/Strip/Level2/Unlock/Buy"); });
+  game.at(8, [&](Engine& e) { said = text(e, "NoticeCanvas/Notice"); });
+  game.run("Menu", 9);
+  EXPECT_EQ(said, "Need 5 coins, you have 3");
+  EXPECT_EQ(Score::coin, 3);
+}
+
+TEST_F(DesktopTest, EscapeOnTheMainMenuAsksBeforeQuitting) {
+  Desktop game(dir_);
+  bool asked = false, stayed = false;
+  game.at(3, [](Engine&) { pushKey(SDLK_ESCAPE); });
+  game.at(5, [&](Engine& e) {
+    asked = e.scene()->findPath("QuitCanvas/Panel") != nullptr && !e.app().quitRequested();
+    pushKey(SDLK_ESCAPE);
+  });
+  game.at(7, [&](Engine& e) {
+    stayed = e.scene()->findPath("QuitCanvas/Panel") == nullptr;
+    pushKey(SDLK_ESCAPE);
+  });
+  game.at(9, [](Engine& e) { pushClick(e, "QuitCanvas/Panel/Box/Yes"); });
+  game.run("glav", 100);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(game.engine().app().quitRequested());
+}
+
+}  // namespace
+}  // namespace mz

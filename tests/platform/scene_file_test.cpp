@@ -1,0 +1,134 @@
+// Scene files as players edit and mod them: whatever a file holds, the loader answers with a
+// SceneError naming the file, the object and the field, or loads it; it never crashes or hangs.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/scene_loader.h"
+#include "support/test_engine.h"
+
+namespace mz {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The shipped assets with one more scene file beside them.
+class SceneFileTest : public ::testing::Test {
+ protected:
+  SceneFileTest() : dir_(fs::temp_directory_path() / ("mazeroll-scene-file-" + std::to_string(getpid()))) {
+    fs::remove_all(dir_);
+    fs::copy(MAZEROLL_ASSET_DIR, dir_, fs::copy_options::recursive);
+  }
+  ~SceneFileTest() override { fs::remove_all(dir_); }
+
+  std::string loadError(const std::string& text) {
+    std::ofstream(dir_ / "scenes" / "mod.json") << text;
+    test::TestEngine game(1, nullptr, dir_);
+    try {
+      game->loadSceneNow("mod");
+    } catch (const SceneError& e) {
+      return e.what();
+    }
+    return "";
+  }
+
+  fs::path dir_;
+};
+
+struct BadFile {
+  const char* fault;
+  std::string text;
+  std::vector<std::string> named;  // what the message must say
+};
+
+TEST_F(SceneFileTest, EveryBadFileIsASceneErrorNamingThePlace) {
+  const std::string deep = std::string(300, '[') + std::string(300, ']');
+  std::string nested = "{\"objects\": [";
+  for (int i = 0; i < 2000; ++i) nested += "{\"name\": \"L\", \"children\": [";
+  nested += "{}" + std::string(2000 * 2, ' ');
+  for (int i = 0; i < 2000; ++i) nested += "]}";
+  nested += "]}";
+  const std::vector<BadFile> cases{
+      {"DeepValue", "{\"objects\": [{\"name\": \"A\", \"position\": " + deep + "}]}", {"mod.json", "deeper than 256"}},
+      {"DeepChildren", nested, {"mod.json", "deeper than 256"}},
+      {"BaseOfWrongType", R"({"base": 7})", {"mod.json", "'base'", "7"}},
+      {"IncludeOfWrongType", R"({"include": {"hud": 1}})", {"mod.json", "'include'", "list"}},
+      {"IncludeEntryOfWrongType", R"({"include": [3]})", {"mod.json", "'include'", "3"}},
+      {"VarsOfWrongType", R"({"vars": [1], "objects": []})", {"mod.json", "'vars'"}},
+      {"ObjectsOfWrongType", R"({"objects": {"a": 1}})", {"mod.json", "'objects'"}},
+      {"ChildrenOfWrongType", R"({"objects": [{"name": "A", "children": 4}]})", {"mod.json", "'A'", "'children'"}},
+      {"NameOfWrongType", R"({"objects": [{"name": ["x"]}]})", {"mod.json", "'name'"}},
+      {"ComponentOfWrongType", R"({"objects": [{"name": "A", "components": [7]}]})", {"mod.json", "'A'", "component"}},
+      {"IntegerOverflow", R"({"objects": [{"name": "A", "components": [{"type": "Motor", "moveJostick": "A", "movespeed": 1e300}]}]})",
+       {"mod.json", "'A'", "movespeed", "out of range"}},
+      {"FloatOverflow", R"({"objects": [{"name": "A", "position": [1e300, 0, 0]}]})", {"mod.json", "'A'", "position", "out of range"}},
+      {"MissingTemplate", R"({"objects": [{"name": "M", "components": [{"type": "MazeSpawner", "CellTemplate": "nosuch"}]}]})",
+       {"mod.json", "'M'", "CellTemplate", "no template 'nosuch'"}},
+      {"EmptyCellTemplate", R"({"objects": [{"name": "M", "components": [{"type": "MazeSpawner"}]}]})",
+       {"mod.json", "'M'", "'CellTemplate' is needed"}},
+      {"EmptyKnob", R"({"objects": [{"name": "B", "components": [{"type": "jos", "rb": "B"}]}]})",
+       {"mod.json", "'B'", "'thumbPad' is needed"}},
+      {"EmptyMotorStick", R"({"objects": [{"name": "Ball", "components": [{"type": "Motor"}]}]})",
+       {"mod.json", "'Ball'", "'moveJostick' is needed"}},
+      {"MotorWithoutBody", R"({"objects": [{"name": "Ball", "components": [{"type": "VirtualJostick"}, {"type": "Motor", "moveJostick": "Ball"}]}]})",
+       {"mod.json", "'Ball'", "needs a Rigidbody"}},
+      {"EmptyMenuObjects", R"({"objects": [{"name": "G", "components": [{"type": "glav", "me1": "G"}]}]})",
+       {"mod.json", "'G'", "'Perehod' is needed"}},
+      {"UnknownMesh", R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "mesh": "teapot"}]}]})",
+       {"mod.json", "'A'", "unknown mesh 'teapot'", "sphere"}},
+      {"UnknownMaterial", R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "material": "gold"}]}]})",
+       {"mod.json", "'A'", "unknown material 'gold'"}},
+      {"UnknownSprite", R"({"objects": [{"name": "A", "components": [{"type": "Image", "sprite": "smiley"}]}]})",
+       {"mod.json", "'A'", "unknown sprite 'smiley'"}},
+      {"UnknownEffect", R"({"objects": [{"name": "A", "components": [{"type": "ParticleSystem", "effect": "snow"}]}]})",
+       {"mod.json", "'A'", "unknown effect 'snow'"}},
+      {"UnknownClip", R"({"objects": [{"name": "A", "components": [{"type": "AudioSource", "clip": "moo"}]}]})",
+       {"mod.json", "'A'", "unknown clip 'moo'"}},
+  };
+  for (const BadFile& c : cases) {
+    SCOPED_TRACE(c.fault);
+    const std::string error = loadError(c.text);
+    ASSERT_FALSE(error.empty()) << "loaded";
+    for (const std::string& part : c.named) EXPECT_NE(error.find(part), std::string::npos) << error;
+  }
+}
+
+TEST_F(SceneFileTest, AnUnknownTextureInTheMaterialsIsAnError) {
+  std::ofstream(dir_ / "materials.json") << R"({"gold": {"texture": "glitter"}})";
+  try {
+    test::TestEngine game(1, nullptr, dir_);
+    ADD_FAILURE() << "started with an unknown texture";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("material 'gold': unknown texture 'glitter'"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(SceneFileTest, SubstitutionCannotLoopOrGrowWithoutBound) {
+  EXPECT_EQ(loadError(R"({"vars": {"a": "x${a}"}, "objects": [{"name": "${a}"}]})"), "");  // one pass: "xx${a}"
+  std::string grows = R"({"vars": {"a": ")" + std::string(40000, 'a') + R"("}, "objects": [{"name": "${a}${a}"}]})";
+  EXPECT_NE(loadError(grows).find("longer than"), std::string::npos);
+}
+
+TEST_F(SceneFileTest, APartListedTwiceIsLoadedOnce) {
+  std::ofstream(dir_ / "scenes" / "parts" / "one.json") << R"({"objects": [{"name": "Once"}]})";
+  std::ofstream(dir_ / "scenes" / "mod.json") << R"({"include": ["one", "one"], "objects": []})";
+  test::TestEngine game(1, nullptr, dir_);
+  game->loadSceneNow("mod");
+  EXPECT_EQ(game.scene().roots().size(), 1u);
+}
+
+// Inputs the fuzzers found, and the faults they were built to find, kept as regression cases.
+TEST_F(SceneFileTest, FuzzRegressionInputsLoadOrFailCleanly) {
+  for (const auto& entry : fs::directory_iterator(MAZEROLL_FUZZ_REGRESSIONS "/scene")) {
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    loadError({std::istreambuf_iterator<char>(in), {}});
+  }
+}
+
+}  // namespace
+}  // namespace mz
