@@ -21,11 +21,11 @@ Vec4 MapView::screenRect(Vec2 screen) const {
     const Vec2 size = area * scale;
     return {(screen.x - size.x) / 2, (screen.y - size.y) / 2, size.x, size.y};
   }
-  // Top left, under the score: a third of the screen height at most on its longer side.
-  const float scale = screen.y * 0.33f / std::max(area.x, area.y);
+  // Top left, under the score and the pause button, above the on-screen stick.
+  const float scale = screen.y * 0.3f / std::max(area.x, area.y);
   const Vec2 size = area * scale;
   const float margin = screen.y * 0.03f;
-  return {margin, screen.y - screen.y * 0.17f - size.y, size.x, size.y};
+  return {margin, screen.y - screen.y * 0.26f - size.y, size.x, size.y};
 }
 
 }  // namespace mz
