@@ -168,7 +168,8 @@ std::shared_ptr<const json> Assets::scene(const std::string& name) const {
     const auto baseFile = dir_ / "scenes" / (base + ".json");
     json baseScene = readFile(baseFile);
     if (!baseScene.is_object()) throw SceneError(baseFile.string() + ": the top level must be an object");
-    for (const auto& [k, v] : varsOf(baseScene, baseFile).items())
+    const json baseVars = varsOf(baseScene, baseFile);  // items() must not outlive it
+    for (const auto& [k, v] : baseVars.items())
       if (!vars.contains(k)) vars[k] = v;  // the base's values are defaults
     addParts(baseScene, baseFile);
     json baseObjects = objectsOf(baseScene, baseFile);
