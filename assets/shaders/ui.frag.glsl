@@ -2,10 +2,12 @@
 // Procedural sprites as distance fields, antialiased over about one pixel.
 in vec2 vLocal;
 in vec2 vUv;
-uniform vec4 uRect;
-uniform vec4 uColour;
-uniform int uShape;  // SpriteShape: 0 rect, 1 round, 2 knob, 3 panel, 4 coin, 5 heart, 6 lock, 7 ring, 8 star, 9 play, 10 text
-uniform float uFill;
+flat in vec2 vHalfSize;
+flat in vec4 vColour;
+flat in int vShape;  // SpriteShape: 0 rect, 1 round, 2 knob, 3 panel, 4 coin, 5 heart, 6 lock, 7 ring, 8 star, 9 play, 10 text
+flat in float vFill;
+flat in vec4 vAtlasRect;  // a text's place in the atlas
+flat in vec4 vClip;       // a scrolling strip's viewport
 uniform sampler2D uTexture;
 out vec4 fragColour;
 
@@ -16,59 +18,59 @@ float box(vec2 p, vec2 halfSize, float r) {
 float cover(float d) { return clamp(0.5 - d, 0.0, 1.0); }
 
 void main() {
-  if (vUv.x > uFill) discard;
-  vec2 halfSize = uRect.zw * 0.5;
+  if (vUv.x > vFill || any(lessThan(gl_FragCoord.xy, vClip.xy)) || any(greaterThanEqual(gl_FragCoord.xy, vClip.zw))) discard;
+  vec2 halfSize = vHalfSize;
   vec2 p = vLocal;
   float radius = min(halfSize.x, halfSize.y);
   vec3 shade = vec3(1.0);
   float alpha = 1.0;
-  if (uShape == 10) {
-    fragColour = texture(uTexture, vUv) * uColour;
+  if (vShape == 10) {
+    fragColour = texture(uTexture, vAtlasRect.xy + vUv * vAtlasRect.zw) * vColour;
     return;
-  } else if (uShape == 1) {
+  } else if (vShape == 1) {
     alpha = cover(length(p) - radius);
-  } else if (uShape == 2) {
+  } else if (vShape == 2) {
     float d = length(p);
     alpha = cover(d - radius);
     // A domed knob: lit from the top, a darker rim.
     float h = clamp(1.0 - d / radius, 0.0, 1.0);
     shade = vec3(0.75 + 0.35 * h + 0.25 * clamp(p.y / radius, -1.0, 1.0)) * (d > radius * 0.85 ? 0.8 : 1.0);
-  } else if (uShape == 3) {
+  } else if (vShape == 3) {
     float r = min(radius * 0.45, 22.0);
     float d = box(p, halfSize, r);
     alpha = cover(d);
     shade = vec3(0.9 + 0.18 * (1.0 - vUv.y)) * (d > -2.0 ? 0.82 : 1.0);
-  } else if (uShape == 4) {
+  } else if (vShape == 4) {
     float d = length(p);
     alpha = cover(d - radius);
     float ring = smoothstep(radius * 0.7, radius * 0.74, d) * (1.0 - smoothstep(radius * 0.8, radius * 0.84, d));
     shade = vec3(1.0 - 0.25 * ring + 0.2 * clamp(-p.x / radius - p.y / radius, -1.0, 1.0) * 0.5);
-  } else if (uShape == 5) {
+  } else if (vShape == 5) {
     vec2 q = vec2(abs(p.x), p.y) / radius * 0.58 + vec2(0.0, 0.52);
     float d;
     if (q.x + q.y > 1.0) d = length(q - vec2(0.25, 0.75)) - 0.35355;
     else d = sqrt(min(dot(q - vec2(0.0, 1.0), q - vec2(0.0, 1.0)), dot(q - 0.5 * max(q.x + q.y, 0.0), q - 0.5 * max(q.x + q.y, 0.0)))) * sign(q.x - q.y);
     alpha = cover(d / 0.58 * radius);
     shade = vec3(1.0 + 0.25 * clamp(p.y / radius, -1.0, 1.0));
-  } else if (uShape == 6) {
+  } else if (vShape == 6) {
     vec2 q = p / radius;
     float body = box(q - vec2(0.0, -0.3), vec2(0.65, 0.5), 0.12);
     float shackle = abs(length(q - vec2(0.0, 0.25)) - 0.38) - 0.11;
     shackle = max(shackle, -(q.y - 0.2));
     float hole = length(q - vec2(0.0, -0.3)) - 0.12;
     alpha = cover(max(min(body, shackle), -hole) * radius);
-  } else if (uShape == 7) {
+  } else if (vShape == 7) {
     alpha = cover(abs(length(p) - radius * 0.92) - radius * 0.08);
-  } else if (uShape == 8) {
+  } else if (vShape == 8) {
     vec2 q = p / radius;
     float a = atan(q.x, q.y);
     float r = length(q);
     float spike = 0.55 + 0.45 * pow(abs(cos(a * 2.5)), 3.0);
     alpha = cover((r - spike * 0.95) * radius);
-  } else if (uShape == 9) {
+  } else if (vShape == 9) {
     vec2 q = p / radius;
     float d = max(-q.x - 0.5, abs(q.y) * 1.15 + q.x * 0.6 - 0.55);
     alpha = cover(d * radius);
   }
-  fragColour = vec4(uColour.rgb * shade, uColour.a * alpha);
+  fragColour = vec4(vColour.rgb * shade, vColour.a * alpha);
 }

@@ -3,8 +3,14 @@
 #include "control/virtual_jostick.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "platform/scene_loader.h"
 
 namespace mz {
+
+void Motor::created() {
+  if (!object().getComponent<Rigidbody>())
+    throw SceneError("object '" + object().path() + "': component 'Motor' needs a Rigidbody on its object");
+}
 
 void Motor::start() {
   controller_ = object().getComponent<Rigidbody>();

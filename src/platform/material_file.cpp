@@ -6,6 +6,7 @@
 
 #include "platform/registry.h"
 #include "platform/render_components.h"
+#include "platform/renderer_textures.h"
 
 namespace mz {
 
@@ -23,7 +24,7 @@ void loadMaterials(const std::filesystem::path& file, MaterialLibrary& library) 
     try {
       Material& m = library.get(name);
       if (d.contains("color")) m.color = field::toVec4(d["color"]);
-      if (d.contains("texture")) m.texture = field::toString(d["texture"]);
+      if (d.contains("texture")) m.texture = field::toNameOf(d["texture"], textureNames(), "texture", true);
       if (d.contains("emission")) m.emission = field::toFloat(d["emission"]);
       if (d.contains("floats"))
         for (const auto& [key, value] : d["floats"].items()) m.setFloat(key, field::toFloat(value));

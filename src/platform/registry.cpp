@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -78,6 +79,15 @@ std::string toPath(const json& v) {
   const std::string s = toString(v);
   if (s.empty()) throw std::runtime_error("empty object path");
   return s;
+}
+
+std::string toNameOf(const json& v, const std::vector<std::string>& names, const char* kind, bool emptyAllowed) {
+  std::string name = toString(v);
+  if (name.empty() && emptyAllowed) return name;
+  if (std::find(names.begin(), names.end(), name) != names.end()) return name;
+  std::string known;
+  for (const std::string& n : names) known += (known.empty() ? "" : ", ") + n;
+  throw std::runtime_error(std::string("unknown ") + kind + " '" + name + "' (known: " + known + ")");
 }
 
 std::vector<std::string> toPaths(const json& v) {

@@ -85,6 +85,10 @@ Vec3 toVec3(const nlohmann::json& v);
 Vec4 toVec4(const nlohmann::json& v);
 std::string toPath(const nlohmann::json& v);
 std::vector<std::string> toPaths(const nlohmann::json& v);
+// A text that must be one of the names the engine knows for a kind ("mesh", "clip"…); an
+// empty text only when `emptyAllowed`.
+std::string toNameOf(const nlohmann::json& v, const std::vector<std::string>& names, const char* kind,
+                     bool emptyAllowed);
 Component* componentOf(Object& object, const std::function<Component*(Object&)>& pick,
                        const std::string& typeName);
 }  // namespace field
@@ -147,6 +151,13 @@ class TypeBuilder {
         c.*member = static_cast<C*>(field::componentOf(
             target, [](Object& o) -> Component* { return o.template getComponent<C>(); }, typeid(C).name()));
       });
+    });
+  }
+  // A text naming one of `names()`: an unknown name is a load error, never a silent default.
+  TypeBuilder& name(const std::string& name, std::string T::*member, const std::vector<std::string>& (*names)(),
+                    const char* kind, bool emptyAllowed) {
+    return set(name, [=](T& c, const nlohmann::json& v, LoadContext&) {
+      c.*member = field::toNameOf(v, names(), kind, emptyAllowed);
     });
   }
   // Any other field kind: the caller converts the value.

@@ -36,10 +36,16 @@ struct Material {
 class MaterialLibrary {
  public:
   Material& get(const std::string& name);
+  // The names of materials.json and of those made since; what a scene may name.
+  const std::vector<std::string>& names() const { return names_; }
  private:
+  std::vector<std::string> names_;
   std::map<std::string, Material> materials_;
 };
 MaterialLibrary& materials();
+// The looks the particle renderer draws; "" is its plain default.
+const std::vector<std::string>& particleEffectNames();
+const std::vector<std::string>& materialNames();
 
 class MeshRenderer : public Component {
  public:

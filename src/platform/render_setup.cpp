@@ -1,9 +1,11 @@
+#include "platform/audio_clips.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/map_view.h"
 #include "platform/material_file.h"
 #include "platform/platform_setup.h"
 #include "platform/render_components.h"
+#include "platform/renderer_meshes.h"
 #include "platform/scene_loader.h"
 
 namespace mz {
@@ -16,8 +18,8 @@ void installRendering(Engine& engine) {
       .field("farClip", &Camera::farClip)
       .field("background", &Camera::background);
   r.add<MeshRenderer>("MeshRenderer")
-      .field("mesh", &MeshRenderer::mesh)
-      .field("material", &MeshRenderer::material)
+      .name("mesh", &MeshRenderer::mesh, meshNames, "mesh", false)
+      .name("material", &MeshRenderer::material, materialNames, "material", false)
       .field("showThroughWalls", &MeshRenderer::showThroughWalls);
   r.add<MapView>("MapView").field("wallWidth", &MapView::wallWidth);
   r.add<Light>("Light").field("color", &Light::color).field("intensity", &Light::intensity);
@@ -27,12 +29,12 @@ void installRendering(Engine& engine) {
       .field("overWalls", &LineRenderer::overWalls);
   r.add<ParticleSystem>("ParticleSystem")
       .field("startLifetime", &ParticleSystem::startLifetime)
-      .field("effect", &ParticleSystem::effect)
+      .name("effect", &ParticleSystem::effect, particleEffectNames, "effect", true)
       .field("rate", &ParticleSystem::rate)
       .field("color", &ParticleSystem::color)
       .field("size", &ParticleSystem::size);
-  r.add<Skybox>("Skybox").field("material", &Skybox::material);
-  r.add<AudioSource>("AudioSource").field("clip", &AudioSource::clip);
+  r.add<Skybox>("Skybox").name("material", &Skybox::material, materialNames, "material", false);
+  r.add<AudioSource>("AudioSource").name("clip", &AudioSource::clip, clipNames, "clip", true);
   // The looks scenes name their materials by.
   loadMaterials(engine.assets().dir() / "materials.json", materials());
 }

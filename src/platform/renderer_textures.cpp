@@ -103,6 +103,12 @@ std::function<Vec3(float, float)> shaderOf(const std::string& kind) {
 
 }  // namespace
 
+const std::vector<std::string>& textureNames() {
+  static const std::vector<std::string> names{"", "ball", "checker", "bricks", "tiles", "grass", "stone", "wood",
+                                              "lava", "fire", "coin"};
+  return names;
+}
+
 std::vector<uint8_t> makeTexturePixels(const std::string& kind) {
   const auto shade = shaderOf(kind);
   std::vector<uint8_t> pixels(N * N * 4);

@@ -13,5 +13,7 @@ constexpr int kTextureSize = 128;
 
 // RGBA8 rows of kTextureSize × kTextureSize; an unknown kind gives plain white.
 std::vector<uint8_t> makeTexturePixels(const std::string& kind);
+// The kinds above, "" included.
+const std::vector<std::string>& textureNames();
 
 }  // namespace mz

@@ -19,7 +19,8 @@ namespace {
 
 constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr long kTextKeepFrames = 120;  // a string not drawn for this long gives its texture back
+constexpr long kTextKeepFrames = 120;  // a string not drawn for this long is forgotten
+constexpr int kAtlasSize = 1024;
 
 int alignmentOf(const std::string& a) { return a == "left" ? 0 : a == "right" ? 2 : 1; }
 
@@ -45,31 +46,65 @@ Rect adCloseButton(Vec2 screen) {
   return {{screen.x - s * 1.35f, screen.y - s * 1.35f}, {s, s}};
 }
 
-SpriteShape spriteShape(const std::string& sprite) {
+const std::map<std::string, SpriteShape>& spriteShapes() {
   static const std::map<std::string, SpriteShape> shapes{
       {"round", SpriteShape::Round}, {"circle", SpriteShape::Round}, {"dot", SpriteShape::Round},
       {"knob", SpriteShape::Knob},   {"panel", SpriteShape::Panel},  {"button", SpriteShape::Panel},
       {"rounded", SpriteShape::Panel}, {"bar", SpriteShape::Panel},  {"coin", SpriteShape::Coin},
       {"heart", SpriteShape::Heart}, {"lock", SpriteShape::Lock},    {"ring", SpriteShape::Ring},
       {"star", SpriteShape::Star},   {"play", SpriteShape::Play}};
-  auto it = shapes.find(sprite);
-  return it == shapes.end() ? SpriteShape::Rect : it->second;
+  return shapes;
+}
+
+SpriteShape spriteShape(const std::string& sprite) {
+  auto it = spriteShapes().find(sprite);
+  return it == spriteShapes().end() ? SpriteShape::Rect : it->second;
 }
 
 UiRenderer::UiRenderer(const std::filesystem::path& shaderDir) : program_(shaderDir, "ui") {
-  const float corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
-  vao_ = makeQuadArray(corners, quad_);
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &buffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  struct Attribute {
+    int floats;
+    size_t offset;
+  };
+  const Attribute attributes[] = {{2, offsetof(Vertex, position)}, {2, offsetof(Vertex, local)},   {2, offsetof(Vertex, uv)},
+                                  {2, offsetof(Vertex, halfSize)}, {4, offsetof(Vertex, colour)},  {2, offsetof(Vertex, shapeFill)},
+                                  {4, offsetof(Vertex, atlasRect)}, {4, offsetof(Vertex, clip)}};
+  for (GLuint i = 0; i < std::size(attributes); ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, attributes[i].floats, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(attributes[i].offset));
+  }
   glBindVertexArray(0);
+  glGenTextures(1, &atlas_);
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  clearAtlas();
   fontsOk_ = TTF_WasInit() || TTF_Init() == 0;
   if (!fontsOk_) std::fprintf(stderr, "mazeroll: no text: %s\n", TTF_GetError());
 }
 
 UiRenderer::~UiRenderer() {
-  for (auto& [key, t] : texts_) glDeleteTextures(1, &t.id);
   for (auto& [key, f] : fonts_)
     if (f) TTF_CloseFont(f);
-  glDeleteBuffers(1, &quad_);
+  glDeleteTextures(1, &atlas_);
+  glDeleteBuffers(1, &buffer_);
   glDeleteVertexArrays(1, &vao_);
+}
+
+// Empties the atlas: every string is rendered again when next drawn.
+void UiRenderer::clearAtlas() {
+  const std::vector<uint8_t> zeros(size_t(kAtlasSize) * kAtlasSize * 4, 0);
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+  texts_.clear();
+  shelf_ = Vec2(0);
+  shelfHeight_ = 0;
 }
 
 TTF_Font* UiRenderer::font(int pixels, bool bold) {
@@ -96,20 +131,30 @@ const UiRenderer::TextTexture* UiRenderer::textTexture(const std::string& text, 
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(rendered);
   if (!rgba) return nullptr;
+  // Strings go left to right in shelves one string high; a full atlas is drawn from first,
+  // then emptied.
+  const Vec2 size{rgba->w, rgba->h};
+  if (size.x + 1 > kAtlasSize || size.y + 1 > kAtlasSize) {
+    SDL_FreeSurface(rgba);
+    return nullptr;
+  }
+  if (shelf_.x + size.x + 1 > kAtlasSize) shelf_ = {0, shelf_.y + shelfHeight_}, shelfHeight_ = 0;
+  if (shelf_.y + size.y + 1 > kAtlasSize) {
+    flush();
+    clearAtlas();
+  }
   TextTexture t;
-  t.size = {rgba->w, rgba->h};
+  t.at = shelf_;
+  t.size = size;
   t.lastUsed = frame_;
-  glGenTextures(1, &t.id);
-  glBindTexture(GL_TEXTURE_2D, t.id);
+  shelf_.x += size.x + 1;
+  shelfHeight_ = std::max(shelfHeight_, size.y + 1);
+  glBindTexture(GL_TEXTURE_2D, atlas_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(t.at.x), static_cast<GLint>(t.at.y), rgba->w, rgba->h, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   SDL_FreeSurface(rgba);
   return &texts_.emplace(key, t).first->second;
 }
@@ -162,14 +207,18 @@ UiRenderer::TextFit UiRenderer::fitText(const std::string& text, int pixels, boo
   return fitted_.emplace(key, chosen).first->second;
 }
 
-void UiRenderer::drawShape(Rect r, Vec4 colour, SpriteShape shape, float fill) {
+void UiRenderer::drawShape(Rect r, Vec4 colour, SpriteShape shape, float fill, Vec4 atlasRect) {
   if (r.size.x <= 0 || r.size.y <= 0 || colour.a <= 0.001f) return;
-  program_.set("uRect", Vec4(r.min, r.size));
-  program_.set("uColour", colour);
-  program_.set("uShape", static_cast<int>(shape));
-  program_.set("uFill", std::clamp(fill, 0.0f, 1.0f));
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  ++calls_;
+  const Rect clip = scissors_.empty() ? Rect{{-1e6f, -1e6f}, {2e6f, 2e6f}} : scissors_.back();
+  const Vec4 clipCorners{clip.min, clip.max()};
+  const Vec2 half = r.size * 0.5f;
+  const Vec2 shapeFill{static_cast<float>(shape), std::clamp(fill, 0.0f, 1.0f)};
+  auto corner = [&](float cx, float cy) {
+    const Vec2 c{cx, cy};
+    return Vertex{r.min + c * r.size, (c - 0.5f) * r.size, {cx, 1 - cy}, half, colour, shapeFill, atlasRect, clipCorners};
+  };
+  const Vertex a = corner(0, 0), b = corner(1, 0), c = corner(1, 1), d = corner(0, 1);
+  vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
 }
 
 void UiRenderer::drawText(const std::string& english, Rect r, float pixels, Vec4 colour, bool bold, int align) {
@@ -187,29 +236,34 @@ void UiRenderer::drawText(const std::string& english, Rect r, float pixels, Vec4
   if (align == 1) at.x = r.center().x - t->size.x * 0.5f;
   if (align == 2) at.x = r.max().x - t->size.x;
   at = glm::round(at);
-  glBindTexture(GL_TEXTURE_2D, t->id);
+  const Vec4 atlasRect = Vec4(t->at, t->size) / float(kAtlasSize);
   // A soft drop shadow keeps light text readable over the bright sky and floor.
-  if (colour.r + colour.g + colour.b > 1.5f) drawShape({at + Vec2(1, -2) * std::max(1.0f, px / 24.0f), t->size}, {0, 0, 0, colour.a * 0.45f}, SpriteShape::Text);
-  drawShape({at, t->size}, colour, SpriteShape::Text);
+  if (colour.r + colour.g + colour.b > 1.5f)
+    drawShape({at + Vec2(1, -2) * std::max(1.0f, px / 24.0f), t->size}, {0, 0, 0, colour.a * 0.45f}, SpriteShape::Text, 1, atlasRect);
+  drawShape({at, t->size}, colour, SpriteShape::Text, 1, atlasRect);
 }
 
 void UiRenderer::pushScissor(Rect r) {
   if (!scissors_.empty()) r = intersect(r, scissors_.back());
   scissors_.push_back(r);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(static_cast<GLint>(std::floor(r.min.x)), static_cast<GLint>(std::floor(r.min.y)),
-            static_cast<GLsizei>(std::ceil(r.size.x)), static_cast<GLsizei>(std::ceil(r.size.y)));
 }
 
-void UiRenderer::popScissor() {
-  scissors_.pop_back();
-  if (scissors_.empty()) {
-    glDisable(GL_SCISSOR_TEST);
-    return;
-  }
-  const Rect r = scissors_.back();
-  glScissor(static_cast<GLint>(std::floor(r.min.x)), static_cast<GLint>(std::floor(r.min.y)),
-            static_cast<GLsizei>(std::ceil(r.size.x)), static_cast<GLsizei>(std::ceil(r.size.y)));
+void UiRenderer::popScissor() { scissors_.pop_back(); }
+
+void UiRenderer::flush() {
+  if (vertices_.empty()) return;
+  program_.use();
+  program_.set("uScreen", screen_);
+  program_.set("uTexture", 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  glBindVertexArray(0);
+  ++calls_;
+  vertices_.clear();
 }
 
 // A frame around the control that has the keyboard and game-pad focus.
@@ -277,11 +331,7 @@ int UiRenderer::draw(Scene& scene, const RenderView& view) {
   overflowing_.clear();
   calls_ = 0;
   screen_ = view.screen;
-  program_.use();
-  program_.set("uScreen", view.screen);
-  program_.set("uTexture", 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(vao_);
+  vertices_.clear();
   std::vector<const Canvas*> canvases;
   for (const auto& root : scene.roots()) findCanvases(*root, canvases);
   std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
@@ -289,16 +339,23 @@ int UiRenderer::draw(Scene& scene, const RenderView& view) {
   focused_ = ui ? ui->focused() : nullptr;
   for (const Canvas* c : canvases) drawTree(c->object(), view);
   if (scene.engine().ads().showing()) drawAdvertisement(scene, view);
-  glBindVertexArray(0);
-  for (auto it = texts_.begin(); it != texts_.end();) {
-    if (frame_ - it->second.lastUsed > kTextKeepFrames) {
-      glDeleteTextures(1, &it->second.id);
-      it = texts_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  flush();
+  // Strings not drawn for a while are forgotten; their atlas space comes back when it fills.
+  std::erase_if(texts_, [this](const auto& entry) { return frame_ - entry.second.lastUsed > kTextKeepFrames; });
   return calls_;
+}
+
+}  // namespace mz
+
+namespace mz {
+
+const std::vector<std::string>& spriteNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (const auto& entry : spriteShapes()) all.push_back(entry.first);
+    return all;
+  }();
+  return names;
 }
 
 }  // namespace mz

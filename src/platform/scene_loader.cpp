@@ -168,7 +168,7 @@ std::shared_ptr<const json> Assets::scene(const std::string& name) const {
     const auto baseFile = dir_ / "scenes" / (base + ".json");
     json baseScene = readFile(baseFile);
     if (!baseScene.is_object()) throw SceneError(baseFile.string() + ": the top level must be an object");
-    const json baseVars = varsOf(baseScene, baseFile);  // items() must not outlive it
+    const json baseVars = varsOf(baseScene, baseFile);  // held: items() of a temporary dangles
     for (const auto& [k, v] : baseVars.items())
       if (!vars.contains(k)) vars[k] = v;  // the base's values are defaults
     addParts(baseScene, baseFile);
@@ -421,7 +421,11 @@ void SceneBuilder::finish(const std::vector<Object*>& roots) {
     for (const auto& c : o.components()) c->created();
     for (const auto& child : o.children()) created(*child);
   };
-  for (Object* r : roots) created(*r);
+  try {
+    for (Object* r : roots) created(*r);
+  } catch (const SceneError& e) {
+    throw SceneError(file_ + ": " + e.what());
+  }
 }
 
 void SceneBuilder::build(const json& description, const std::string& sceneName) {

@@ -3,6 +3,7 @@
 
 #include "platform/engine.h"
 #include "platform/platform_setup.h"
+#include "platform/renderer_ui.h"
 #include "platform/ui.h"
 #include "platform/ui_system.h"
 
@@ -64,7 +65,7 @@ void installUi(Engine& engine) {
       .field("sizeDelta", &RectTransform::sizeDelta);
   r.add<Image>("Image")
       .field("color", &Image::color)
-      .field("sprite", &Image::sprite)
+      .name("sprite", &Image::sprite, spriteNames, "sprite", true)
       .field("fillAmount", &Image::fillAmount)
       .field("filled", &Image::filled)
       .field("raycastTarget", &Image::raycastTarget);

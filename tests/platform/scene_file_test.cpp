@@ -74,14 +74,36 @@ TEST_F(SceneFileTest, EveryBadFileIsASceneErrorNamingThePlace) {
        {"mod.json", "'B'", "'thumbPad' is needed"}},
       {"EmptyMotorStick", R"({"objects": [{"name": "Ball", "components": [{"type": "Motor"}]}]})",
        {"mod.json", "'Ball'", "'moveJostick' is needed"}},
+      {"MotorWithoutBody", R"({"objects": [{"name": "Ball", "components": [{"type": "VirtualJostick"}, {"type": "Motor", "moveJostick": "Ball"}]}]})",
+       {"mod.json", "'Ball'", "needs a Rigidbody"}},
       {"EmptyMenuObjects", R"({"objects": [{"name": "G", "components": [{"type": "glav", "me1": "G"}]}]})",
        {"mod.json", "'G'", "'Perehod' is needed"}},
+      {"UnknownMesh", R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "mesh": "teapot"}]}]})",
+       {"mod.json", "'A'", "unknown mesh 'teapot'", "sphere"}},
+      {"UnknownMaterial", R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "material": "gold"}]}]})",
+       {"mod.json", "'A'", "unknown material 'gold'"}},
+      {"UnknownSprite", R"({"objects": [{"name": "A", "components": [{"type": "Image", "sprite": "smiley"}]}]})",
+       {"mod.json", "'A'", "unknown sprite 'smiley'"}},
+      {"UnknownEffect", R"({"objects": [{"name": "A", "components": [{"type": "ParticleSystem", "effect": "snow"}]}]})",
+       {"mod.json", "'A'", "unknown effect 'snow'"}},
+      {"UnknownClip", R"({"objects": [{"name": "A", "components": [{"type": "AudioSource", "clip": "moo"}]}]})",
+       {"mod.json", "'A'", "unknown clip 'moo'"}},
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.fault);
     const std::string error = loadError(c.text);
     ASSERT_FALSE(error.empty()) << "loaded";
     for (const std::string& part : c.named) EXPECT_NE(error.find(part), std::string::npos) << error;
+  }
+}
+
+TEST_F(SceneFileTest, AnUnknownTextureInTheMaterialsIsAnError) {
+  std::ofstream(dir_ / "materials.json") << R"({"gold": {"texture": "glitter"}})";
+  try {
+    test::TestEngine game(1, nullptr, dir_);
+    ADD_FAILURE() << "started with an unknown texture";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("material 'gold': unknown texture 'glitter'"), std::string::npos) << e.what();
   }
 }
 
