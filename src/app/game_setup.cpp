@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "level/maze_code.h"
 #include "control/bindings_store.h"
 #include "control/controls.h"
 #include "platform/platform_setup.h"
@@ -51,6 +52,8 @@ std::unique_ptr<Engine> makeGameEngine(EngineConfig config) {
   if (config.seed) engine->random().seed(*config.seed);
   engine->ads().settings = readDeployment(config.assetDir / "config" / "deployment.json");
   installPlatform(*engine);
+  Engine* e = engine.get();
+  engine->addSceneSetup([e](Scene& scene) { startSceneMazeCode(*e, scene.name()); });
   Registry& r = engine->registry();
   registerMazeComponents(r);
   registerLevelComponents(r);

@@ -1,5 +1,8 @@
 #include "app/options.h"
 
+#include "level/level_scene.h"
+#include "level/maze_code.h"
+
 #include <charconv>
 #include <filesystem>
 #include <stdexcept>
@@ -49,6 +52,10 @@ std::string usage() {
          "  --autoplay            a bot plays the game through injected input\n"
          "  --levels N            autoplay: stop after N finished levels\n"
          "  --seed N              make the run reproducible\n"
+         "  --maze-code CODE      with --scene levelN: play the maze of that code\n"
+         "  --record FILE         write the replay of a finished level run to FILE\n"
+         "  --replay FILE         play the run in FILE and print how it finished\n"
+         "  --fps N               offscreen and headless: shown frames per second (default 60)\n"
          "  --data-dir DIR        where progress is saved (default $XDG_DATA_HOME/mazeroll)\n"
          "  --assets DIR          scene, template and shader folder\n"
          "  --size WxH            window size in pixels, 64 to 8192 a side (default 1280x720)\n"
@@ -75,6 +82,10 @@ Options parseOptions(const std::vector<std::string>& args) {
     else if (a == "--scene") o.scene = value();
     else if (a == "--frames") o.frames = number<long>(a, value(), 1);
     else if (a == "--seed") o.seed = number<uint64_t>(a, value(), 0);
+    else if (a == "--maze-code") o.mazeCode = value();
+    else if (a == "--record") o.record = value();
+    else if (a == "--replay") o.replay = value();
+    else if (a == "--fps") o.fps = number<int>(a, value(), 1);
     else if (a == "--data-dir") o.dataDir = dataDir(value());
     else if (a == "--assets") o.assetDir = value();
     else if (a == "--language") o.language = value();
@@ -98,6 +109,14 @@ Options parseOptions(const std::vector<std::string>& args) {
   }
   if (o.scene.empty() || o.scene.find('/') != std::string::npos || o.scene.find("..") != std::string::npos)
     throw std::invalid_argument("--scene needs a scene name, got '" + o.scene + "'");
+  if (o.replay && (o.record || o.autoplay || o.mazeCode))
+    throw std::invalid_argument("--replay plays a recorded run: it takes no --record, --autoplay or --maze-code");
+  if (o.mazeCode) {
+    std::string error;
+    if (!MazeCode::parse(*o.mazeCode, &error)) throw std::invalid_argument("--maze-code: " + error);
+    if (levelOfScene(o.scene) == 0)
+      throw std::invalid_argument("--maze-code needs a level scene (--scene levelN), got '" + o.scene + "'");
+  }
   return o;
 }
 

@@ -14,6 +14,7 @@ struct Options {
   std::string scene = "glav";
   std::optional<long> frames;          // stop after this many frames
   std::optional<uint64_t> seed;
+  std::optional<std::string> mazeCode;  // with a level --scene: that maze and population
   std::optional<std::string> dataDir;  // default: $XDG_DATA_HOME/mazeroll
   std::optional<std::string> assetDir;
   std::optional<std::string> language;  // default: the one the locale names
@@ -24,6 +25,9 @@ struct Options {
   bool autoplay = false;
   std::optional<int> levels;           // autoplay: stop after this many finished levels
   std::vector<std::string> pushMessages;  // senders of simulated push messages
+  std::optional<std::string> record;  // a level run's replay is written here
+  std::optional<std::string> replay;  // plays this replay
+  std::optional<int> fps;             // offscreen and headless: shown frames per second
   int width = 1280;
   int height = 720;
   bool sizeGiven = false;              // --size was given

@@ -5,10 +5,13 @@
 #include <memory>
 
 #include "app/autoplay.h"
+#include "app/frame_pacer.h"
+#include "app/replay.h"
 #include "app/game_setup.h"
 #include "app/install_paths.h"
 #include "level/level_flags.h"
 #include "level/level_scene.h"
+#include "level/maze_code.h"
 #include "platform/scene_loader.h"
 #include "platform/ui_language.h"
 
@@ -30,12 +33,15 @@ void installStopSignals() {
 }
 
 int runHeadless(Engine& engine, const Options& options, const FrameDriver& driver) {
-  for (long frame = 0; !options.frames || frame < *options.frames; ++frame) {
-    if (stopRequested() || engine.app().quitRequested()) break;
-    if (driver && !driver(engine)) break;
-    engine.runFrame(1.0f / 60.0f);
-  }
-  return 0;
+  const int fps = options.fps.value_or(60);
+  long frame = 0;
+  for (long shown = 1;; ++shown)
+    for (int n = FramePacer::dueAtRate(shown, fps); n > 0; --n, ++frame) {
+      if (options.frames && frame >= *options.frames) return 0;
+      if (stopRequested() || engine.app().quitRequested()) return 0;
+      if (driver && !driver(engine)) return 0;
+      engine.runFrame(FramePacer::kGameFrame);
+    }
 }
 
 int runGame(const Options& options) {
@@ -50,15 +56,26 @@ int runGame(const Options& options) {
   EngineConfig config;
   config.assetDir = options.assetDir ? std::filesystem::path(*options.assetDir) : installedAssetDir();
   config.seed = options.seed;
+  std::shared_ptr<ReplayPlayer> player;
+  if (options.replay) {
+    try {
+      player = std::make_shared<ReplayPlayer>(loadReplay(*options.replay));
+    } catch (const ReplayError& e) {
+      std::fprintf(stderr, "mazeroll: %s\n", e.what());
+      return 2;
+    }
+  }
   const std::filesystem::path dataDir = options.dataDir ? std::filesystem::path(*options.dataDir) : defaultDataDir();
   Log startupLog;
   try {
-    config.store = SettingsStore::open(dataDir, startupLog);
+    // Watching a replay never touches the saved progress.
+    config.store = player ? SettingsStore::inMemory() : SettingsStore::open(dataDir, startupLog);
   } catch (const StoreLockedError& e) {
     std::fprintf(stderr, "mazeroll: %s\n", e.what());
     return 3;
   }
   auto engine = makeGameEngine(std::move(config));
+  if (!player) engine->setRuns(RunStore::open(dataDir, engine->log()));
   if (!engine->assets().sceneExists(options.scene)) {
     std::fprintf(stderr, "mazeroll: unknown scene '%s'\n", options.scene.c_str());
     return 2;
@@ -66,10 +83,27 @@ int runGame(const Options& options) {
   engine->push().queueToken("sim-token-" + std::to_string(engine->random().range(1 << 30)));
   for (const auto& from : options.pushMessages) engine->push().queueMessage({from, "hello"});
   // A level started directly is entered as if its level button had been pressed.
-  if (const int level = levelOfScene(options.scene)) LevelFlags::select(level);
-  engine->loadSceneNow(options.scene);
+  if (const int level = levelOfScene(options.scene)) {
+    LevelFlags::select(level);
+    if (options.mazeCode) MazeCodes::pin(level, *MazeCode::parse(*options.mazeCode));
+  }
+  auto print = [](const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  };
+  std::unique_ptr<ReplayRecorder> recorder;
+  if (player) {
+    player->begin(*engine);
+    engine->setInputHook([&](Input& input) { player->onInput(*engine, input); });
+  } else {
+    engine->loadSceneNow(options.scene);
+    // Every run is recorded: a finished one keeps its replay in the runs table.
+    recorder = std::make_unique<ReplayRecorder>(options.record.value_or(""), print);
+    engine->setInputHook([&](Input& input) { recorder->onInput(*engine, input); });
+  }
 
   FrameDriver driver;
+  if (player) driver = [player](Engine& e) { return (*player)(e); };
   std::shared_ptr<Autoplay> bot;
   if (options.autoplay) {
     Autoplay::Settings settings;
@@ -91,16 +125,22 @@ int runGame(const Options& options) {
     bot = std::make_shared<Autoplay>(settings);
     driver = [bot](Engine& e) { return (*bot)(e); };
   }
-  const int code = options.mode == Options::Mode::Headless ? runHeadless(*engine, options, driver)
+  int code = options.mode == Options::Mode::Headless ? runHeadless(*engine, options, driver)
                                                            : runWindowed(*engine, options, driver);
   if (bot) std::fputs(bot->summary().c_str(), stdout);
+  if (recorder) recorder->end(*engine);
+  engine->setInputHook({});
   engine->store().flush();
+  if (player) {
+    print(player->report());
+    if (code == 0 && !player->asRecorded()) code = 6;
+  }
   const SettingsStore::Unsaved unsaved = engine->store().unsaved();
   engine.reset();  // the store's own last lines come before the summary below
   if (unsaved.count) {
     std::fprintf(stderr, "mazeroll: %zu changed settings could not be saved to %s and are lost\n", unsaved.count,
                  unsaved.file.c_str());
-    return 4;
+    return 5;  // 4 is a window that could not open
   }
   return code;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/frame_pacer.h"
 #include "app/runner.h"
 #include "platform/audio_mixer.h"
 #include "platform/engine.h"
@@ -72,11 +73,18 @@ int runWindowed(Engine& engine, const Options& options, const FrameDriver& drive
   running = {&engine, window.get(), renderer.get()};
 
   float frameSeconds = 1.0f / 60.0f;
+  bool drawThisFrame = true;
   // Paused, effects stand still with the rest of the game.
-  engine.setRenderHook([&](Scene& scene) { renderer->draw(scene, engine.screenSize(), engine.paused() ? 0 : frameSeconds); });
+  engine.setRenderHook([&](Scene& scene) {
+    if (drawThisFrame) renderer->draw(scene, engine.screenSize(), engine.paused() ? 0 : frameSeconds);
+  });
+  const int fps = options.fps.value_or(60);
+  FramePacer pacer;
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  for (long frame = 0; !options.frames || frame < *options.frames; ++frame) {
+  long frame = 0;
+  bool ended = false;
+  for (long shown = 1; !ended && (!options.frames || frame < *options.frames); ++shown) {
     if (stopRequested() || engine.app().quitRequested()) break;
     window->pumpEvents(engine);
     if (engine.app().quitRequested()) break;  // the window may be gone: nothing more is drawn
@@ -89,18 +97,30 @@ int runWindowed(Engine& engine, const Options& options, const FrameDriver& drive
     window->apply(prefs);
     if (mixer) mixer->setVolumes(prefs.mute ? 0 : prefs.effectsVolume, prefs.mute ? 0 : prefs.musicVolume);
     engine.setScreenSize(window->drawableSize());
-    if (driver && !driver(engine)) break;
     const auto now = Clock::now();
-    // Offscreen runs advance like headless ones, so their screenshots repeat; a window follows
-    // the clock, capped so a stall does not throw the ball through a wall.
-    if (!offscreen) frameSeconds = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.1f);
+    // Offscreen runs show frames at a steady rate, so their screenshots repeat; a window
+    // follows the clock.
+    int due = FramePacer::dueAtRate(shown, fps);
+    frameSeconds = 1.0f / static_cast<float>(fps);
+    if (!offscreen) {
+      frameSeconds = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.1f);
+      due = pacer.due(frameSeconds);
+    }
     last = now;
-    engine.runFrame(frameSeconds);
+    for (int i = 0; i < due; ++i, ++frame) {
+      if ((options.frames && frame >= *options.frames) || (driver && !driver(engine))) {
+        ended = true;
+        break;
+      }
+      drawThisFrame = i == due - 1;
+      engine.runFrame(FramePacer::kGameFrame);
+    }
+    if (due == 0 && engine.scene()) renderer->draw(*engine.scene(), engine.screenSize(), engine.paused() ? 0 : frameSeconds);
     window->swap();
     // Where vsync is missing the cap keeps a core from spinning. Paused, nothing moves until
     // the player does something, so the next frame waits for an event.
     if (offscreen) continue;
-    if (engine.paused()) {
+    if (engine.paused() && !options.replay) {
       while (!window->waitEvents(engine, 100) && !stopRequested() && !engine.app().quitRequested()) engine.store().endFrame();
       last = Clock::now();
     }

@@ -29,7 +29,8 @@ void Motor::update() {
   if (glm::dot(stick, stick) >= 1e-10f) d = stick;
 
   const float length = glm::length(d);
-  if (length == 0) return;
+  pushing_ = length > 0;
+  if (!pushing_) return;
   // The camera's full orientation, pitch included: a forward push on a pitched camera points
   // partly into the floor.
   const Vec3 turned = camTransform_ ? camTransform_->transformDirection(d) : d;

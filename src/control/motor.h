@@ -20,8 +20,11 @@ class Motor : public Component {
   void start() override;
   // Per rendered frame, so the push per physics step follows the frame rate.
   void update() override;
+  // Whether the last frame pushed the ball (stick or axes deflected).
+  bool pushing() const { return pushing_; }
 
  private:
+  bool pushing_ = false;
   Rigidbody* controller_ = nullptr;
   Object* camTransform_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "app/game_setup.h"
 #include "level/level_flags.h"
 #include "level/level_marker.h"
+#include "level/maze_code.h"
 #include "level/sequence_spawner.h"
 #include "level/spown_object.h"
 
@@ -40,6 +41,7 @@ void registerLevelComponents(Registry& registry) {
   addSequenceSpawner<Spownfire>(registry, "Spownfire");
   addSequenceSpawner<Spownmonstre>(registry, "Spownmonstre");
   registry.addStaticReset(&LevelFlags::reset);
+  registry.addStaticReset(&MazeCodes::reset);
 }
 
 }  // namespace mz

@@ -1,11 +1,19 @@
 #include "menus/level_button.h"
 
+#include "platform/engine.h"
 #include "platform/object.h"
 #include "platform/ui.h"
+#include "rules/level_clock.h"
 
 namespace mz {
 
 void LevelButton::start() {
+  for (const auto& child : object().children())
+    if (child->name() == "Best")
+      if (auto* text = child->getComponent<Text>()) {
+        const std::optional<long> best = engine().runs().best(level_);
+        text->text = best ? "Best " + formatClock(*best) : "";
+      }
   if (!LevelFlags::l[level_]) return;
   if (auto* strip = cam->getComponent<RectTransform>()) strip->anchoredPosition = kStripPositions[level_];
   lab[level_]->setLocalScale(kSelectedLabel);

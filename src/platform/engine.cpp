@@ -45,6 +45,7 @@ void Engine::swapScene(const std::string& name, const nlohmann::json& descriptio
 void Engine::runFrame(float seconds) {
   time_.advance(paused_ ? 0.0f : seconds);
   input_.beginFrame();
+  if (inputHook_) inputHook_(input_);
   ads_.pump(time_.time);
   push_.pump();
   if (!scene_) return;

@@ -32,6 +32,7 @@
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/services.h"
+#include "platform/settings_runs.h"
 #include "platform/settings_prefs.h"
 #include "platform/settings_store.h"
 #include "platform/time.h"
@@ -52,6 +53,9 @@ class Engine {
   Log& log() { return log_; }
   App& app() { return app_; }
   SettingsStore& store() { return *store_; }
+  // Finished level runs; in memory unless a file store is set.
+  RunStore& runs() { return *runs_; }
+  void setRuns(std::unique_ptr<RunStore> runs) { runs_ = std::move(runs); }
   Ads& ads() { return ads_; }
   PushService& push() { return push_; }
   Audio& audio() { return *audio_; }
@@ -82,6 +86,9 @@ class Engine {
   // Runs one frame that advances the game by `seconds`.
   void runFrame(float seconds);
   void setRenderHook(std::function<void(Scene&)> render) { render_ = std::move(render); }
+  // Called right after the input poll: recorders read the frame's input there, replays put
+  // theirs in its place.
+  void setInputHook(std::function<void(Input&)> hook) { inputHook_ = std::move(hook); }
 
   void setPaused(bool paused) { paused_ = paused; }
   bool paused() const { return paused_; }
@@ -98,6 +105,7 @@ class Engine {
   Log log_;
   App app_;
   std::unique_ptr<SettingsStore> store_;
+  std::unique_ptr<RunStore> runs_ = RunStore::inMemory();
   Preferences preferences_;
   Ads ads_;
   PushService push_;
@@ -107,6 +115,7 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::string pendingScene_;
   std::function<void(Scene&)> render_;
+  std::function<void(Input&)> inputHook_;
   float accumulator_ = 0;
   bool paused_ = false;
   int sceneLoads_ = 0;

@@ -70,6 +70,7 @@ void Input::beginFrame() {
   pointerDown_.fill(false);
   pointerUp_.fill(false);
   wheel_ = 0;
+  restored_ = false;
   for (const InputEvent& e : queued_) {
     switch (e.type) {
       case InputEvent::Type::KeyDown:
@@ -128,6 +129,7 @@ float Input::axisValue(int axis) const {
 }
 
 float Input::axis(const std::string& name) const {
+  if (restored_) return name == "Horizontal" ? restoredAxes_.x : name == "Vertical" ? restoredAxes_.y : 0;
   int stick = -1;
   if (name == "Horizontal")
     stick = kHorizontal;
@@ -139,6 +141,51 @@ float Input::axis(const std::string& name) const {
   // The larger deflection wins, so a resting pad never masks the keys.
   const float pad = gamepad_[stick];
   return std::abs(pad) > std::abs(keys) ? pad : keys;
+}
+
+InputState Input::state() const {
+  InputState s;
+  s.axes = {axis("Horizontal"), axis("Vertical")};
+  s.pointer = pointer_;
+  s.downPosition = downPosition_;
+  s.upPosition = upPosition_;
+  for (int b = 0; b < kButtons; ++b) {
+    s.pointerHeld |= static_cast<uint8_t>(pointerHeld_[b] << b);
+    s.pointerDown |= static_cast<uint8_t>(pointerDown_[b] << b);
+    s.pointerUp |= static_cast<uint8_t>(pointerUp_[b] << b);
+  }
+  s.wheel = wheel_;
+  for (size_t k = 0; k < s.keys.size(); ++k)
+    s.keys[k] = static_cast<uint8_t>((held_[k] ? InputState::kHeld : 0) | (down_[k] ? InputState::kDown : 0) |
+                                     (up_[k] ? InputState::kUp : 0));
+  for (size_t b = 0; b < s.pads.size(); ++b)
+    s.pads[b] = static_cast<uint8_t>((padHeld_[b] ? InputState::kHeld : 0) | (padDown_[b] ? InputState::kDown : 0) |
+                                     (padUp_[b] ? InputState::kUp : 0));
+  return s;
+}
+
+void Input::restore(const InputState& s) {
+  restored_ = true;
+  restoredAxes_ = s.axes;
+  pointer_ = s.pointer;
+  downPosition_ = s.downPosition;
+  upPosition_ = s.upPosition;
+  for (int b = 0; b < kButtons; ++b) {
+    pointerHeld_[b] = (s.pointerHeld >> b) & 1;
+    pointerDown_[b] = (s.pointerDown >> b) & 1;
+    pointerUp_[b] = (s.pointerUp >> b) & 1;
+  }
+  wheel_ = s.wheel;
+  for (size_t k = 0; k < s.keys.size(); ++k) {
+    held_[k] = s.keys[k] & InputState::kHeld;
+    down_[k] = s.keys[k] & InputState::kDown;
+    up_[k] = s.keys[k] & InputState::kUp;
+  }
+  for (size_t b = 0; b < s.pads.size(); ++b) {
+    padHeld_[b] = s.pads[b] & InputState::kHeld;
+    padDown_[b] = s.pads[b] & InputState::kDown;
+    padUp_[b] = s.pads[b] & InputState::kUp;
+  }
 }
 
 }  // namespace mz

@@ -4,6 +4,7 @@
 // as a person's.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,19 @@ struct InputEvent {
   PadButton pad = PadButton::Count;
 };
 
+// Everything the game can read from Input in one frame. Replays keep it per frame and put it
+// back, so a replay reads what the run read, whatever keys, bindings or window it plays in.
+struct InputState {
+  Vec2 axes{0};  // "Horizontal", "Vertical"
+  Vec2 pointer{0}, downPosition{0}, upPosition{0};
+  uint8_t pointerHeld = 0, pointerDown = 0, pointerUp = 0;  // one bit per button
+  float wheel = 0;
+  std::array<uint8_t, static_cast<size_t>(Key::Count)> keys{};        // kHeld | kDown | kUp
+  std::array<uint8_t, static_cast<size_t>(PadButton::Count)> pads{};  // kHeld | kDown | kUp
+  static constexpr uint8_t kHeld = 1, kDown = 2, kUp = 4;
+  bool operator==(const InputState&) const = default;
+};
+
 class Input {
  public:
   static constexpr int kButtons = 3;
@@ -96,6 +110,12 @@ class Input {
   // "Horizontal" and "Vertical": the axis keys and pad buttons, or the game pad's left stick;
   // in [-1, 1]. By default Horizontal is Left/A against Right/D and Vertical Down/S against Up/W.
   float axis(const std::string& name) const;
+
+  InputState state() const;
+  // Replaces this frame's input with `s` (after beginFrame); the axes read s.axes until the
+  // next beginFrame.
+  void restore(const InputState& s);
+
   // Which keys and pad buttons push axis kHorizontal or kVertical to -1 and to +1.
   void setAxisKeys(int axis, std::vector<Key> negative, std::vector<Key> positive);
   void setAxisPads(int axis, std::vector<PadButton> negative, std::vector<PadButton> positive);
@@ -116,6 +136,8 @@ class Input {
   Vec2 pointer_{0}, downPosition_{0}, upPosition_{0};
   float wheel_ = 0;
   Vec2 gamepad_{0};
+  bool restored_ = false;
+  Vec2 restoredAxes_{0};
   std::array<AxisBinding, 2> axes_;
 };
 

@@ -48,6 +48,15 @@ void collectTag(const std::vector<std::unique_ptr<Object>>& list, const std::str
   }
 }
 
+Object* firstWithTag(const std::vector<std::unique_ptr<Object>>& list, const std::string& tag) {
+  for (const auto& o : list) {
+    if (!o->activeSelf() || o->destroyed()) continue;
+    if (o->tag() == tag) return o.get();
+    if (Object* found = firstWithTag(o->children(), tag)) return found;
+  }
+  return nullptr;
+}
+
 size_t countObjects(const std::vector<std::unique_ptr<Object>>& list) {
   size_t n = list.size();
   for (const auto& o : list) n += countObjects(o->children());
@@ -95,8 +104,10 @@ std::vector<Object*> Scene::findAllWithTag(const std::string& tag) const {
 }
 
 Object* Scene::mainCamera() const {
-  auto cams = findAllWithTag("MainCamera");
-  return cams.empty() ? nullptr : cams.front();
+  // Asked several times a frame: the search stops at the first match, which a level has long
+  // before the thousands of maze cells copied in after its own objects.
+  static const std::string kTag = "MainCamera";
+  return firstWithTag(roots_, kTag);
 }
 
 void Scene::componentAdded(Component& c) {

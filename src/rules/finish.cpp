@@ -1,6 +1,7 @@
 #include "rules/finish.h"
 
 #include "platform/engine.h"
+#include "rules/level_clock.h"
 #include "rules/player_tag.h"
 #include "rules/score.h"
 
@@ -24,6 +25,8 @@ void finish::onTriggerEnter(Object& other) {
   const int level = playerLevel(other.tag());
   if (level == 0) return;
   if (Perehod) Perehod->setActive(true);
+  if (Object* clock = scene().find("LevelClock"))
+    if (auto* c = clock->getComponent<LevelClock>()) c->stop();
   const FinishRule rule = finishRule(level);
   if (*rule.progress <= rule.atLeast) *rule.progress = rule.atLeast;  // never lowered
   after(kReturnAfter, [this, page = rule.page] {

@@ -8,6 +8,8 @@
 #include "rules/finish.h"
 #include "rules/hp.h"
 #include "rules/lava.h"
+#include "control/motor.h"
+#include "rules/level_clock.h"
 #include "rules/mon1.h"
 #include "rules/score.h"
 #include "rules/velmora_demo_script.h"
@@ -27,6 +29,12 @@ void registerRulesComponents(Registry& r) {
   r.add<zver>("zver").field("audio", &zver::audio);
   r.add<lava>("lava").field("audio", &lava::audio).field("Perehod", &lava::Perehod);
   r.add<mon1>("mon1");
+  r.add<LevelClock>("LevelClock")
+      .field("clockText", &LevelClock::clockText)
+      .field("codeText", &LevelClock::codeText)
+      .field("deathPanel", &LevelClock::deathPanel)
+      .field("motor", &LevelClock::motor)
+      .field("finishPanel", &LevelClock::finishPanel);
   r.add<EnemyAI>("EnemyAI")
       .field("seeDistance", &EnemyAI::seeDistance)
       .field("attackDistance", &EnemyAI::attackDistance)
@@ -46,6 +54,7 @@ void registerRulesComponents(Registry& r) {
   r.add<finish>("finish").field("Perehod", &finish::Perehod);
 
   r.addStaticReset(&Score::resetRecord);
+  r.addStaticReset(&LastFinish::reset);
   r.addStaticReset([] {
     HP::hp = 0;
     HP::maxhp = 0;

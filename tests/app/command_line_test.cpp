@@ -36,6 +36,9 @@ TEST(Options, RejectBadInputNamingTheOption) {
       {{"--seed", "-1"}, "--seed"},
       {{"--size", "big"}, "--size"},
       {{"--scene", "../../etc/passwd"}, "--scene"},
+      {{"--scene", "level3", "--maze-code", "ABC"}, "--maze-code"},
+      {{"--scene", "level3", "--maze-code", "OOOOOOOO"}, "--maze-code"},
+      {{"--maze-code", "23456789"}, "--maze-code"},
       {{"--size", "100000x100000"}, "at most 8192"},
       {{"--size", "8193x600"}, "at most 8192"},
       {{"--data-dir", ""}, "--data-dir needs a folder"},
@@ -76,7 +79,7 @@ TEST(CommandLine, ChangesThatCouldNotBeSavedEndWithAnErrorCode) {
   std::filesystem::create_directories(data);
   std::filesystem::create_symlink("/dev/null", data / "settings.db");
   const test::GameRun run = runGame("--headless --frames 5 --scene Menu --data-dir " + data.string());
-  EXPECT_EQ(run.code, 4) << run.output;
+  EXPECT_EQ(run.code, 5) << run.output;
   std::string last = run.output.substr(0, run.output.size() - 1);
   last = last.substr(last.rfind('\n') + 1);
   EXPECT_TRUE(last.starts_with("mazeroll: ")) << last;

@@ -28,9 +28,9 @@ TEST(PushMessageListenerTest, LogsTokensWithoutTheTokenAndMessagesWithTheirSende
 
 TEST(ScrollingUVsTest, OffsetGrowsWithTimeAndJumpsWhenTheRendererComesBack) {
   test::TestEngine game;
+  Material& material = materials().get("scroll_test");  // a material of its own, made before a scene names it
   game.loadJson(R"({ "objects": [ { "name": "Quad", "components": [
     { "type": "MeshRenderer", "mesh": "quad", "material": "scroll_test" }, { "type": "ScrollingUVs_Layers" } ] } ]})");
-  Material& material = materials().get("scroll_test");
   game.frames(150);  // 2.5 s
   EXPECT_NEAR(material.textureOffset("_MainTex").x, 2.5f, 1e-3f);
   EXPECT_FLOAT_EQ(material.textureOffset("_MainTex").y, 0);

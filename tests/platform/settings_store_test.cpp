@@ -612,6 +612,42 @@ TEST(SettingsStoreFile, NeverReplaysAWalOfAnotherFile) {
   EXPECT_TRUE(log.lines().empty()) << logText(log);
 }
 
+// A folder where the lock file cannot be made: the game must not write unlocked.
+TEST(SettingsStoreLock, AFolderThatCannotBeLockedIsReadButNeverWritten) {
+  std::vector<std::string> asOtherUser;
+  if (geteuid() == 0) {
+    if (std::system("setpriv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv is not available";
+    asOtherUser = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+  }
+  TempDir root;
+  fs::permissions(root.path, fs::perms(0755));
+  const fs::path helper = root.path / "store_helper";
+  fs::copy_file(STORE_HELPER, helper);
+  fs::permissions(helper, fs::perms(0755));
+  const fs::path data = root.path / "data";
+  {
+    Log log;
+    auto store = SettingsStore::open(data, log);
+    store->setInt("a", 1);
+    store->setString("s", "kept");
+  }
+  fs::remove(data / "mazeroll.lock");
+  fs::permissions(data / "settings.db", fs::perms(0666));
+  fs::permissions(data, fs::perms(0555));
+  const std::string before = contentsOf(data / "settings.db");
+
+  std::vector<std::string> argv = asOtherUser;
+  for (const std::string& a : {helper.string(), std::string("read"), data.string()}) argv.push_back(a);
+  Child game(argv);
+  EXPECT_EQ(game.readLine(), "1 kept");
+  const std::string error = game.readLine();
+  EXPECT_TRUE(error.starts_with("error settings store: cannot open " + (data / "mazeroll.lock").string())) << error;
+  EXPECT_NE(error.find("not saved"), std::string::npos) << error;
+  EXPECT_EQ(game.wait(), 0);
+  EXPECT_EQ(contentsOf(data / "settings.db"), before);
+  fs::permissions(data, fs::perms(0755));
+}
+
 TEST(SettingsStoreFile, ReadsTheNewestCommitsFromAWalInAReadOnlyFolder) {
   std::vector<std::string> asOtherUser;
   if (geteuid() == 0) {

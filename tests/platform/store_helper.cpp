@@ -9,7 +9,7 @@
 //   store_helper try-open DIR    exit 3 and the message when the folder is refused
 //   store_helper unwritable DIR  prints what it loaded and its log, waits for a line on stdin,
 //                                then saves again and prints its log
-//   store_helper read DIR        prints "a s" as loaded and its log
+//   store_helper read DIR        prints "a s" as loaded, tries to save a = 99, prints its log
 
 #include <unistd.h>
 
@@ -107,6 +107,8 @@ int read(const std::string& dir) {
   log.setQuiet(true);
   auto store = mz::SettingsStore::open(dir, log);
   std::printf("%d %s\n", store->getInt("a", -1), store->getString("s", "(none)").c_str());
+  store->setInt("a", 99);
+  store->flush();
   printLog(log);
   return 0;
 }

@@ -1,0 +1,22 @@
+#include "app/frame_pacer.h"
+
+#include <algorithm>
+
+namespace mz {
+
+int FramePacer::due(double seconds) {
+  pending_ += std::max(0.0, seconds);
+  int n = static_cast<int>(pending_ / kGameFrame);
+  pending_ -= n * static_cast<double>(kGameFrame);
+  if (n > kMaxCatchUp) {
+    n = kMaxCatchUp;
+    pending_ = 0;
+  }
+  return n;
+}
+
+int FramePacer::dueAtRate(long shown, int fps) {
+  return static_cast<int>(shown * 60 / fps - (shown - 1) * 60 / fps);
+}
+
+}  // namespace mz

@@ -1,0 +1,67 @@
+#pragma once
+// A replay: the level, its maze code and the player's input, kept only on the frames where it
+// changed. Frames are the game's fixed frames of 1/60 s, so the file plays back the same at
+// any display rate. Text, line by line (documented in the README):
+//
+//   mazeroll-replay 1               format version
+//   simulation 1                    the game's rules version; another one is refused
+//   level 7
+//   code 6T7S9DX2
+//   coins 12                        coins owned at the level start
+//   start 103.33333333333333 6200   game time and frame count at the level start
+//   screen 1280 720                 the screen the pointer positions belong to
+//   finish 1404 1002 5 0            frames played, clock steps, coins taken, deaths
+//   f 0 ax 0 1 p 640 360 b 1 ...    a frame and the fields that changed on it
+//   check 0123456789abcdef          FNV-1a of every byte before this line
+//
+// Field names of a frame line: ax (axes), p (pointer), dp / up (where it went down / up),
+// pz (1 while the game is paused, for a pause of any cause, the window losing focus included),
+// b / bd / bu (pointer buttons held / pressed / released, bits), w (wheel), k / kd / ku (keys
+// held / pressed / released) and g / gd / gu (game-pad buttons), each a list of names: "Up,W",
+// or "-" for none.
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+
+namespace mz {
+
+struct ReplayError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Replay {
+  static constexpr int kFormat = 1;
+  // Raise whenever a change to the game makes old runs play out differently.
+  static constexpr int kSimulation = 1;
+
+  struct Change {
+    long frame = 0;  // frames since the level start, from 0
+    InputState input;
+    bool paused = false;  // the frame ran paused (time stood still), whatever paused it
+  };
+
+  int level = 0;
+  std::string code;
+  int coins = 0;
+  double startTime = 0;
+  long startFrame = 0;
+  Vec2 screen{1280, 720};
+  long frames = 0;
+  long steps = 0;
+  int coinsTaken = 0;
+  int deaths = 0;
+  std::vector<Change> changes;
+};
+
+std::string formatReplay(const Replay& replay);
+// `name` names the source in errors.
+Replay parseReplay(const std::string& text, const std::string& name);
+
+void saveReplay(const std::filesystem::path& file, const Replay& replay);
+Replay loadReplay(const std::filesystem::path& file);
+
+}  // namespace mz

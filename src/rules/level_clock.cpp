@@ -1,0 +1,72 @@
+#include "rules/level_clock.h"
+
+#include <cstdio>
+
+#include "control/motor.h"
+#include "level/maze_code.h"
+#include "platform/engine.h"
+#include "platform/object.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+#include "rules/score.h"
+
+namespace mz {
+
+std::string formatClock(long steps) {
+  const long tenths = steps * 2 / 10;  // a step is 0.02 s
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld:%02ld.%ld", tenths / 600, tenths / 10 % 60, tenths % 10);
+  return text;
+}
+
+double clockSeconds(long steps) { return static_cast<double>(steps) * Time::kFixedStep; }
+
+void LevelClock::start() {
+  lastCoins_ = Score::coin;
+  if (finishPanel) finishPanel->object().setActive(false);
+  if (codeText) codeText->text = currentMazeCodeText();
+}
+
+void LevelClock::fixedUpdate() {
+  if (stopped_) return;
+  if (!running_ && motor && motor->pushing()) running_ = true;
+  if (running_) ++steps_;
+  tally();
+}
+
+void LevelClock::tally() {
+  // Spending coins (a continue) lowers the count; only rises are coins taken.
+  if (Score::coin > lastCoins_) coinsTaken_ += Score::coin - lastCoins_;
+  lastCoins_ = Score::coin;
+  const bool dead = deathPanel && deathPanel->activeSelf();
+  if (dead && !deathShown_) ++deaths_;
+  deathShown_ = dead;
+}
+
+void LevelClock::update() {
+  if (clockText) clockText->text = formatClock(steps_);
+}
+
+void LevelClock::stop() {
+  if (stopped_) return;
+  tally();
+  stopped_ = true;
+  FinishedRun run{MazeCodes::currentLevel, currentMazeCodeText(), steps_, coinsTaken_, deaths_,
+                  engine().time().frameCount};
+  RunStore& runs = engine().runs();
+  const std::optional<long> levelBest = runs.best(run.level), mazeBest = runs.best(run.level, run.code);
+  run.id = runs.add({0, run.level, run.code, run.steps, run.coins, run.deaths, {}, {}});
+  LastFinish::run = run;
+  ++LastFinish::finishes;
+  if (finishPanel) {
+    auto line = [&](const std::string& what, std::optional<long> best) {
+      if (!best || steps_ < *best) return what + ": new best!";
+      return what + " best: " + formatClock(*best);
+    };
+    finishPanel->text = "Time " + formatClock(steps_) + "\n" + line("Level", levelBest) + "\n" +
+                        line("Maze " + run.code, mazeBest);
+    finishPanel->object().setActive(true);
+  }
+}
+
+}  // namespace mz

@@ -1,0 +1,106 @@
+// The level clock in a real level: from the first push to the finish, in physics steps, through
+// a death, standing still while no physics step runs.
+
+#include <gtest/gtest.h>
+
+#include "level/level_flags.h"
+#include "level/maze_code.h"
+#include "rules/finish.h"
+#include "rules/hp.h"
+#include "rules/level_clock.h"
+#include "platform/ui.h"
+#include "support/test_engine.h"
+
+namespace mz {
+namespace {
+
+TEST(LevelClock, FormatsMinutesSecondsAndTenths) {
+  const std::pair<long, const char*> cases[] = {
+      {0, "0:00.0"}, {4, "0:00.0"}, {5, "0:00.1"}, {50, "0:01.0"}, {2999, "0:59.9"}, {3000, "1:00.0"}, {30555, "10:11.1"},
+  };
+  for (const auto& [steps, text] : cases) EXPECT_EQ(formatClock(steps), text) << steps;
+}
+
+class LevelClockRun : public ::testing::Test {
+ protected:
+  LevelClockRun() {
+    LevelFlags::select(1);
+    t.load("level1");
+    t.frames(2);
+  }
+  LevelClock& clock() { return *t.find("LevelClock").getComponent<LevelClock>(); }
+  std::string shown() { return t.find("Canvas/ClockText").getComponent<Text>()->text; }
+
+  test::TestEngine t;
+};
+
+TEST_F(LevelClockRun, StartsAtTheFirstPushAndCountsPhysicsSteps) {
+  t.seconds(2);
+  EXPECT_EQ(clock().steps(), 0) << "nothing moved yet";
+  EXPECT_EQ(shown(), "0:00.0");
+  t->input().pressKey(Key::Up);
+  t.frames(1);  // the push of this frame is integrated from the next step on
+  t.frames(60);
+  EXPECT_EQ(clock().steps(), 50);
+  t.frames(6, 0.0f);  // frames with no physics step, as in a paused game
+  EXPECT_EQ(clock().steps(), 50);
+  t->input().releaseKey(Key::Up);
+  t.frames(60, 1.0f / 30.0f);
+  EXPECT_EQ(clock().steps(), 150) << "the clock counts on once started, at any frame rate";
+  EXPECT_EQ(shown(), "0:03.0");
+  EXPECT_FALSE(t.find("Canvas/CodeText").getComponent<Text>()->text.empty());
+}
+
+TEST_F(LevelClockRun, RunsOnThroughADeathAndStopsAtTheFinish) {
+  t->input().pressKey(Key::Up);
+  t.frames(11);
+  t->input().releaseKey(Key::Up);
+  HP::hp = 0;
+  t.frames(30);
+  ASSERT_TRUE(t.find("Canvas/Pole").activeSelf());
+  const long atDeath = clock().steps();
+  t.frames(60);
+  EXPECT_EQ(clock().steps(), atDeath + 50) << "a death costs time";
+  EXPECT_EQ(clock().deaths(), 1);
+
+  t.find("Finish/North").getComponent<finish>()->onTriggerEnter(t.find("Player"));
+  t.find("Finish/West").getComponent<finish>()->onTriggerEnter(t.find("Player"));
+  const long atFinish = clock().steps();
+  t.frames(60);
+  EXPECT_EQ(clock().steps(), atFinish);
+  EXPECT_TRUE(clock().stopped());
+  ASSERT_TRUE(LastFinish::run);
+  EXPECT_EQ(LastFinish::finishes, 1) << "one run, however many finish volumes it touches";
+  EXPECT_EQ(LastFinish::run->level, 1);
+  EXPECT_EQ(LastFinish::run->steps, atFinish);
+  EXPECT_EQ(LastFinish::run->deaths, 1);
+  EXPECT_EQ(LastFinish::run->code.size(), 8u);
+  EXPECT_EQ(t->runs().count(), 1) << "a run is stored once per finish";
+  const auto stored = t->runs().fastest(1, 5);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].steps, atFinish);
+  EXPECT_EQ(stored[0].code, LastFinish::run->code);
+  EXPECT_EQ(stored[0].deaths, 1);
+  Object& panel = t.find("Canvas/FinishPanel");
+  EXPECT_TRUE(panel.activeSelf());
+  EXPECT_NE(panel.getComponent<Text>()->text.find("Time " + formatClock(atFinish)), std::string::npos);
+  EXPECT_NE(panel.getComponent<Text>()->text.find("Level: new best!"), std::string::npos);
+}
+
+TEST_F(LevelClockRun, TheFinishPanelAndTheLevelButtonShowTheBestTime) {
+  t->runs().add({0, 1, "22222222", 10, 0, 0, "", ""});
+  t->runs().add({0, 1, currentMazeCodeText(), 2000, 0, 0, "", ""});
+  t->input().pressKey(Key::Up);
+  t.frames(30);
+  t.find("Finish/North").getComponent<finish>()->onTriggerEnter(t.find("Player"));
+  const std::string text = t.find("Canvas/FinishPanel").getComponent<Text>()->text;
+  EXPECT_NE(text.find("Level best: 0:00.2"), std::string::npos) << text;
+  EXPECT_NE(text.find("Maze " + currentMazeCodeText() + ": new best!"), std::string::npos) << text;
+  t.load("Menu");
+  t.frames(1);
+  EXPECT_EQ(t.find("Canvas/Scroll/Strip/Level1/Best").getComponent<Text>()->text, "Best 0:00.2");
+  EXPECT_EQ(t.find("Canvas/Scroll/Strip/Level2/Best").getComponent<Text>()->text, "");
+}
+
+}  // namespace
+}  // namespace mz
