@@ -76,38 +76,32 @@ void saveBindings(SettingsStore& store) {
   }
 }
 
-std::optional<Action> bindKey(Action a, Key k) {
+namespace {
+
+// Binds `input` (a key or a pad button, held in `list` of each Binding) to `a` alone, taking it
+// from whichever action had it; returns that action.
+template <typename T>
+std::optional<Action> bindOnly(Action a, T input, std::vector<T> Binding::*list) {
   std::optional<Action> lost;
   for (size_t i = 0; i < kActions; ++i) {
     const auto other = static_cast<Action>(i);
     if (other == a) continue;
     Binding b = Controls::binding(other);
-    if (takeFrom(b.keys, k)) {
+    if (takeFrom(b.*list, input)) {
       Controls::setBinding(other, b);
       lost = other;
     }
   }
   Binding mine = Controls::binding(a);
-  mine.keys = {k};
+  mine.*list = {input};
   Controls::setBinding(a, mine);
   return lost;
 }
 
-std::optional<Action> bindPad(Action a, PadButton p) {
-  std::optional<Action> lost;
-  for (size_t i = 0; i < kActions; ++i) {
-    const auto other = static_cast<Action>(i);
-    if (other == a) continue;
-    Binding b = Controls::binding(other);
-    if (takeFrom(b.pads, p)) {
-      Controls::setBinding(other, b);
-      lost = other;
-    }
-  }
-  Binding mine = Controls::binding(a);
-  mine.pads = {p};
-  Controls::setBinding(a, mine);
-  return lost;
-}
+}  // namespace
+
+std::optional<Action> bindKey(Action a, Key k) { return bindOnly(a, k, &Binding::keys); }
+
+std::optional<Action> bindPad(Action a, PadButton p) { return bindOnly(a, p, &Binding::pads); }
 
 }  // namespace mz

@@ -324,31 +324,42 @@ TEST(SettingsStoreLock, RefusesASecondGameOnTheSameFolder) {
   EXPECT_EQ(after.wait(), 0);
 }
 
-// Root ignores permissions, so the game runs as nobody on a folder owned by root.
-TEST(SettingsStoreFile, UnwritableFolderKeepsValuesInMemoryAndTheFileIntact) {
-  std::vector<std::string> asOtherUser;
-  if (geteuid() == 0) {
-    if (std::system("setpriv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv is not available";
-    asOtherUser = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-  }
-  TempDir root;
-  fs::permissions(root.path, fs::perms(0755));
-  const fs::path helper = root.path / "store_helper";
-  fs::copy_file(STORE_HELPER, helper);
-  fs::permissions(helper, fs::perms(0755));
-  const fs::path data = root.path / "data";
-  Log log;
-  {
+// Root ignores permissions, so as root the store helper runs as nobody, from a folder of root's
+// holding a store with a = 1 and s = "kept".
+class StoreAsOtherUser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (geteuid() == 0) {
+      if (std::system("setpriv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv is not available";
+      asOtherUser = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    }
+    fs::permissions(root.path, fs::perms(0755));
+    fs::copy_file(STORE_HELPER, helper);
+    fs::permissions(helper, fs::perms(0755));
+    Log log;
     auto store = SettingsStore::open(data, log);
     store->setInt("a", 1);
     store->setString("s", "kept");
   }
+
+  std::vector<std::string> helperArgs(const std::string& mode) const {
+    std::vector<std::string> argv = asOtherUser;
+    for (const std::string& a : {helper.string(), mode, data.string()}) argv.push_back(a);
+    return argv;
+  }
+
+  std::vector<std::string> asOtherUser;
+  TempDir root;
+  const fs::path helper = root.path / "store_helper";
+  const fs::path data = root.path / "data";
+};
+
+TEST_F(StoreAsOtherUser, UnwritableFolderKeepsValuesInMemoryAndTheFileIntact) {
+  Log log;
   fs::permissions(data, fs::perms(0555));
   const std::string before = contentsOf(data / "settings.db");
 
-  std::vector<std::string> argv = asOtherUser;
-  for (const std::string& a : {helper.string(), std::string("unwritable"), data.string()}) argv.push_back(a);
-  Child game(argv);
+  Child game(helperArgs("unwritable"));
   EXPECT_EQ(game.readLine(), "loaded 1 kept");
   EXPECT_EQ(game.readLine(), "holds 3");
   const std::string error = game.readLine();  // one error for a hundred changed frames
@@ -613,32 +624,13 @@ TEST(SettingsStoreFile, NeverReplaysAWalOfAnotherFile) {
 }
 
 // A folder where the lock file cannot be made: the game must not write unlocked.
-TEST(SettingsStoreLock, AFolderThatCannotBeLockedIsReadButNeverWritten) {
-  std::vector<std::string> asOtherUser;
-  if (geteuid() == 0) {
-    if (std::system("setpriv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv is not available";
-    asOtherUser = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-  }
-  TempDir root;
-  fs::permissions(root.path, fs::perms(0755));
-  const fs::path helper = root.path / "store_helper";
-  fs::copy_file(STORE_HELPER, helper);
-  fs::permissions(helper, fs::perms(0755));
-  const fs::path data = root.path / "data";
-  {
-    Log log;
-    auto store = SettingsStore::open(data, log);
-    store->setInt("a", 1);
-    store->setString("s", "kept");
-  }
+TEST_F(StoreAsOtherUser, AFolderThatCannotBeLockedIsReadButNeverWritten) {
   fs::remove(data / "mazeroll.lock");
   fs::permissions(data / "settings.db", fs::perms(0666));
   fs::permissions(data, fs::perms(0555));
   const std::string before = contentsOf(data / "settings.db");
 
-  std::vector<std::string> argv = asOtherUser;
-  for (const std::string& a : {helper.string(), std::string("read"), data.string()}) argv.push_back(a);
-  Child game(argv);
+  Child game(helperArgs("read"));
   EXPECT_EQ(game.readLine(), "1 kept");
   const std::string error = game.readLine();
   EXPECT_TRUE(error.starts_with("error settings store: cannot open " + (data / "mazeroll.lock").string())) << error;
@@ -648,32 +640,13 @@ TEST(SettingsStoreLock, AFolderThatCannotBeLockedIsReadButNeverWritten) {
   fs::permissions(data, fs::perms(0755));
 }
 
-TEST(SettingsStoreFile, ReadsTheNewestCommitsFromAWalInAReadOnlyFolder) {
-  std::vector<std::string> asOtherUser;
-  if (geteuid() == 0) {
-    if (std::system("setpriv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv is not available";
-    asOtherUser = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-  }
-  TempDir root;
-  fs::permissions(root.path, fs::perms(0755));
-  const fs::path helper = root.path / "store_helper";
-  fs::copy_file(STORE_HELPER, helper);
-  fs::permissions(helper, fs::perms(0755));
-  const fs::path data = root.path / "data";
-  {
-    Log log;
-    auto store = SettingsStore::open(data, log);
-    store->setInt("a", 1);
-    store->setString("s", "kept");
-  }
+TEST_F(StoreAsOtherUser, ReadsTheNewestCommitsFromAWalInAReadOnlyFolder) {
   leaveWal(data);
   fs::remove(data / "settings.db-shm");
   for (const auto& entry : fs::directory_iterator(data)) fs::permissions(entry.path(), fs::perms(0444));
   fs::permissions(data, fs::perms(0555));
 
-  std::vector<std::string> argv = asOtherUser;
-  for (const std::string& a : {helper.string(), std::string("read"), data.string()}) argv.push_back(a);
-  Child game(argv);
+  Child game(helperArgs("read"));
   EXPECT_EQ(game.readLine(), "42 kept");
   const std::string error = game.readLine();
   EXPECT_TRUE(error.starts_with("error settings store: cannot write")) << error;
