@@ -2,6 +2,7 @@
 
 #include "app/game_setup.h"
 #include "menus/back_buttons.h"
+#include "menus/daily_maze_button.h"
 #include "menus/effects.h"
 #include "menus/fps_counter.h"
 #include "menus/glav.h"
@@ -68,6 +69,8 @@ void addPage(Registry& r, const std::string& name, int first, int last) {
 void registerMenusComponents(Registry& r) {
   r.add<glav>("glav").field("me1", &glav::me1).field("me2", &glav::me2).field("Perehod", &glav::Perehod)
       .method("Menu", &glav::Menu).method("Menu2", &glav::Menu2).required({"me1", "me2", "Perehod"});
+  r.add<DailyMazeButton>("DailyMazeButton").field("detail", &DailyMazeButton::detail)
+      .field("best", &DailyMazeButton::best).method("Play", &DailyMazeButton::Play);
   addPage<play>(r, "play", 2, 20);
   addPage<play1>(r, "play1", 22, 30);
   addLevelButtons<1>(r, std::make_integer_sequence<int, 30>{});    // lv1 … lv30

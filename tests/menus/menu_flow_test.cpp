@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "level/daily_maze.h"
 #include "level/level_flags.h"
+#include "level/maze_code.h"
+#include "platform/settings_runs.h"
 #include "platform/ui.h"
 #include "rules/score.h"
 #include "support/test_engine.h"
@@ -64,6 +67,35 @@ TEST_F(MenuFlowTest, BuyLevelTwoOnThePageAndStartIt) {
   game.seconds(2);
   EXPECT_EQ(game->sceneName(), "level2");
   EXPECT_EQ(game->store().getInt("Score1", 0), 6);
+}
+
+// Today's maze starts from the main menu on its own code, locked level or not, and shows the
+// best time on that maze (not the level's best on other mazes).
+TEST_F(MenuFlowTest, TodaysMazeFromTheMainMenu) {
+  const DailyMaze today = todaysMaze();
+  auto text = [&](const std::string& path) { return game.find(path).getComponent<Text>()->text; };
+  auto addRun = [&](const std::string& code, long steps) {
+    RunRecord run;
+    run.level = today.level;
+    run.code = code;
+    run.steps = steps;
+    game->runs().add(run);
+  };
+  addRun("ABCDEFGH", 500);
+  game.load("glav");
+  game.frames(2);
+  EXPECT_EQ(text("Canvas/Daily/Detail"), "Level " + std::to_string(today.level) + "  \u00b7  " + today.code.text());
+  EXPECT_EQ(text("Canvas/Daily/Best"), "Not finished yet");
+
+  addRun(today.code.text(), 3125);
+  game.load("glav");
+  game.frames(2);
+  EXPECT_EQ(text("Canvas/Daily/Best"), "Best 1:02.5");
+
+  tap("Canvas/Daily");
+  game.frames(1);
+  EXPECT_EQ(game->sceneName(), "level" + std::to_string(today.level));
+  EXPECT_EQ(currentMazeCodeText(), today.code.text());
 }
 
 TEST_F(MenuFlowTest, EveryLevelAndUnlockButtonCanBeScrolledIntoReach) {
