@@ -10,6 +10,7 @@
 #include "menus/level_button.h"
 #include "menus/level_select_page.h"
 #include "menus/market_slider_swipe.h"
+#include "menus/maze_code_entry.h"
 #include "menus/menu_keys.h"
 #include "menus/notice.h"
 #include "menus/pause_panel.h"
@@ -71,6 +72,8 @@ void registerMenusComponents(Registry& r) {
       .method("Menu", &glav::Menu).method("Menu2", &glav::Menu2).required({"me1", "me2", "Perehod"});
   r.add<DailyMazeButton>("DailyMazeButton").field("detail", &DailyMazeButton::detail)
       .field("best", &DailyMazeButton::best).method("Play", &DailyMazeButton::Play);
+  r.add<MazeCodeEntry>("MazeCodeEntry").field("field", &MazeCodeEntry::field).field("play", &MazeCodeEntry::play)
+      .method("Go", &MazeCodeEntry::Go).required({"field", "play"});
   addPage<play>(r, "play", 2, 20);
   addPage<play1>(r, "play1", 22, 30);
   addLevelButtons<1>(r, std::make_integer_sequence<int, 30>{});    // lv1 … lv30
