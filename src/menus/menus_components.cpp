@@ -15,6 +15,7 @@
 #include "menus/notice.h"
 #include "menus/pause_panel.h"
 #include "menus/push_message_listener.h"
+#include "menus/records_panel.h"
 #include "menus/rater.h"
 #include "menus/settings_panel.h"
 #include "menus/unlock_button.h"
@@ -74,6 +75,9 @@ void registerMenusComponents(Registry& r) {
       .field("best", &DailyMazeButton::best).method("Play", &DailyMazeButton::Play);
   r.add<MazeCodeEntry>("MazeCodeEntry").field("field", &MazeCodeEntry::field).field("play", &MazeCodeEntry::play)
       .method("Go", &MazeCodeEntry::Go).required({"field", "play"});
+  r.add<RecordsPanel>("RecordsPanel").field("panel", &RecordsPanel::panel).field("title", &RecordsPanel::title)
+      .field("list", &RecordsPanel::list).method("Open", &RecordsPanel::Open).method("Close", &RecordsPanel::Close)
+      .required({"panel", "list"});
   addPage<play>(r, "play", 2, 20);
   addPage<play1>(r, "play1", 22, 30);
   addLevelButtons<1>(r, std::make_integer_sequence<int, 30>{});    // lv1 … lv30

@@ -98,6 +98,33 @@ TEST_F(MenuFlowTest, TodaysMazeFromTheMainMenu) {
   EXPECT_EQ(currentMazeCodeText(), today.code.text());
 }
 
+// Records lists the selected level's fastest runs, and only that level's.
+TEST_F(MenuFlowTest, RecordsOfTheSelectedLevel) {
+  auto addRun = [&](int level, const std::string& code, long steps, int coins, int deaths) {
+    RunRecord run;
+    run.level = level;
+    run.code = code;
+    run.steps = steps;
+    run.coins = coins;
+    run.deaths = deaths;
+    run.date = "2026-12-23 10:00:00";
+    game->runs().add(run);
+  };
+  addRun(1, "PW7HWAZS", 3125, 5, 1);
+  addRun(1, "GARQ2MZR", 2000, 3, 0);
+  addRun(2, "WYTGARSD", 100, 1, 0);
+  openFirstPage();
+  tap(kStrip + "Level1");
+  tap("Canvas/Records");
+  ASSERT_TRUE(game.find("RecordsCanvas/Panel").activeSelf());
+  EXPECT_EQ(game.find("RecordsCanvas/Panel/Box/Title").getComponent<Text>()->text, "Records of level 1");
+  EXPECT_EQ(game.find("RecordsCanvas/Panel/Box/List").getComponent<Text>()->text,
+            "1.  0:40.0   GARQ2MZR   3 coins   0 deaths   2026-12-23\n"
+            "2.  1:02.5   PW7HWAZS   5 coins   1 deaths   2026-12-23");
+  tap("RecordsCanvas/Panel/Box/Close");
+  EXPECT_FALSE(game.find("RecordsCanvas/Panel").activeSelf());
+}
+
 TEST_F(MenuFlowTest, EveryLevelAndUnlockButtonCanBeScrolledIntoReach) {
   for (const char* page : {"Menu", "Menu2"}) {
     game.load(page);
