@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "app/game_setup.h"
+#include "control/controls_panel.h"
 #include "level/level_flags.h"
 #include "platform/renderer.h"
 #include "platform/scene_loader.h"
@@ -27,6 +28,7 @@ void BM_Level20Frame(benchmark::State& state) {
   engine->log().setQuiet(true);
   mz::Renderer renderer(engine->assets().dir() / "shaders");
   engine->setScreenSize(window.drawableSize());
+  engine->store().setInt(mz::ControlsPanel::kShownOnceKey, 1);  // a player past the first level
   mz::LevelFlags::select(20);
   engine->loadSceneNow("level20");
   for (int i = 0; i < 5; ++i) engine->runFrame(1.0f / 60.0f);  // the maze and its population
@@ -39,6 +41,7 @@ void BM_Level20Frame(benchmark::State& state) {
   state.counters["draw_calls"] = stats.sceneDrawCalls + stats.uiDrawCalls;
   state.counters["draw_calls_3d"] = stats.sceneDrawCalls;
   state.counters["draw_calls_ui"] = stats.uiDrawCalls;
+  state.counters["draw_calls_map"] = stats.mapDrawCalls;
   state.counters["instances"] = stats.instances;
   state.counters["culled"] = stats.culled;
   state.SetLabel(window.glDescription());

@@ -116,6 +116,7 @@ void MazeMap::refreshMarks() {
   for (Vec2 p : coins_) marks.push_back({p, kCoin, cell * 0.35f});
   for (Vec2 p : hazards_) marks.push_back({p, kHazard, cell * 0.45f, MapMark::Shape::Square});
   if (Player && Player->activeInHierarchy()) {
+    view_->focus = ground(Player->position());
     Vec2 heading{0, 1};
     if (const Object* camera = scene().mainCamera()) heading = ground(camera->rotation() * kForward);
     marks.push_back({ground(Player->position()), kBall, cell * 0.7f, MapMark::Shape::Arrow, heading});

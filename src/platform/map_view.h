@@ -27,8 +27,14 @@ class MapView : public Component {
   std::vector<std::pair<Vec2, Vec2>> walls;
   std::vector<Vec2> path;       // drawn as a line when it has two points or more
   std::vector<MapMark> marks;   // drawn after the walls and the path, in order
+  // A long, narrow ground would make a thin sliver of a corner map: there it shows a window
+  // around `focus` instead, at most this many times as long as it is wide.
+  Vec2 focus{0};
+  float cornerAspect = 1.5f;
   bool hasMoments() const override { return false; }
 
+  // The part of the ground shown in the current mode, as (min, max).
+  std::pair<Vec2, Vec2> shownArea() const;
   // Where the map sits on a screen of `screen` pixels (origin bottom-left): x, y, width, height.
   Vec4 screenRect(Vec2 screen) const;
 };

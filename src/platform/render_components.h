@@ -70,6 +70,7 @@ class LineRenderer : public Component {
   Vec4 color{1, 0.9f, 0.2f, 1};
   // Drawn over everything in the scene, with chevrons pointing towards the line's first point.
   bool overWalls = false;
+  float lift = 0;  // metres the line is drawn above its points, e.g. at a rolling ball's centre
   bool hasMoments() const override { return false; }
   void setPositions(std::vector<Vec3> points) { points_ = std::move(points); }
   int positionCount() const { return static_cast<int>(points_.size()); }

@@ -26,7 +26,8 @@ void installRendering(Engine& engine) {
   r.add<LineRenderer>("LineRenderer")
       .field("width", &LineRenderer::width)
       .field("color", &LineRenderer::color)
-      .field("overWalls", &LineRenderer::overWalls);
+      .field("overWalls", &LineRenderer::overWalls)
+      .field("lift", &LineRenderer::lift);
   r.add<ParticleSystem>("ParticleSystem")
       .field("startLifetime", &ParticleSystem::startLifetime)
       .name("effect", &ParticleSystem::effect, particleEffectNames, "effect", true)

@@ -317,7 +317,7 @@ struct Renderer::Impl {
       const auto& points = line->positions();
       float along = 0;
       for (size_t i = 0; i + 1 < points.size(); ++i) {
-        const Vec3 a = points[i], b = points[i + 1];
+        const Vec3 a = points[i] + Vec3(0, line->lift, 0), b = points[i + 1] + Vec3(0, line->lift, 0);
         const float length = glm::length(b - a);
         if (length < 1e-4f) continue;
         const Vec3 dir = (b - a) / length;

@@ -1,6 +1,7 @@
 #include "platform/renderer_minimap.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/map_view.h"
 
@@ -48,9 +49,9 @@ int MinimapRenderer::draw(const MapView& map, const RenderView& view) {
   vertices_.clear();
   const Vec4 rect = map.screenRect(view.screen);
   const Vec2 origin{rect.x, rect.y}, size{rect.z, rect.w};
-  const Vec2 area = glm::max(map.areaMax - map.areaMin, Vec2(1e-3f));
-  const float scale = size.x / area.x;  // pixels per metre; the rect keeps the proportions
-  auto toScreen = [&](Vec2 world) { return origin + (world - map.areaMin) * scale; };
+  const auto [shownMin, shownMax] = map.shownArea();
+  const float scale = size.x / std::max(shownMax.x - shownMin.x, 1e-3f);  // pixels per metre; the rect keeps the proportions
+  auto toScreen = [&](Vec2 world) { return origin + (world - shownMin) * scale; };
   auto strip = [&](Vec2 a, Vec2 b, float width, Vec4 colour) {
     const Vec2 pa = toScreen(a), pb = toScreen(b);
     const float length = glm::length(pb - pa);
@@ -63,6 +64,7 @@ int MinimapRenderer::draw(const MapView& map, const RenderView& view) {
     quad({0, 0}, {view.screen.x, 0}, view.screen, {0, view.screen.y}, kFullBackdrop);
   const float pad = 0.04f * std::max(size.x, size.y);
   quad(origin - pad, origin + Vec2(size.x + pad, -pad), origin + size + pad, origin + Vec2(-pad, size.y + pad), kBackdrop);
+  const size_t clipped = vertices_.size();  // what follows stays inside the shown area
 
   const float wall = std::max(1.5f, map.wallWidth * scale);
   for (const auto& [a, b] : map.walls) strip(a, b, wall, kWall);
@@ -93,9 +95,14 @@ int MinimapRenderer::draw(const MapView& map, const RenderView& view) {
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(clipped));
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(static_cast<GLint>(origin.x), static_cast<GLint>(origin.y), static_cast<GLsizei>(std::ceil(size.x)),
+            static_cast<GLsizei>(std::ceil(size.y)));
+  glDrawArrays(GL_TRIANGLES, static_cast<GLsizei>(clipped), static_cast<GLsizei>(vertices_.size() - clipped));
+  glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
-  return 1;
+  return 2;
 }
 
 }  // namespace mz

@@ -1,5 +1,6 @@
 #pragma once
-// Draws a MapView over the frame: backdrop, walls, path and marks in one draw call.
+// Draws a MapView over the frame: the backdrop in one draw call, then walls, path and marks in
+// another, clipped to the part of the ground shown.
 
 #include <vector>
 

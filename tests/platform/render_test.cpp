@@ -332,16 +332,22 @@ TEST_P(LevelRenderTest, TheHintShowsOverWalls) {
   hint.getComponent<HintRenderer>()->ToggleHint();
   const std::vector<Vec3>& path = hint.getComponent<LineRenderer>()->positions();
   ASSERT_GT(path.size(), 2u);
-  const Vec3 eye = game.scene().mainCamera()->position();
+  // Low in the start cell, looking into the maze: walls stand between the eye and most of the path.
+  Object& cam = *game.scene().mainCamera();
+  cam.setPosition({0, 0.9f, -0.5f});
+  cam.lookAt({6, 0.45f, 10}, kUp);
+  const Vec3 eye = cam.position();
   const FrameImage shown = frame();
   hint.setActive(false);
   const FrameImage hidden = frame();
   hint.setActive(true);
   int behindWalls = 0, drawn = 0;
-  for (const Vec3& p : path) {
+  const float lift = hint.getComponent<LineRenderer>()->lift;
+  for (const Vec3& point : path) {
+    const Vec3 p = point + Vec3(0, lift, 0);
     const Vec2 at = project(p);
     if (!Rect({0, 0}, screen()).contains(at) || at.y > screen().y * 0.6f) continue;  // off screen or under the HUD
-    Object* blocker = blockerOf(game.scene(), eye, p + Vec3(0, 0.1f, 0));
+    Object* blocker = blockerOf(game.scene(), eye, p);
     if (!blocker || blocker->tag() != "wall") continue;
     ++behindWalls;
     drawn += difference(shown.at(int(at.x), int(at.y)), hidden.at(int(at.x), int(at.y))) > 0.1f;
@@ -364,8 +370,9 @@ TEST_P(LevelRenderTest, TheMinimapAndTheFullMapShowTheExitWhereTheMazeHasIt) {
     game.frames(1);
     ASSERT_EQ(map->mode, mode);
     const Vec4 rect = map->screenRect(screen());
-    const float perMetre = rect.z / (map->areaMax.x - map->areaMin.x);
-    const Vec2 expected = Vec2(rect.x, rect.y) + (Vec2(exitCell.x, exitCell.z) - map->areaMin) * perMetre;
+    const auto [shownMin, shownMax] = map->shownArea();
+    const float perMetre = rect.z / (shownMax.x - shownMin.x);
+    const Vec2 expected = Vec2(rect.x, rect.y) + (Vec2(exitCell.x, exitCell.z) - shownMin) * perMetre;
     // Where the map changes without its exit mark (the first mark), and how far from the exit cell.
     const FrameImage withExit = frame();
     const std::vector<MapMark> marks = map->marks;
