@@ -56,18 +56,19 @@ void BM_KeyToScreen(benchmark::State& state) {
   fs::remove_all(dir);
   Log log;
   auto engine = game(dir, log);
-  double total = 0, worst = 0;
+  double total = 0, worst = 0, frameTotal = 0;
   int measured = 0;
   for (auto _ : state) {
     Clock::time_point pushed;
     bool waiting = false, before = false;
-    long frame = 0;
+    long frame = 0, pushedFrame = 0;
     runWindowed(*engine, offscreen(400), [&](Engine& e) {
       ++frame;
       if (waiting && e.paused() != before) {  // that frame has been drawn and swapped
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - pushed).count();
         total += ms;
         worst = std::max(worst, ms);
+        frameTotal += static_cast<double>(frame - pushedFrame);
         ++measured;
         waiting = false;
       }
@@ -75,6 +76,7 @@ void BM_KeyToScreen(benchmark::State& state) {
         before = e.paused();
         waiting = true;
         pushed = Clock::now();
+        pushedFrame = frame;
         pushKey(SDLK_ESCAPE);
       }
       return measured < 20;
@@ -82,6 +84,7 @@ void BM_KeyToScreen(benchmark::State& state) {
   }
   state.counters["mean_ms"] = total / std::max(1, measured);
   state.counters["worst_ms"] = worst;
+  state.counters["frames"] = frameTotal / std::max(1, measured);  // frames drawn until it shows
   engine.reset();
   fs::remove_all(dir);
 }

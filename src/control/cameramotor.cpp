@@ -8,7 +8,10 @@
 
 namespace mz {
 
-void Cameramotor::start() { offset_ = Vec3{0, yoffset, -distance}; }
+void Cameramotor::start() {
+  offset_ = Vec3{0, yoffset, -distance};
+  setZoom(engine().preferences().cameraZoom / 100.0f);
+}
 
 void Cameramotor::update() {
   const Input& input = engine().input();

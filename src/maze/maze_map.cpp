@@ -36,7 +36,7 @@ bool isHazard(const Object& o) {
 
 void MazeMap::start() {
   view_ = object().getComponent<MapView>();
-  minimap_ = engine().store().getInt(kMinimapHiddenKey, 0) == 0;
+  minimap_ = engine().preferences().minimap;
   if (view_) view_->mode = minimap_ ? MapView::Mode::Corner : MapView::Mode::Hidden;
 }
 
@@ -48,7 +48,8 @@ void MazeMap::ToggleMap() {
 
 void MazeMap::ToggleMinimap() {
   minimap_ = !minimap_;
-  engine().store().setInt(kMinimapHiddenKey, minimap_ ? 0 : 1);
+  engine().preferences().minimap = minimap_;  // the settings screen's choice too
+  engine().preferences().save(engine().store());
   if (view_ && view_->mode != MapView::Mode::Full) view_->mode = minimap_ ? MapView::Mode::Corner : MapView::Mode::Hidden;
 }
 
@@ -133,6 +134,7 @@ void MazeMap::update() {
   const Input& input = engine().input();
   if (Controls::pressed(input, Action::Map)) ToggleMap();
   if (Controls::pressed(input, Action::Minimap)) ToggleMinimap();
+  if (minimap_ != engine().preferences().minimap) ToggleMinimap();  // changed in the settings
   if (view_->mode != MapView::Mode::Hidden) refreshMarks();
 }
 

@@ -17,7 +17,6 @@ class MazeSpawner;
 
 class MazeMap : public Component {
  public:
-  static constexpr const char* kMinimapHiddenKey = "MinimapHidden";
 
   mz::MazeSpawner* MazeSpawner = nullptr;
   Object* Player = nullptr;

@@ -108,8 +108,8 @@ void registerMenusComponents(Registry& r) {
       .method("ResetDefaults", &KeysPanel::ResetDefaults);
   r.add<KeyBindingRow>("KeyBindingRow").field("action", &KeyBindingRow::action).field("value", &KeyBindingRow::value)
       .method("Change", &KeyBindingRow::Change);
-  r.add<FpsCounter>("FpsCounter").field("text", &FpsCounter::text);
-  r.add<Notice>("Notice").field("text", &Notice::text);
+  r.add<FpsCounter>("FpsCounter").field("label", &FpsCounter::text);
+  r.add<Notice>("Notice").field("label", &Notice::text);
   r.add<EscapeBack>("EscapeBack").field("back", &EscapeBack::back);
   r.add<QuitConfirm>("QuitConfirm").field("panel", &QuitConfirm::panel).field("settings", &QuitConfirm::settings)
       .method("Ask", &QuitConfirm::Ask).method("Yes", &QuitConfirm::Yes).method("No", &QuitConfirm::No);

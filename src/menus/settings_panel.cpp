@@ -46,7 +46,7 @@ bool stepPreference(Preferences& p, const std::string& s, int d) {
   else if (s == "frameCap") p.frameCap = nextFrameCap(p.frameCap, d);
   else if (s == "showFps") p.showFps = !p.showFps;
   else if (s == "minimap") p.minimap = !p.minimap;
-  else if (s == "cameraZoom") p.cameraZoom = stepWithin(p.cameraZoom, d, 10, 50, 200);
+  else if (s == "cameraZoom") p.cameraZoom = stepWithin(p.cameraZoom, d, 20, 0, 100);
   else return false;
   return true;
 }

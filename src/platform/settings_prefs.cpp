@@ -23,7 +23,7 @@ constexpr IntField kInts[] = {
     {"settings.musicVolume", &Preferences::musicVolume, 0, 100},
     {"settings.effectsVolume", &Preferences::effectsVolume, 0, 100},
     {"settings.frameCap", &Preferences::frameCap, 0, 1000},
-    {"settings.cameraZoom", &Preferences::cameraZoom, 50, 200},
+    {"settings.cameraZoom", &Preferences::cameraZoom, 0, 100},
     {"settings.windowX", &Preferences::windowX, -100000, 100000},
     {"settings.windowY", &Preferences::windowY, -100000, 100000},
     {"settings.windowWidth", &Preferences::windowWidth, 0, 100000},

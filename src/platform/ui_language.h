@@ -29,7 +29,7 @@ const std::string& language();
 std::string languageName(const std::string& code);
 
 // The text in the current language. A text the catalog lacks is looked up once more with
-// each run of digits as %d ("Scrore: 12" → "Scrore: %d") and the numbers put back; a text it
+// each run of digits as %d ("Score: 12" → "Score: %d") and the numbers put back; a text it
 // still lacks stays as it is. Cached until the language changes.
 const std::string& translate(const std::string& text);
 

@@ -103,12 +103,24 @@ TEST_F(BackTest, ResumeNeedsThreeCoinsAndRefillsHalfASecondLater) {
 }
 
 TEST_F(BackTest, ResumePressedTwiceWhileWaitingTakesThreeCoinsOnce) {
+  HP::hp = 0.5f;
   Score::coin = 7;
   on<resume>("Resume").onPointerDown();
   game.seconds(0.2f);
   on<resume>("Resume").onPointerDown();
   game.seconds(1);
   EXPECT_EQ(Score::coin, 4);
+}
+
+// Coins spent on health already full would buy nothing.
+TEST_F(BackTest, ResumeAtFullHealthKeepsTheCoins) {
+  HP::hp = 1.0f;
+  Score::coin = 5;
+  on<resume>("Resume").onPointerDown();
+  game.seconds(1);
+  EXPECT_EQ(Score::coin, 5);
+  EXPECT_TRUE(game->audio().played.empty());
+  EXPECT_EQ(game.find("Resume").localScale(), Vec3(1.2f));  // the press still shows
 }
 
 TEST(ExitTest, QuitsOnlyOnAndroid) {

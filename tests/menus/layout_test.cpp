@@ -27,13 +27,14 @@ bool shows(const Object& o) {
   return t && !t->text.empty();
 }
 
-// The shown elements directly on each shown canvas; full-screen overlays are backgrounds.
+// The shown elements directly on each shown canvas. Full-screen overlays are backgrounds, and
+// a "Panel" (help, pause, settings) is drawn over the HUD on purpose.
 std::vector<Element> elements(Scene& scene) {
   std::vector<Element> out;
   for (Canvas* canvas : scene.system<UiSystem>()->canvasesInDrawOrder())
     for (const auto& child : canvas->object().children()) {
       const auto* rt = child->getComponent<RectTransform>();
-      if (!child->activeSelf() || !rt || stretches(*rt) || !shows(*child)) continue;
+      if (!child->activeSelf() || !rt || stretches(*rt) || !shows(*child) || child->name() == "Panel") continue;
       out.push_back({child->path(), uiFrameOf(*child).screenRect()});
     }
   return out;
