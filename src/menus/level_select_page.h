@@ -27,6 +27,8 @@ class LevelSelectPage : public Component {
   void update() override;
   void onPointerDown() override;
   void onPointerUp() override;
+  // Why PLAY would not start the selected level now, or "" when it would.
+  std::string refusal() const;
 
  protected:
   LevelSelectPage(int first, int last, int lastStartable, bool resetsScale)
@@ -35,7 +37,6 @@ class LevelSelectPage : public Component {
 
  private:
   int progressStep(int n) const;  // how far progress must be for level n
-  std::string refusal() const;
   const int first_, last_, lastStartable_;
   const bool resetsScale_;
 };

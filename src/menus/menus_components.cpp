@@ -2,6 +2,7 @@
 
 #include "app/game_setup.h"
 #include "menus/back_buttons.h"
+#include "menus/daily_maze_button.h"
 #include "menus/effects.h"
 #include "menus/fps_counter.h"
 #include "menus/glav.h"
@@ -9,10 +10,12 @@
 #include "menus/level_button.h"
 #include "menus/level_select_page.h"
 #include "menus/market_slider_swipe.h"
+#include "menus/maze_code_entry.h"
 #include "menus/menu_keys.h"
 #include "menus/notice.h"
 #include "menus/pause_panel.h"
 #include "menus/push_message_listener.h"
+#include "menus/records_panel.h"
 #include "menus/rater.h"
 #include "menus/settings_panel.h"
 #include "menus/unlock_button.h"
@@ -68,6 +71,13 @@ void addPage(Registry& r, const std::string& name, int first, int last) {
 void registerMenusComponents(Registry& r) {
   r.add<glav>("glav").field("me1", &glav::me1).field("me2", &glav::me2).field("Perehod", &glav::Perehod)
       .method("Menu", &glav::Menu).method("Menu2", &glav::Menu2).required({"me1", "me2", "Perehod"});
+  r.add<DailyMazeButton>("DailyMazeButton").field("detail", &DailyMazeButton::detail)
+      .field("best", &DailyMazeButton::best).method("Play", &DailyMazeButton::Play);
+  r.add<MazeCodeEntry>("MazeCodeEntry").field("field", &MazeCodeEntry::field).field("play", &MazeCodeEntry::play)
+      .method("Go", &MazeCodeEntry::Go).required({"field", "play"});
+  r.add<RecordsPanel>("RecordsPanel").field("panel", &RecordsPanel::panel).field("title", &RecordsPanel::title)
+      .field("list", &RecordsPanel::list).method("Open", &RecordsPanel::Open).method("Close", &RecordsPanel::Close)
+      .required({"panel", "list"});
   addPage<play>(r, "play", 2, 20);
   addPage<play1>(r, "play1", 22, 30);
   addLevelButtons<1>(r, std::make_integer_sequence<int, 30>{});    // lv1 … lv30

@@ -15,6 +15,7 @@
 #include "app/runner.h"
 #include "control/controls.h"
 #include "level/level_flags.h"
+#include "level/maze_code.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -288,6 +289,31 @@ TEST_F(DesktopTest, MainMenuLevelPageAndPlayAreReachableWithKeysOnly) {
   game.at(frame + 150, [&](Engine& e) { path.push_back(e.sceneName()); });  // after the 2 s wait
   game.run("glav", frame + 151);
   EXPECT_EQ(path, (std::vector<std::string>{"Page1", "Menu", "Level1", "Play", "level1"}));
+}
+
+// A code typed on a level page starts the selected level on that maze; a mistyped one says so.
+TEST_F(DesktopTest, ALevelStartsFromACodeTypedOnItsPage) {
+  Desktop game(dir_);
+  std::vector<std::string> seen;
+  long frame = 5;
+  game.at(frame++, [](Engine& e) { pushClick(e, "Canvas/Scroll/Strip/Level1"); });
+  auto type = [&](const std::string& keys) {
+    for (char c : keys) {
+      const SDL_Keycode k = c == '\b' ? SDLK_BACKSPACE : c == '\r' ? SDLK_RETURN : std::tolower(static_cast<unsigned char>(c));
+      game.at(frame++, [k](Engine&) { pushKey(k); });
+    }
+  };
+  type("pw7hwazt");
+  game.at(frame + 1, [&](Engine& e) { seen.push_back(text(e, "Canvas/Code/Field")); });
+  ++frame;
+  type("\r");
+  game.at(frame + 1, [&](Engine& e) { seen.push_back(text(e, "NoticeCanvas/Notice") + " / " + e.sceneName()); });
+  frame += 2;
+  type("\bs\r");
+  game.at(frame + 1, [&](Engine& e) { seen.push_back(e.sceneName() + " " + currentMazeCodeText()); });
+  game.run("Menu", frame + 2);
+  EXPECT_EQ(seen, (std::vector<std::string>{"PW7HWAZT", "Bad maze code 'PW7HWAZT': a character is mistyped / Menu",
+                                            "level1 PW7HWAZS"}));
 }
 
 TEST_F(DesktopTest, ARefusedUnlockSaysWhy) {

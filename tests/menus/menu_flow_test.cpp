@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "level/daily_maze.h"
 #include "level/level_flags.h"
+#include "level/maze_code.h"
+#include "platform/settings_runs.h"
 #include "platform/ui.h"
 #include "rules/score.h"
 #include "support/test_engine.h"
@@ -64,6 +67,62 @@ TEST_F(MenuFlowTest, BuyLevelTwoOnThePageAndStartIt) {
   game.seconds(2);
   EXPECT_EQ(game->sceneName(), "level2");
   EXPECT_EQ(game->store().getInt("Score1", 0), 6);
+}
+
+// Today's maze starts from the main menu on its own code, locked level or not, and shows the
+// best time on that maze (not the level's best on other mazes).
+TEST_F(MenuFlowTest, TodaysMazeFromTheMainMenu) {
+  const DailyMaze today = todaysMaze();
+  auto text = [&](const std::string& path) { return game.find(path).getComponent<Text>()->text; };
+  auto addRun = [&](const std::string& code, long steps) {
+    RunRecord run;
+    run.level = today.level;
+    run.code = code;
+    run.steps = steps;
+    game->runs().add(run);
+  };
+  addRun("ABCDEFGH", 500);
+  game.load("glav");
+  game.frames(2);
+  EXPECT_EQ(text("Canvas/Daily/Detail"), "Level " + std::to_string(today.level) + "  \u00b7  " + today.code.text());
+  EXPECT_EQ(text("Canvas/Daily/Best"), "Not finished yet");
+
+  addRun(today.code.text(), 3125);
+  game.load("glav");
+  game.frames(2);
+  EXPECT_EQ(text("Canvas/Daily/Best"), "Best 1:02.5");
+
+  tap("Canvas/Daily");
+  game.frames(1);
+  EXPECT_EQ(game->sceneName(), "level" + std::to_string(today.level));
+  EXPECT_EQ(currentMazeCodeText(), today.code.text());
+}
+
+// Records lists the selected level's fastest runs, and only that level's.
+TEST_F(MenuFlowTest, RecordsOfTheSelectedLevel) {
+  auto addRun = [&](int level, const std::string& code, long steps, int coins, int deaths) {
+    RunRecord run;
+    run.level = level;
+    run.code = code;
+    run.steps = steps;
+    run.coins = coins;
+    run.deaths = deaths;
+    run.date = "2026-12-23 10:00:00";
+    game->runs().add(run);
+  };
+  addRun(1, "PW7HWAZS", 3125, 5, 1);
+  addRun(1, "GARQ2MZR", 2000, 3, 0);
+  addRun(2, "WYTGARSD", 100, 1, 0);
+  openFirstPage();
+  tap(kStrip + "Level1");
+  tap("Canvas/Records");
+  ASSERT_TRUE(game.find("RecordsCanvas/Panel").activeSelf());
+  EXPECT_EQ(game.find("RecordsCanvas/Panel/Box/Title").getComponent<Text>()->text, "Records of level 1");
+  EXPECT_EQ(game.find("RecordsCanvas/Panel/Box/List").getComponent<Text>()->text,
+            "1.  0:40.0   GARQ2MZR   3 coins   0 deaths   2026-12-23\n"
+            "2.  1:02.5   PW7HWAZS   5 coins   1 deaths   2026-12-23");
+  tap("RecordsCanvas/Panel/Box/Close");
+  EXPECT_FALSE(game.find("RecordsCanvas/Panel").activeSelf());
 }
 
 TEST_F(MenuFlowTest, EveryLevelAndUnlockButtonCanBeScrolledIntoReach) {

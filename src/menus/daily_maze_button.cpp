@@ -1,0 +1,28 @@
+#include "menus/daily_maze_button.h"
+
+#include "level/level_flags.h"
+#include "platform/engine.h"
+#include "platform/object.h"
+#include "platform/ui.h"
+#include "platform/ui_language.h"
+#include "rules/level_clock.h"
+
+namespace mz {
+
+void DailyMazeButton::start() {
+  today_ = todaysMaze();
+  if (auto* text = detail ? detail->getComponent<Text>() : nullptr)
+    text->text = "Level " + std::to_string(today_.level) + "  \u00b7  " + today_.code.text();
+  if (auto* text = best ? best->getComponent<Text>() : nullptr) {
+    const std::optional<long> steps = engine().runs().best(today_.level, today_.code.text());
+    text->text = steps ? "Best " + formatClock(*steps) : N_("Not finished yet");
+  }
+}
+
+void DailyMazeButton::Play() {
+  LevelFlags::select(today_.level);
+  MazeCodes::pin(today_.level, today_.code);
+  engine().loadScene("level" + std::to_string(today_.level));
+}
+
+}  // namespace mz
