@@ -53,7 +53,7 @@ struct PhysicsBody2D {
   bool queued = false;
 };
 
-// Unity-style linear drag, v *= 1 / (1 + drag * dt) per step, as Bullet's damping, which
+// The game's linear drag, v *= 1 / (1 + drag * dt) per step, as Bullet's damping, which
 // scales v by (1 - damping)^dt.
 float bulletDamping(float drag);
 // Linear and angular factors (and velocities) for a set of constraints::* flags.

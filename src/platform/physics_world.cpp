@@ -118,7 +118,7 @@ struct PhysicsWorld::Bullet {
     gCalculateCombinedFrictionCallback = averageFriction;
     gCalculateCombinedRestitutionCallback = averageRestitution;
     world.setGravity(btVector3(0, -9.81f, 0));
-    world.getSolverInfo().m_numIterations = 6;  // Unity's default; Bullet's 10 costs more for the same game
+    world.getSolverInfo().m_numIterations = 6;  // enough for resting balls and blocks; Bullet's 10 costs more for the same game
     // Sleeping walls keep their boxes; a moved body gets its box updated when it is moved.
     world.setForceUpdateAllAabbs(false);
   }
@@ -198,7 +198,7 @@ PhysicsBody* PhysicsWorld::addRigidbody(Rigidbody& rb) {
   btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
   info.m_linearDamping = bulletDamping(rb.drag);
   info.m_angularDamping = bulletDamping(rb.angularDrag);
-  // Bullet's default thresholds put a slowly rolling ball to sleep; these are near Unity's.
+  // Bullet's default thresholds put a slowly rolling ball to sleep; 0.1 keeps it rolling.
   info.m_linearSleepingThreshold = 0.1f;
   info.m_angularSleepingThreshold = 0.1f;
   if (collider) {

@@ -49,7 +49,8 @@ int MinimapRenderer::draw(const MapView& map, const RenderView& view) {
   vertices_.clear();
   const Vec4 rect = map.screenRect(view.screen);
   const Vec2 origin{rect.x, rect.y}, size{rect.z, rect.w};
-  const auto [shownMin, shownMax] = map.shownArea();
+  const auto shown = map.shownArea();
+  const Vec2 shownMin = shown.first, shownMax = shown.second;  // named, so the lambdas below can capture them
   const float scale = size.x / std::max(shownMax.x - shownMin.x, 1e-3f);  // pixels per metre; the rect keeps the proportions
   auto toScreen = [&](Vec2 world) { return origin + (world - shownMin) * scale; };
   auto strip = [&](Vec2 a, Vec2 b, float width, Vec4 colour) {
