@@ -37,6 +37,10 @@ void ControlsPanel::Toggle() {
   Panel->setActive(!shown());
 }
 
+void ControlsPanel::Close() {
+  if (Panel) Panel->setActive(false);
+}
+
 void ControlsPanel::update() {
   if (Controls::pressed(engine().input(), Action::Controls)) Toggle();
 }

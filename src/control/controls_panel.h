@@ -1,7 +1,8 @@
 #pragma once
 // The list of every action and its keys and pad buttons, so no key surprises a player. Opens by
 // itself at the first level a player starts (remembered in the settings), and on the Controls
-// action or the "?" button; a click on it closes it.
+// action, the "?" button or the pause panel's Controls; a click on it closes it. It shows above the
+// pause panel and works while paused.
 
 #include <string>
 
@@ -18,9 +19,11 @@ class ControlsPanel : public Component {
   Object* Panel = nullptr;
   Text* Body = nullptr;
 
+  bool runsWhilePaused() const override { return true; }
   void start() override;
   void update() override;
   void Toggle();
+  void Close();
   bool shown() const;
 };
 

@@ -95,9 +95,10 @@ void registerMenusComponents(Registry& r) {
       .method("btnRatingRemindMeLater", &Rater::btnRatingRemindMeLater);
   r.add<PushMessageListener>("PushMessageListener");
   r.add<PausePanel>("PausePanel").field("panel", &PausePanel::panel).field("settings", &PausePanel::settings)
+      .field("controls", &PausePanel::controls)
       .method("Pause", &PausePanel::Pause).method("Resume", &PausePanel::Resume)
       .method("Restart", &PausePanel::Restart).method("Settings", &PausePanel::Settings)
-      .method("Levels", &PausePanel::Levels).method("MainMenu", &PausePanel::MainMenu);
+      .method("Controls", &PausePanel::Controls).method("Levels", &PausePanel::Levels).method("MainMenu", &PausePanel::MainMenu);
   r.add<SettingsPanel>("SettingsPanel").field("panel", &SettingsPanel::panel)
       .method("Open", &SettingsPanel::Open).method("Close", &SettingsPanel::Close)
       .method("ResetDefaults", &SettingsPanel::ResetDefaults);

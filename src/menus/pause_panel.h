@@ -1,7 +1,8 @@
 #pragma once
 // The pause of a level. The pause action (Escape, P, a game pad's Start) opens the panel and
 // stops the game, and closes it again (so does a pad's B); so does the window losing focus or being minimised. The panel resumes,
-// restarts, opens the settings, or leaves for the level's page or the main menu.
+// restarts, opens the settings or the controls list, or leaves for the level's page or the main menu.
+// The controls list shows above the panel; Escape closes it first and the game stays paused.
 
 #include "platform/component.h"
 
@@ -9,10 +10,13 @@
 
 namespace mz {
 
+class ControlsPanel;
+
 class PausePanel : public Component {
  public:
   Object* panel = nullptr;     // shown while paused
   Object* settings = nullptr;  // holds the settings screen; while it shows, Escape is its own
+  Object* controls = nullptr;  // holds the controls list
 
   bool runsWhilePaused() const override { return true; }
   void start() override;
@@ -22,11 +26,13 @@ class PausePanel : public Component {
   void Resume();
   void Restart();
   void Settings();
+  void Controls();
   void Levels();
   void MainMenu();
 
  private:
   void leaveFor(const std::string& scene);
+  ControlsPanel* controlsPanel() const;
   bool windowAway_ = false;
 };
 

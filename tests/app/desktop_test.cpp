@@ -21,6 +21,7 @@
 #include "platform/ui.h"
 #include "platform/ui_space.h"
 #include "platform/ui_system.h"
+#include "rules/hp.h"
 #include "rules/score.h"
 
 namespace mz {
@@ -96,6 +97,16 @@ void pushKeyHeld(SDL_Keycode key, bool down) {
   SDL_PushEvent(&e);
 }
 
+void pushPadButton(SDL_GameControllerButton button) {
+  for (Uint32 type : {SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.cbutton.button = static_cast<Uint8>(button);
+    e.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+  }
+}
+
 void pushWindowEvent(Uint8 event) {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
@@ -140,6 +151,15 @@ std::string text(Engine& engine, const std::string& path) {
 std::string focusedName(Engine& engine) {
   const Object* o = engine.scene()->system<UiSystem>()->focused();
   return o ? o->name() : "";
+}
+
+bool shown(Engine& engine, const std::string& path) { return engine.scene()->findPath(path) != nullptr; }
+
+// The list of controls opens only by itself on a player's very first level.
+void markControlsListSeen(const fs::path& dir) {
+  auto store = SettingsStore::open(dir, *std::make_unique<Log>());
+  store->setInt("ControlsPanelShown", 1);
+  store->flush();
 }
 
 class DesktopTest : public ::testing::Test {
@@ -189,6 +209,102 @@ TEST_F(DesktopTest, EscapePausesTheLevelAndResumesIt) {
   EXPECT_TRUE(stillPaused) << "the clock or the ball moved while paused";
   EXPECT_EQ(readFile(dir_ / "a.png"), readFile(dir_ / "b.png")) << "the view changed while paused";
   EXPECT_TRUE(resumed);
+}
+
+// Controls on the pause panel, reached with keys: the list shows above the panel, takes the
+// focus, and Escape closes it back to the panel with the game still paused.
+TEST_F(DesktopTest, ControlsFromThePausePanelShowAboveItAndEscapeReturnsToIt) {
+  markControlsListSeen(dir_);
+  Desktop game(dir_);
+  game.at(5, [](Engine&) { pushKey(SDLK_ESCAPE); });
+  game.at(7, [](Engine&) { pushKey(SDLK_DOWN); });  // shows the focus on Resume
+  for (int i = 0; i < 6; ++i)
+    game.at(9 + 2 * i, [](Engine& e) {
+      if (focusedName(e) != "Controls") pushKey(SDLK_DOWN);
+    });
+  std::string focusedBefore;
+  game.at(21, [&](Engine& e) {
+    focusedBefore = focusedName(e);
+    pushKey(SDLK_RETURN);
+  });
+  bool listShown = false, listOnTop = false, paused = false;
+  std::string focusedOnList;
+  game.at(23, [&](Engine& e) {
+    listShown = shown(e, "HelpCanvas/Panel");
+    paused = e.paused() && shown(e, "PauseCanvas/Panel");
+    const Object* pauseBox = e.scene()->findPath("PauseCanvas/Panel/Box");
+    const Object* hit = e.scene()->system<UiSystem>()->elementAt(uiFrameOf(*pauseBox).screenRect().center());
+    listOnTop = hit == e.scene()->findPath("HelpCanvas/Panel/Box");
+    pushKey(SDLK_DOWN);
+  });
+  game.at(25, [&](Engine& e) {
+    focusedOnList = focusedName(e);
+    pushKey(SDLK_ESCAPE);
+  });
+  bool backOnPanel = false;
+  game.at(27, [&](Engine& e) { backOnPanel = !shown(e, "HelpCanvas/Panel") && e.paused() && shown(e, "PauseCanvas/Panel"); });
+  game.at(28, [](Engine& e) { pushClick(e, "PauseCanvas/Panel/Box/Controls"); });
+  bool clickedOpen = false;
+  game.at(30, [&](Engine& e) {
+    clickedOpen = shown(e, "HelpCanvas/Panel") && e.paused();
+    pushKey(SDLK_ESCAPE);
+  });
+  game.at(32, [](Engine&) { pushKey(SDLK_ESCAPE); });
+  bool resumed = false;
+  game.at(34, [&](Engine& e) { resumed = !e.paused() && !shown(e, "PauseCanvas/Panel") && !shown(e, "HelpCanvas/Panel"); });
+  game.run("level1", 35);
+  EXPECT_EQ(focusedBefore, "Controls");
+  EXPECT_TRUE(listShown);
+  EXPECT_TRUE(paused);
+  EXPECT_TRUE(listOnTop) << "the controls list is drawn under the pause panel";
+  EXPECT_EQ(focusedOnList, "Box") << "the focus stayed on the hidden pause panel";
+  EXPECT_TRUE(backOnPanel);
+  EXPECT_TRUE(clickedOpen);
+  EXPECT_TRUE(resumed) << "the second Escape resumes";
+}
+
+// The death panel with keys only and with a game pad only: the first press shows the focus,
+// then it moves to "Continue for 3 coins" and presses it.
+TEST_F(DesktopTest, TheDeathPanelIsDrivenByKeysOrAPad) {
+  struct Way {
+    const char* name;
+    std::function<void()> show, down, press;
+  };
+  const std::vector<Way> ways = {
+      {"keys", [] { pushKey(SDLK_DOWN); }, [] { pushKey(SDLK_DOWN); }, [] { pushKey(SDLK_RETURN); }},
+      {"pad", [] { pushPadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN); },
+       [] { pushPadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN); }, [] { pushPadButton(SDL_CONTROLLER_BUTTON_A); }},
+  };
+  markControlsListSeen(dir_);
+  for (const Way& way : ways) {
+    Desktop game(dir_);
+    bool dead = false;
+    std::string firstFocus, pressedFocus;
+    game.at(20, [](Engine&) {
+      Score::coin = 5;
+      HP::hp = 0;
+    });
+    game.at(22, [&](Engine& e) {
+      dead = shown(e, "Canvas/Pole") && !shown(e, "Player/Visual");
+      way.show();
+    });
+    game.at(24, [&](Engine& e) {
+      firstFocus = focusedName(e);
+      if (firstFocus != "PayCoins") way.down();  // past "Watch video to continue" when it shows
+    });
+    game.at(26, [&](Engine& e) {
+      pressedFocus = focusedName(e);
+      way.press();
+    });
+    bool alive = false;
+    game.at(28, [&](Engine& e) { alive = !shown(e, "Canvas/Pole") && shown(e, "Player/Visual"); });
+    game.run("level1", 29);
+    EXPECT_TRUE(dead) << way.name;
+    EXPECT_TRUE(firstFocus == "kino" || firstFocus == "PayCoins") << way.name << ": " << firstFocus;
+    EXPECT_EQ(pressedFocus, "PayCoins") << way.name;
+    EXPECT_TRUE(alive) << way.name;
+    EXPECT_EQ(Score::coin, 2) << way.name;
+  }
 }
 
 TEST_F(DesktopTest, LosingFocusOrMinimisingPausesTheLevel) {
