@@ -195,13 +195,7 @@ TEST_P(MenuInLanguageTest, TextsOfEveryScreenAndPanelFitTheirRectangles) {
   expectEveryTextFits("level1", {"Canvas/Pole"});
   expectEveryTextFits("level1", {"Canvas/Pole", "Canvas/Pole/kino"});
   expectEveryTextFits("level1", {"Canvas/Perehod"});
-  game->ads().behaviour.loadLatency = 0;
-  auto ad = game->ads().createInterstitial(game->ads().settings.interstitialUnit);
-  ad->load({});
-  game.frames(2);
-  ASSERT_TRUE(ad->isLoaded());
-  ad->show();
-  game.frames(1);
+  const auto ad = game.showInterstitial();
   ASSERT_TRUE(game->ads().showing());
   frame();
   EXPECT_TRUE(renderer.stats().overflowingTexts.empty()) << ::testing::PrintToString(renderer.stats().overflowingTexts);

@@ -238,13 +238,7 @@ TEST_F(RenderTest, HintLineRunsThroughItsPoints) {
 
 TEST_F(RenderTest, AdvertisementCoversTheScreenWithItsCloseButton) {
   game.load("render_test");
-  game->ads().behaviour.loadLatency = 0;
-  auto ad = game->ads().createInterstitial(game->ads().settings.interstitialUnit);
-  ad->load({});
-  game.frames(2);
-  ASSERT_TRUE(ad->isLoaded());
-  ad->show();
-  game.frames(1);
+  const auto ad = game.showInterstitial();
   ASSERT_TRUE(game->ads().showing());
   const FrameImage image = frame();
   const Rect close = adCloseButton(screen());

@@ -49,6 +49,18 @@ void TestEngine::seconds(float s) {
   while (engine_->time().time < end - 1e-9) engine_->runFrame(1.0f / 60.0f);
 }
 
+std::unique_ptr<InterstitialAd> TestEngine::showInterstitial() {
+  engine_->ads().behaviour.loadLatency = 0;
+  auto ad = engine_->ads().createInterstitial(engine_->ads().settings.interstitialUnit);
+  ad->load({});
+  frames(2);
+  EXPECT_TRUE(ad->isLoaded());
+  ad->show();
+  frames(1);
+  EXPECT_TRUE(engine_->ads().showing());
+  return ad;
+}
+
 Object& TestEngine::find(const std::string& pathOrName) {
   Object* o = pathOrName.find('/') != std::string::npos ? scene().findPathAny(pathOrName) : scene().find(pathOrName);
   if (!o) throw std::runtime_error("test: no object '" + pathOrName + "'");

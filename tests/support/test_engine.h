@@ -35,6 +35,9 @@ class TestEngine {
   void seconds(float seconds);
 
   Object& find(const std::string& pathOrName);
+  // Loads an interstitial at once and shows it: the full-screen advertisement panel is up
+  // after this returns. The advertisement lives as long as the returned object.
+  std::unique_ptr<InterstitialAd> showInterstitial();
   std::vector<std::string> openedUrls;
 
  private:
