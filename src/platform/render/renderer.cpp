@@ -413,23 +413,20 @@ struct Renderer::Impl {
     glDepthMask(GL_TRUE);
   }
 
-  // The main camera's view; false when the scene has no camera to look through.
-  bool cameraView(Scene& scene, Vec2 screen, RenderView& view) const {
-    const Object* camObject = scene.mainCamera();
-    if (!camObject) return false;
-    const Camera* cam = camObject->getComponent<Camera>();
+  // The view through the main camera's object.
+  void cameraView(const Object& camObject, Vec2 screen, RenderView& view) const {
+    const Camera* cam = camObject.getComponent<Camera>();
     const float fov = cam ? cam->fieldOfView : 60, nearClip = cam ? cam->nearClip : 0.1f, farClip = cam ? cam->farClip : 500;
-    const Mat4 world = glm::translate(Mat4(1), camObject->position()) * glm::mat4_cast(camObject->rotation());
+    const Mat4 world = glm::translate(Mat4(1), camObject.position()) * glm::mat4_cast(camObject.rotation());
     // The game looks along +z, GL along -z: flipping z keeps +x on the right (and mirrors winding).
     view.view = glm::scale(Mat4(1), Vec3(1, 1, -1)) * glm::inverse(world);
     view.projection = glm::perspective(glm::radians(fov), screen.x / std::max(screen.y, 1.0f), nearClip, farClip);
     view.viewProjection = view.projection * view.view;
-    view.cameraPosition = camObject->position();
-    const Quat r = camObject->rotation();
+    view.cameraPosition = camObject.position();
+    const Quat r = camObject.rotation();
     view.cameraRight = r * kRight;
     view.cameraUp = r * kUp;
     view.cameraForward = r * kForward;
-    return true;
   }
 
   void draw(Scene& scene, Vec2 screen, float dt) {
@@ -447,11 +444,14 @@ struct Renderer::Impl {
     view.screen = screen;
     view.dt = dt;
     view.time = static_cast<float>(scene.engine().time().time);
-    const bool hasCamera = cameraView(scene, screen, view);
+    // Looked up once: the search walks the scene tree.
+    const Object* camObject = scene.mainCamera();
+    const bool hasCamera = camObject != nullptr;
+    if (hasCamera) cameraView(*camObject, screen, view);
     glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    const Camera* cam = hasCamera ? scene.mainCamera()->getComponent<Camera>() : nullptr;
+    const Camera* cam = hasCamera ? camObject->getComponent<Camera>() : nullptr;
     const Vec4 background = cam ? cam->background : Vec4(0.12f, 0.14f, 0.2f, 1);
     glClearColor(background.r, background.g, background.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
