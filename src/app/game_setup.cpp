@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "content/content.h"
 #include "control/control_components.h"
 #include "level/level_components.h"
 #include "level/maze_code.h"
@@ -56,6 +57,7 @@ std::unique_ptr<Engine> makeGameEngine(EngineConfig config) {
   Score::loadRecord(engine->store());
   if (config.seed) engine->random().seed(*config.seed);
   engine->ads().settings = readDeployment(config.assetDir / "config" / "deployment.json");
+  registerContent();
   installPlatform(*engine);
   Engine* e = engine.get();
   engine->addSceneSetup([e](Scene& scene) { startSceneMazeCode(*e, scene.name()); });
