@@ -13,26 +13,18 @@
 #include "level/level_flags.h"
 #include "level/sequence_spawner.h"
 #include "level/spown_object.h"
+#include "support/temp_dir.h"
 #include "support/test_engine.h"
 
 namespace mz {
 namespace {
 
 // An asset folder whose templates are bare objects named "block" and "1" … "6".
-class Templates {
- public:
-  Templates() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mazeroll-spawn-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-    std::filesystem::create_directories(dir_ / "templates");
+struct Templates : test::TempDir {
+  Templates() : TempDir("mazeroll-spawn") {
     for (const char* name : {"block", "1", "2", "3", "4", "5", "6"})
-      std::ofstream(dir_ / "templates" / (std::string(name) + ".json")) << nlohmann::json{{"name", name}}.dump();
+      write(std::filesystem::path("templates") / (std::string(name) + ".json"), nlohmann::json{{"name", name}}.dump());
   }
-  ~Templates() { std::filesystem::remove_all(dir_); }
-  const std::filesystem::path& dir() const { return dir_; }
-
- private:
-  std::filesystem::path dir_;
 };
 
 const Vec3 kSize{20, 3, 30};
@@ -45,7 +37,7 @@ struct Spawned {
 // Starts a scene holding only the spawner `type` with the given flags set.
 Spawned spawn(const std::string& type, std::initializer_list<int> flags, Vec3 size = kSize) {
   static const Templates templates;
-  test::TestEngine t(7, nullptr, templates.dir());
+  test::TestEngine t(7, nullptr, templates.path);
   for (int n : flags) LevelFlags::l[n] = true;
   nlohmann::json spawner{{"type", type}, {"size", {size.x, size.y, size.z}}};
   if (type == "SpownObject") {

@@ -7,6 +7,7 @@
 
 #include "platform/services/ads.h"
 #include "platform/scene/scene_loader.h"
+#include "support/temp_dir.h"
 #include "support/test_engine.h"
 
 namespace mz {
@@ -36,26 +37,17 @@ struct Probe : Component {
   void onTriggerEnter(Object& other) override { note("trigger " + other.name()); }
 };
 
-class AssetDir {
- public:
-  AssetDir() : dir_(std::filesystem::temp_directory_path() / ("mazeroll-assets-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))) {
-    std::filesystem::create_directories(dir_ / "scenes");
-    std::filesystem::create_directories(dir_ / "templates");
+// A scene and template folder of the test's own.
+struct AssetDir : test::TempDir {
+  AssetDir() : TempDir("mazeroll-assets") {
+    std::filesystem::create_directories(path / "scenes");
+    std::filesystem::create_directories(path / "templates");
   }
-  ~AssetDir() { std::filesystem::remove_all(dir_); }
-  void write(const std::string& relative, const std::string& text) {
-    std::ofstream(dir_ / relative) << text;
-  }
-  const std::filesystem::path& path() const { return dir_; }
-
- private:
-  static inline int counter = 0;
-  std::filesystem::path dir_;
 };
 
 class EngineTest : public ::testing::Test {
  protected:
-  EngineTest() : game(1, nullptr, assets.path()) {
+  EngineTest() : game(1, nullptr, assets.path) {
     journal = &moments;
     game->registry().add<Probe>("Probe").field("spawn", &Probe::spawn).field("spawnOnUpdate", &Probe::spawnOnUpdate);
     game->registry().addStaticReset([] { Probe::sharedCounter = 0; });

@@ -23,6 +23,7 @@
 #include "platform/core/log.h"
 #include "platform/store/settings_file.h"
 #include "platform/store/settings_table.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -31,17 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    char name[] = "/tmp/mazeroll-store-XXXXXX";
-    path = mkdtemp(name);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using test::TempDir;
 
 std::string contentsOf(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
