@@ -24,6 +24,7 @@
 #include "platform/render/renderer_meshes.h"
 #include "platform/render/ui_look.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/render/particle_looks.h"
 #include "platform/render/renderer_textures.h"
 #include "platform/render/screenshot.h"
 #include "platform/ui/ui.h"
@@ -427,7 +428,10 @@ TEST(Meshes, TrianglesFaceOutwards) {
 TEST(Content, TheEngineKnowsOnlyTheNamesTheGameRegisters) {
   EXPECT_THROW(makeTexturePixels("marble"), std::invalid_argument);
   EXPECT_THROW(synthesiseClip("trumpet"), std::invalid_argument);
+  EXPECT_THROW(particleLook("confetti"), std::invalid_argument);
+  EXPECT_THROW(setShadowRule({"teapot", 1, 0}), std::invalid_argument);
   EXPECT_EQ(makeTexturePixels("")[0], 255);
+  EXPECT_EQ(particleLook("").gravity, 0);
   registerTexture("marble", [](float, float) { return Vec3(1, 0, 0); });
   const std::vector<int16_t> blip(441, 8000);  // short and loud, like every clip of the game
   registerClip("trumpet", [blip] { return blip; });

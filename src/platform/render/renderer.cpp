@@ -7,6 +7,7 @@
 #include "platform/render/camera.h"
 #include "platform/core/engine.h"
 #include "platform/render/map_view.h"
+#include "platform/render/particle_looks.h"
 #include "platform/core/object.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render_components.h"
@@ -197,8 +198,7 @@ struct Renderer::Impl {
         Batch& b = batches[batch - 1];
         b.instances.push_back(world);
         b.extent = std::max(b.extent, glm::length(Vec3(world[0])) + glm::length(Vec3(world[1])) + glm::length(Vec3(world[2])));
-        // Balls and monsters stand on the floor; flames and eyes cast nothing.
-        if (m == meshIndex("sphere") && material->emission < 0.5f && glm::length(Vec3(world[1])) > 0.3f)
+        if (m == shadowMesh && material->emission < shadows.maxEmission && glm::length(Vec3(world[1])) > shadows.minHeight)
           shadowCasters.push_back(world);
         if (mr->showThroughWalls) batches.push_back({m, material, {world}, 0, true});
       } else if (auto* line = dynamic_cast<const LineRenderer*>(c.get())) {
@@ -458,6 +458,8 @@ struct Renderer::Impl {
 
     if (hasCamera) {
       planes = frustumPlanes(view.viewProjection);
+      shadows = shadowRule();
+      shadowMesh = shadows.mesh.empty() ? -1 : meshIndex(shadows.mesh);
       for (const auto& root : scene.roots()) collect(*root, Mat4(1));
       toLight = light ? -lightForward : glm::normalize(Vec3(-0.35f, 0.85f, -0.4f));
       lightColour = light ? Vec3(light->color) * light->intensity : Vec3(1.0f, 0.96f, 0.88f);
@@ -507,6 +509,8 @@ struct Renderer::Impl {
   std::vector<size_t> instanceOffsets;
   std::vector<const LineRenderer*> lines;
   std::vector<Mat4> shadowCasters;
+  ShadowRule shadows;
+  int shadowMesh = -1;  // the rule's mesh, -1 for none
   std::vector<FlatVertex> flatVertices;
   GLsizei flatOverWallsStart = 0, flatOverWallsCount = 0;
   const Skybox* skybox = nullptr;
