@@ -580,9 +580,4 @@ void PhysicsWorld::release(PhysicsBody2D* body) {
   std::erase_if(bodies2d_, [body](const auto& b) { return b.get() == body; });
 }
 
-std::optional<RaycastHit> raycast(Scene& scene, const Ray& ray, float maxDistance) {
-  PhysicsWorld* world = scene.system<PhysicsWorld>();
-  return world ? world->raycast(ray, maxDistance) : std::nullopt;
-}
-
 }  // namespace mz

@@ -6,10 +6,10 @@
 
 #include "platform/render/camera.h"
 #include "platform/core/engine.h"
+#include "platform/core/ray_query.h"
 #include "platform/render/map_view.h"
 #include "platform/render/particle_looks.h"
 #include "platform/core/object.h"
-#include "platform/physics/physics.h"
 #include "platform/render/render_components.h"
 #include "platform/render/renderer_gl.h"
 #include "platform/render/renderer_meshes.h"
