@@ -109,7 +109,7 @@ class Rigidbody2D : public Component {
 };
 
 // The physics of one scene; a SceneSystem so the frame can step it. Declared in
-// physics_world.h, which only the engine layer includes.
+// physics_world.h, which only the physics room (and its benchmark) includes.
 class PhysicsWorld;
 
 }  // namespace mz
