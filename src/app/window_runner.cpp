@@ -11,6 +11,7 @@
 #include "platform/scene_loader.h"
 #include "platform/screenshot.h"
 #include "platform/window.h"
+#include "rules/watching.h"
 
 namespace mz {
 namespace {
@@ -120,7 +121,7 @@ int runWindowed(Engine& engine, const Options& options, const FrameDriver& drive
     // Where vsync is missing the cap keeps a core from spinning. Paused, nothing moves until
     // the player does something, so the next frame waits for an event.
     if (offscreen) continue;
-    if (engine.paused() && !options.replay) {
+    if (engine.paused() && !options.replay && !Watching::active) {
       while (!window->waitEvents(engine, 100) && !stopRequested() && !engine.app().quitRequested()) engine.store().endFrame();
       last = Clock::now();
     }

@@ -24,6 +24,8 @@
 #include "platform/renderer_ui.h"
 #include "platform/scene_loader.h"
 #include "platform/screenshot.h"
+#include "level/maze_code.h"
+#include "rules/ghost_path.h"
 #include "platform/ui.h"
 #include "platform/window.h"
 #include "support/test_engine.h"
@@ -384,6 +386,28 @@ TEST_P(LevelRenderTest, TheMinimapAndTheFullMapShowTheExitWhereTheMazeHasIt) {
     ASSERT_GT(changed, 4);
     EXPECT_LT(glm::length(sum / float(changed) - expected), perMetre * cellSize.x) << "exit drawn away from its cell";
   }
+}
+
+// The ghost of the maze's best run is drawn where its way says, and goes with the setting.
+TEST_F(RenderTest, TheGhostBallOfTheBestRunShows) {
+  const MazeCode code = *MazeCode::parse("6T7S9DX2");
+  MazeCodes::pin(1, code);
+  loadLevel(1);
+  const Vec3 start = game.find("Player").position();
+  const Vec3 ahead = start + Vec3(1.1f, 0, 0);  // beside the ball, as far from the camera
+  GhostPath way;
+  way.sample(0, ahead);
+  way.sample(GhostPath::kStepsPerSample, ahead + Vec3(1, 0, 0));
+  game->runs().add({0, 1, code.text(), 400, 0, 0, "", "", way.text()});
+  loadLevel(1);  // the same maze, now with a run on it
+  Object& visual = game.find("Ghost/Visual");
+  ASSERT_TRUE(visual.activeSelf());
+  EXPECT_LT(glm::length(visual.position() - ahead), 0.02f);
+  EXPECT_GT(shareDrawnBy(visual, around(ahead, 12)), 0.8f) << "no ghost pixels";
+  writePng((std::filesystem::temp_directory_path() / "mazeroll-ghost.png").string(), frame());
+  game->preferences().ghost = false;
+  game.frames(1);
+  EXPECT_FALSE(visual.activeSelf()) << "switched off in the settings";
 }
 
 TEST_F(RenderTest, ScreenshotFileHoldsTheFrame) {
