@@ -14,7 +14,7 @@
 #include "app/replay_file.h"
 #include "level/level_scene.h"
 #include "level/maze_code.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "rules/watching.h"
 
 extern char** environ;

@@ -29,8 +29,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads.h"
-#include "platform/input.h"
+#include "platform/core/input.h"
+#include "platform/services/ads.h"
 
 namespace mz {
 

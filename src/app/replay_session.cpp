@@ -8,8 +8,8 @@
 #include "level/level_flags.h"
 #include "level/maze_code.h"
 #include "menus/notice.h"
-#include "platform/engine.h"
-#include "platform/ui_language.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui_language.h"
 #include "rules/level_clock.h"
 #include "rules/score.h"
 #include "rules/watching.h"
@@ -165,8 +165,8 @@ void ReplaySession::beginWatch(long long id) {
 }
 
 void ReplaySession::endWatch(bool backToPage) {
-  const bool finished = watch_->player.report().rfind("finish:", 0) == 0;
-  lastWatch_ = finished ? watch_->player.report() : "watch: left at frame " + std::to_string(watch_->player.frame());
+  const bool ended = !watch_->player.report().empty();
+  lastWatch_ = ended ? watch_->player.report() : "watch: left at frame " + std::to_string(watch_->player.frame());
   lastAsRecorded_ = watch_->player.asRecorded();
   engine_.setStore(std::move(watch_->store));
   engine_.setRuns(std::move(watch_->runs));

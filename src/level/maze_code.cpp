@@ -3,8 +3,8 @@
 #include <cctype>
 
 #include "level/level_scene.h"
-#include "platform/engine.h"
-#include "platform/ui_language.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui_language.h"
 
 namespace mz {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/settings_runs.h"
+#include "platform/core/component.h"
+#include "platform/store/settings_runs.h"
 
 namespace mz {
 

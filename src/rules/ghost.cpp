@@ -1,8 +1,8 @@
 #include "rules/ghost.h"
 
 #include "level/maze_code.h"
-#include "platform/engine.h"
-#include "platform/object.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
 #include "rules/level_clock.h"
 #include "rules/watching.h"
 

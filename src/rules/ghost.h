@@ -3,7 +3,7 @@
 // translucent. It follows the run's stored way by the level clock, so it starts with the
 // player's first push; it has no body or collider and touches nothing in the level.
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 #include "rules/ghost_path.h"
 
 namespace mz {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace mz {
 

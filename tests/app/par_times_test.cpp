@@ -8,7 +8,7 @@
 #include "app/par_times.h"
 #include "level/level_flags.h"
 #include "level/maze_code.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "rules/level_clock.h"
 #include "support/test_engine.h"
 

@@ -12,7 +12,10 @@
 #include "app/replay_file.h"
 #include "app/frame_pacer.h"
 #include "app/replay.h"
-#include "platform/settings_runs.h"
+#include "app/replay_session.h"
+#include "rules/score.h"
+#include "rules/watching.h"
+#include "platform/store/settings_runs.h"
 #include "support/run_game.h"
 #include "support/test_engine.h"
 
@@ -202,6 +205,38 @@ TEST_F(ReplayRun, TheGhostLeavesTheRunAsItWas) {
   }
   EXPECT_EQ(reports[0], reports[1]);
   EXPECT_NE(reports[0].find(finishOf(recorded.output)), std::string::npos) << reports[0];
+}
+
+// "Watch" in a game with progress of its own: the stored run plays to its recorded finish,
+// and the player's record and runs are as before.
+TEST_F(ReplayRun, AWatchedRunFinishesAsRecordedInAGameWithProgress) {
+  const auto recorded = game("--scene level1 --autoplay --levels 1 --seed 3");
+  ASSERT_EQ(recorded.code, 0) << recorded.output;
+  Log log;
+  log.setQuiet(true);
+  auto stored = RunStore::open(dir / "data", log);
+  const auto runs = stored->fastest(1, 1);
+  ASSERT_EQ(runs.size(), 1u);
+  test::TestEngine t;
+  t->setRuns(std::move(stored));
+  t->store().setInt("Score", 2);
+  t->store().setInt("Score1", 14);
+  t->store().setInt("ControlsPanelShown", 1);
+  Score::loadRecord(t->store());
+  t.load("Menu");
+  ReplaySession session(*t, "", {});
+  Watching::requested = runs[0].id;
+  for (long frame = 0; frame < 20000 && session.lastWatch().empty(); ++frame) {
+    session(*t);
+    t->runFrame(FramePacer::kGameFrame);
+  }
+  session(*t);
+  EXPECT_TRUE(session.lastWatchAsRecorded()) << session.lastWatch();
+  EXPECT_EQ(session.lastWatch(), finishOf(recorded.output));
+  EXPECT_EQ(t->sceneName(), "Menu");
+  EXPECT_EQ(Score::coin, 14);
+  EXPECT_EQ(t->store().getInt("Score1", -1), 14);
+  EXPECT_EQ(t->runs().count(), 1);
 }
 
 }  // namespace

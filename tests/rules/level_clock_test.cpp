@@ -8,10 +8,10 @@
 #include "rules/finish.h"
 #include "rules/hp.h"
 #include "rules/level_clock.h"
+#include "platform/physics/physics.h"
+#include "platform/store/settings_runs.h"
+#include "platform/ui/ui.h"
 #include "rules/ghost_path.h"
-#include "platform/physics.h"
-#include "platform/settings_runs.h"
-#include "platform/ui.h"
 #include "support/test_engine.h"
 
 namespace mz {
