@@ -162,6 +162,7 @@ void ReplaySession::beginWatch(long long id) {
   watch_->runs = engine_.setRuns(RunStore::inMemory());
   Watching::active = true;
   watch_->player.begin(engine_);
+  watch_->player(engine_);  // the first frame's recorded input, before that frame runs
 }
 
 void ReplaySession::endWatch(bool backToPage) {

@@ -22,7 +22,6 @@
 #include "platform/render/render_components.h"
 #include "platform/render/renderer.h"
 #include "platform/render/renderer_meshes.h"
-#include "platform/render/renderer_ui.h"
 #include "platform/render/screenshot.h"
 #include "platform/render/ui_look.h"
 #include "platform/scene/scene_loader.h"
