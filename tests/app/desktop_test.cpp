@@ -508,12 +508,12 @@ TEST_F(DesktopTest, WatchingARecordPlaysItAndKeepsTheRecord) {
       banner = text(e, "Canvas/CodeText");
     });
     game.at(5000, [&](Engine& e) { ADD_FAILURE() << "still watching at frame 5000 in " << e.sceneName(); });
-    // Ends the program once the watch is over and the page is back.
-    long lastFrame = 0;
+    // Ends the program once the watch is over and the page has started again.
+    long ended = 0;
     for (long f = 13; f < 5000; f += 10)
       game.at(f, [&, f](Engine& e) {
-        if (!lastFrame && !session.lastWatch().empty() && !session.watching()) {
-          lastFrame = f;
+        if (!ended && !session.lastWatch().empty() && !session.watching()) ended = f;
+        if (ended && f > ended) {
           recordsReopened = shown(e, "RecordsCanvas/Panel");
           panel = e.sceneName();
           e.app().quit();
