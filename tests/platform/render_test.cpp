@@ -14,21 +14,23 @@
 #include "maze/hint_renderer.h"
 #include "maze/maze_map.h"
 #include "maze/maze_spawner.h"
-#include "platform/render/map_view.h"
-#include "platform/physics/physics.h"
+#include "level/maze_code.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/render/map_view.h"
 #include "platform/render/render_components.h"
 #include "platform/render/renderer.h"
 #include "platform/render/renderer_meshes.h"
+#include "platform/render/screenshot.h"
 #include "platform/render/ui_look.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/render/particle_looks.h"
 #include "platform/render/renderer_textures.h"
-#include "platform/render/screenshot.h"
 #include "platform/ui/ui.h"
 #include "platform/window/window.h"
+#include "rules/ghost_path.h"
 #include "support/test_engine.h"
 
 // Mesa's llvmpipe keeps JIT allocations to the end of the process, and LeakSanitizer cannot
@@ -387,6 +389,28 @@ TEST_P(LevelRenderTest, TheMinimapAndTheFullMapShowTheExitWhereTheMazeHasIt) {
     ASSERT_GT(changed, 4);
     EXPECT_LT(glm::length(sum / float(changed) - expected), perMetre * cellSize.x) << "exit drawn away from its cell";
   }
+}
+
+// The ghost of the maze's best run is drawn where its way says, and goes with the setting.
+TEST_F(RenderTest, TheGhostBallOfTheBestRunShows) {
+  const MazeCode code = *MazeCode::parse("6T7S9DX2");
+  MazeCodes::pin(1, code);
+  loadLevel(1);
+  const Vec3 start = game.find("Player").position();
+  const Vec3 ahead = start + Vec3(1.1f, 0, 0);  // beside the ball, as far from the camera
+  GhostPath way;
+  way.sample(0, ahead);
+  way.sample(GhostPath::kStepsPerSample, ahead + Vec3(1, 0, 0));
+  game->runs().add({0, 1, code.text(), 400, 0, 0, "", "", way.text()});
+  loadLevel(1);  // the same maze, now with a run on it
+  Object& visual = game.find("Ghost/Visual");
+  ASSERT_TRUE(visual.activeSelf());
+  EXPECT_LT(glm::length(visual.position() - ahead), 0.02f);
+  EXPECT_GT(shareDrawnBy(visual, around(ahead, 12)), 0.8f) << "no ghost pixels";
+  writePng((std::filesystem::temp_directory_path() / "mazeroll-ghost.png").string(), frame());
+  game->preferences().ghost = false;
+  game.frames(1);
+  EXPECT_FALSE(visual.activeSelf()) << "switched off in the settings";
 }
 
 TEST_F(RenderTest, ScreenshotFileHoldsTheFrame) {
