@@ -9,7 +9,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "app/game_setup.h"
+#include "game/game_setup.h"
 #include "app/options.h"
 #include "app/runner.h"
 #include "level/level_flags.h"

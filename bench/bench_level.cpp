@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/game_setup.h"
+#include "game/game_setup.h"
 #include "level/level_flags.h"
 #include "maze/cell.h"
 #include "maze/hint_path.h"

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "app/game_setup.h"
+#include "game/game_setup.h"
 #include "control/controls_panel.h"
 #include "level/level_flags.h"
 #include "platform/render/renderer.h"

@@ -7,7 +7,7 @@
 #include "control/controls_panel.h"
 #include "level/level_flags.h"
 #include "level/maze_code.h"
-#include "menus/notice.h"
+#include "platform/core/notice_board.h"
 #include "platform/core/engine.h"
 #include "platform/ui/ui_language.h"
 #include "rules/level_clock.h"
@@ -147,7 +147,7 @@ void ReplaySession::beginWatch(long long id) {
     replay = parseReplay(engine_.runs().replay(id), "run " + std::to_string(id));
   } catch (const ReplayError& e) {
     engine_.log().error(std::string("watch: ") + e.what());
-    if (engine_.scene()) Notice::say(*engine_.scene(), N_("This replay cannot be played"));
+    if (engine_.scene()) sayNotice(*engine_.scene(), N_("This replay cannot be played"));
     return;
   }
   recorder_.end(engine_);

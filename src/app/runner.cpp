@@ -9,7 +9,7 @@
 #include "app/replay.h"
 #include "app/replay_session.h"
 #include "app/par_times.h"
-#include "app/game_setup.h"
+#include "game/game_setup.h"
 #include "app/install_paths.h"
 #include "level/level_flags.h"
 #include "level/level_scene.h"

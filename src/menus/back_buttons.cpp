@@ -1,6 +1,6 @@
 #include "menus/back_buttons.h"
 
-#include "menus/notice.h"
+#include "platform/core/notice_board.h"
 #include "platform/core/engine.h"
 #include "platform/render/render_components.h"
 #include "rules/hp.h"
@@ -53,10 +53,10 @@ void resume::onPointerDown() {
   object().setLocalScale({1.2f, 1.2f, 1.2f});
   // At full health the coins would buy nothing.
   if (HP::hp >= 1.0f && !pending_) {
-    Notice::say(scene(), "Health is already full");
+    sayNotice(scene(), "Health is already full");
     return;
   }
-  if (Score::coin < 3 && !pending_) Notice::say(scene(), "Need 3 coins, you have " + std::to_string(Score::coin));
+  if (Score::coin < 3 && !pending_) sayNotice(scene(), "Need 3 coins, you have " + std::to_string(Score::coin));
   if (Score::coin < 3 || pending_) return;
   audio = object().getComponent<AudioSource>();
   if (audio) audio->playOneShot();

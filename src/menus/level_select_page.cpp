@@ -1,7 +1,7 @@
 #include "menus/level_select_page.h"
 
 #include "level/level_flags.h"
-#include "menus/notice.h"
+#include "platform/core/notice_board.h"
 #include "platform/core/engine.h"
 #include "platform/ui/ui.h"
 #include "rules/score.h"
@@ -47,14 +47,14 @@ std::string LevelSelectPage::refusal() const {
 
 void LevelSelectPage::onPointerDown() {
   object().setLocalScale({1.2f, 1.2f, 1.0f});
-  if (const std::string why = refusal(); !why.empty()) Notice::say(scene(), why);
+  if (const std::string why = refusal(); !why.empty()) sayNotice(scene(), why);
   for (int n = first_; n <= lastStartable_; ++n) {
     if (levelStartable(n)) {
       // The overlay goes with the release; the notice stays for the wait.
       const std::string loading = "Loading level " + std::to_string(n) + "\u2026";
       if (Object* label = Perehod->findChild("Label"))
         if (auto* text = label->getComponent<Text>()) text->text = loading;
-      Notice::say(scene(), loading);
+      sayNotice(scene(), loading);
       Perehod->setActive(true);
       sen->setActive(false);
       after(2.0f, [this] { Wait(); });

@@ -5,7 +5,7 @@
 #include "level/level_flags.h"
 #include "level/maze_code.h"
 #include "menus/level_select_page.h"
-#include "menus/notice.h"
+#include "platform/core/notice_board.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/object.h"
@@ -51,13 +51,13 @@ void MazeCodeEntry::Go() {
   std::string error;
   const std::optional<MazeCode> code = MazeCode::parse(typed_, &error);
   if (!code) {
-    Notice::say(scene(), translated(N_("Bad maze code '%s'"), {typed_}) + error.substr(error.find(':')));
+    sayNotice(scene(), translated(N_("Bad maze code '%s'"), {typed_}) + error.substr(error.find(':')));
     return;
   }
   auto* page = play ? play->getComponent<LevelSelectPage>() : nullptr;
   if (!page) return;
   if (const std::string why = page->refusal(); !why.empty()) {
-    Notice::say(scene(), why);
+    sayNotice(scene(), why);
     return;
   }
   for (int n = 1; n <= LevelFlags::kLevelCount; ++n)

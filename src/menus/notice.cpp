@@ -16,9 +16,4 @@ void Notice::show(const std::string& message) {
   until_ = engine().time().time + kShownSeconds;
 }
 
-void Notice::say(Scene& scene, const std::string& message) {
-  if (Object* o = scene.find("Notice"))
-    if (auto* notice = o->getComponent<Notice>()) notice->show(message);
-}
-
 }  // namespace mz

@@ -1,7 +1,7 @@
 #include "menus/records_panel.h"
 
 #include "level/level_flags.h"
-#include "menus/notice.h"
+#include "platform/core/notice_board.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/store/settings_runs.h"
@@ -32,7 +32,7 @@ void RecordsPanel::Open() {
   for (int n = 1; n <= LevelFlags::kLevelCount && !level; ++n)
     if (LevelFlags::l[n]) level = n;
   if (!level) {
-    Notice::say(scene(), N_("Choose a level first"));
+    sayNotice(scene(), N_("Choose a level first"));
     return;
   }
   if (auto* text = title ? title->getComponent<Text>() : nullptr)

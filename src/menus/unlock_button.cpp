@@ -1,6 +1,6 @@
 #include "menus/unlock_button.h"
 
-#include "menus/notice.h"
+#include "platform/core/notice_board.h"
 #include "platform/core/engine.h"
 #include "platform/render/render_components.h"
 #include "rules/score.h"
@@ -12,7 +12,7 @@ void UnlockButton::onPointerDown() {
   if (pending_) return;
   if (Score::coin < kUnlockPrices[level_].needed) {
     Score::b[level_] = 0;
-    Notice::say(scene(), "Need " + std::to_string(kUnlockPrices[level_].needed) + " coins, you have " +
+    sayNotice(scene(), "Need " + std::to_string(kUnlockPrices[level_].needed) + " coins, you have " +
                              std::to_string(Score::coin));
     return;
   }

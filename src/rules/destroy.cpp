@@ -1,6 +1,6 @@
 #include "rules/destroy.h"
 
-#include "menus/notice.h"
+#include "platform/core/notice_board.h"
 
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
@@ -39,7 +39,7 @@ void destroy::Playreklama() {
 
 void destroy::addmaneu() {
   if (Score::coin < kContinuePrice) {
-    Notice::say(scene(), "Not enough coins to continue");
+    sayNotice(scene(), "Not enough coins to continue");
     return;
   }
   Score::coin -= kContinuePrice;

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/game_setup.h"
+#include "game/game_setup.h"
 #include "app/options.h"
 #include "support/run_game.h"
 

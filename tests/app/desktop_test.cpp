@@ -11,7 +11,7 @@
 #include <regex>
 #include <sstream>
 
-#include "app/game_setup.h"
+#include "game/game_setup.h"
 #include "app/options.h"
 #include "app/replay_session.h"
 #include "app/runner.h"

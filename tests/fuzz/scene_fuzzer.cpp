@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/game_setup.h"
+#include "game/game_setup.h"
 #include "platform/core/engine.h"
 #include "platform/scene/scene_loader.h"
 

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/game_setup.h"
+#include "game/game_setup.h"
 #include "platform/core/engine.h"
 
 namespace mz::test {

@@ -1,4 +1,4 @@
-#include "app/game_setup.h"
+#include "game/game_setup.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
