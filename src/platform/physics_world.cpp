@@ -105,8 +105,17 @@ void applyConstraints(btRigidBody& body, uint32_t c) {
   body.activate(true);
 }
 
+namespace {
+// Its pools of contacts and pair algorithms cost more to set up than a whole level's walls, so
+// every world of the process draws from one. Never destroyed: a world may outlive any static.
+btDefaultCollisionConfiguration& sharedCollisionConfiguration() {
+  static auto* config = new btDefaultCollisionConfiguration;
+  return *config;
+}
+}  // namespace
+
 struct PhysicsWorld::Bullet {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration& config = sharedCollisionConfiguration();
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
