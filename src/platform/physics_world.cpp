@@ -244,6 +244,7 @@ PhysicsBody* PhysicsWorld::addRigidbody(Rigidbody& rb) {
   if (collider) collider->body_ = body.get();
   PhysicsBody* raw = body.get();
   teleport(*raw);
+  index(*raw);
   bodies_.push_back(std::move(body));
   queue(*raw);
   return raw;
@@ -276,12 +277,32 @@ PhysicsBody* PhysicsWorld::addCollider(Collider& collider) {
   collider.body_ = body.get();
   PhysicsBody* raw = body.get();
   teleport(*raw);
+  index(*raw);
   bodies_.push_back(std::move(body));
   queue(*raw);
   return raw;
 }
 
+void PhysicsWorld::index(PhysicsBody& body) {
+  PhysicsBody*& first = bodiesOn_[body.object];
+  body.nextOnObject = first;
+  first = &body;
+}
+
+void PhysicsWorld::unindex(PhysicsBody& body) {
+  auto it = bodiesOn_.find(body.object);
+  if (it == bodiesOn_.end()) return;
+  for (PhysicsBody** link = &it->second; *link; link = &(*link)->nextOnObject)
+    if (*link == &body) {
+      *link = body.nextOnObject;
+      break;
+    }
+  if (!it->second) bodiesOn_.erase(it);
+  body.nextOnObject = nullptr;
+}
+
 void PhysicsWorld::release(PhysicsBody* body) {
+  if (body->object) unindex(*body);
   if (body->rigidbody) body->rigidbody->body_ = nullptr;
   if (body->collider) body->collider->body_ = nullptr;
   body->rigidbody = nullptr;
@@ -422,14 +443,13 @@ void PhysicsWorld::applyMembership() {
 
 void PhysicsWorld::onMoved(Object& object) { moved_.push_back(object.handle()); }
 
+// Only watched objects can carry bodies or lead to one, so the walk skips everything else.
 void PhysicsWorld::followMove(Object& object) {
-  for (const auto& c : object.components()) {
-    PhysicsBody* body = nullptr;
-    if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) body = rb->body_;
-    else if (auto* col = dynamic_cast<Collider*>(c.get())) body = col->body_;
-    if (body && body->inWorld && worldVersion(object) != body->syncedVersion) teleport(*body);
-  }
-  for (const auto& child : object.children()) followMove(*child);
+  if (auto it = bodiesOn_.find(&object); it != bodiesOn_.end())
+    for (PhysicsBody* body = it->second; body; body = body->nextOnObject)
+      if (body->inWorld && worldVersion(object) != body->syncedVersion) teleport(*body);
+  for (const auto& child : object.children())
+    if (child->watchesMoves()) followMove(*child);
 }
 
 void PhysicsWorld::sync() {

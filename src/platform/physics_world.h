@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/physics.h"
@@ -67,6 +68,8 @@ class PhysicsWorld : public SceneSystem {
   void reshape(PhysicsBody& body, Vec3 scale);
   void queue(PhysicsBody& body);
   void queueObject(Object& object);
+  void index(PhysicsBody& body);
+  void unindex(PhysicsBody& body);
   void writeBack();
   void wake(PhysicsBody& body);
   void sleepRested();
@@ -74,6 +77,7 @@ class PhysicsWorld : public SceneSystem {
   std::unique_ptr<Bullet> bullet_;
   std::unique_ptr<b2World> world2d_;
   std::vector<std::unique_ptr<PhysicsBody>> bodies_;
+  std::unordered_map<const Object*, PhysicsBody*> bodiesOn_;  // first body of each object
   std::vector<PhysicsBody*> queued_;
   std::vector<Handle<Object>> moved_;  // watched objects moved since the last sync
   std::vector<std::unique_ptr<PhysicsBody2D>> bodies2d_;
