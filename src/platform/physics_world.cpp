@@ -339,10 +339,14 @@ void PhysicsWorld::teleport(PhysicsBody& body) {
   const Vec3 center = body.collider ? body.collider->center * scale : Vec3(0);
   const btTransform t(toBt(rotation), toBt(Vec3(m[3]) + rotation * center));
   btCollisionObject& co = *body.bullet;
+  // A static sphere turning on the spot (a spinning monster) touches what it touched: its box
+  // stays and it need not wake.
+  const bool turnedInPlace = !body.rigid() && co.getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE &&
+                             co.getWorldTransform().getOrigin() == t.getOrigin();
   co.setWorldTransform(t);
   co.setInterpolationWorldTransform(t);
   if (btRigidBody* r = body.rigid(); r && body.kind != BodyKind::Static) r->activate(true);
-  if (body.inWorld) {
+  if (body.inWorld && !turnedInPlace) {
     bullet_->world.updateSingleAabb(&co);
     if (!body.rigid()) wake(body);
   }
