@@ -525,6 +525,12 @@ void PhysicsWorld::dispatchEvents() {
     if (a->id > b->id) std::swap(a, b);
     current.push_back({pairKey(a->id, b->id), a, b});
   }
+  // At rest the same pairs touch step after step, met in the same order: nothing entered.
+  if (current.size() == lastOrder_.size() &&
+      std::equal(current.begin(), current.end(), lastOrder_.begin(), [](const Contact& c, uint64_t key) { return c.key == key; }))
+    return;
+  lastOrder_.clear();
+  for (const Contact& c : current) lastOrder_.push_back(c.key);
   std::sort(current.begin(), current.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
 
   struct Enter {

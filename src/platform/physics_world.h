@@ -83,6 +83,7 @@ class PhysicsWorld : public SceneSystem {
   std::vector<std::unique_ptr<PhysicsBody2D>> bodies2d_;
   std::vector<uint64_t> touching_;  // pairs touching after the last step, sorted
   std::vector<uint64_t> scratch_;
+  std::vector<uint64_t> lastOrder_;  // the touching pairs of the last step, in the dispatcher's order
   std::vector<Contact> contacts_;
   std::vector<PhysicsBody*> awake_;  // static bodies awake for a few steps
   uint32_t nextId_ = 1;
