@@ -198,7 +198,8 @@ PhysicsBody* PhysicsWorld::addRigidbody(Rigidbody& rb) {
   body->objectHandle = o.handle();
   body->rigidbody = &rb;
   body->collider = collider;
-  body->scale = lossyScale(o.localToWorld());
+  const Mat4 world = o.localToWorld();
+  body->scale = lossyScale(world);
 
   btCollisionShape* shape = bullet().shape(collider, body->scale);
   const float mass = rb.isKinematic ? 0.0f : std::max(rb.mass, 1e-4f);
@@ -243,7 +244,7 @@ PhysicsBody* PhysicsWorld::addRigidbody(Rigidbody& rb) {
   rb.body_ = body.get();
   if (collider) collider->body_ = body.get();
   PhysicsBody* raw = body.get();
-  teleport(*raw);
+  teleport(*raw, world);
   index(*raw);
   bodies_.push_back(std::move(body));
   queue(*raw);
@@ -263,7 +264,8 @@ PhysicsBody* PhysicsWorld::addCollider(Collider& collider) {
   body->object = &o;
   body->objectHandle = o.handle();
   body->collider = &collider;
-  body->scale = lossyScale(o.localToWorld());
+  const Mat4 world = o.localToWorld();
+  body->scale = lossyScale(world);
   auto co = std::make_unique<btCollisionObject>();
   co->setCollisionShape(bullet().shape(&collider, body->scale));
   int flags = co->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
@@ -276,7 +278,7 @@ PhysicsBody* PhysicsWorld::addCollider(Collider& collider) {
 
   collider.body_ = body.get();
   PhysicsBody* raw = body.get();
-  teleport(*raw);
+  teleport(*raw, world);
   index(*raw);
   bodies_.push_back(std::move(body));
   queue(*raw);
@@ -330,9 +332,10 @@ void PhysicsWorld::queueObject(Object& object) {
 
 void PhysicsWorld::onActiveChanged(Object& object) { queueObject(object); }
 
-void PhysicsWorld::teleport(PhysicsBody& body) {
+void PhysicsWorld::teleport(PhysicsBody& body) { teleport(body, body.object->localToWorld()); }
+
+void PhysicsWorld::teleport(PhysicsBody& body, const Mat4& m) {
   Object& o = *body.object;
-  const Mat4 m = o.localToWorld();
   const Vec3 scale = lossyScale(m);
   if (!sameScale(scale, body.scale)) reshape(body, scale);
   const Quat rotation = o.rotation();

@@ -63,6 +63,8 @@ class PhysicsWorld : public SceneSystem {
   void applyMembership(PhysicsBody& body);
   void applyMembership();
   void followMove(Object& object);
+  // The same, with the object's world matrix already at hand.
+  void teleport(PhysicsBody& body, const Mat4& world);
   void addToBullet(PhysicsBody& body);
   void removeFromBullet(PhysicsBody& body);
   void reshape(PhysicsBody& body, Vec3 scale);
