@@ -131,30 +131,35 @@ void MazeGenerator::carve(Maze& maze, Draw&& randomIndex) {
   int32_t* stack = scratch.stack.data();
   int depth = 0;
 
-  // Neighbours are offered in the order left, bottom, right, top (bits 0 to 3 of a mask of the
-  // unvisited ones); the draw picks the k-th set bit. The walk's every step is one chain of
-  // loads, so the k-th neighbour comes from a table instead of a list built per step.
-  const int32_t toward[4] = {-height, -1, height, 1};
-  int32_t kth[16][4] = {};
-  int unvisited[16] = {};  // set bits of each mask (no popcount instruction in the baseline ISA)
-  for (unsigned mask = 0; mask < 16; ++mask)
-    for (int d = 0; d < 4; ++d)
-      if (mask >> d & 1) kth[mask][unvisited[mask]++] = toward[d];
-
   int current = 0;  // [0, 0]
   visited[0] = 1;
   cells[0].Visited = true;
   cells[0].DistanceFromStart = 0;
   int distance = 0;
   do {
-    const unsigned mask = unsigned(!visited[current - height]) | unsigned(!visited[current - 1]) << 1 |
-                          unsigned(!visited[current + height]) << 2 | unsigned(!visited[current + 1]) << 3;
-    if (mask != 0) {
-      const int chosen = current + kth[mask][randomIndex(unvisited[mask])];
-      // The wall between belongs to the upper or the right cell of the two.
-      const int step = chosen - current;
-      MazeGeneratorCell& owner = cells[step > 0 ? chosen : current];
-      (step == 1 || step == -1 ? owner.WallBottom : owner.WallLeft) = false;
+    // Offered in the order left, bottom, right, top, each with the wall it opens: the one
+    // owned by the upper or the right cell of the two. No branch on the pick.
+    const int left = current - height, bottom = current - 1, right = current + height, top = current + 1;
+    int unvisited[4];
+    bool* wall[4];
+    int n = 0;
+    unvisited[n] = left;
+    wall[n] = &cells[current].WallLeft;
+    n += !visited[left];
+    unvisited[n] = bottom;
+    wall[n] = &cells[current].WallBottom;
+    n += !visited[bottom];
+    unvisited[n] = right;
+    wall[n] = &cells[right].WallLeft;
+    n += !visited[right];
+    unvisited[n] = top;
+    wall[n] = &cells[top].WallBottom;
+    n += !visited[top];
+
+    if (n > 0) {
+      const int pick = randomIndex(n);
+      const int chosen = unvisited[pick];
+      *wall[pick] = false;
       visited[chosen] = 1;
       cells[chosen].Visited = true;
       cells[chosen].DistanceFromStart = ++distance;
