@@ -1,6 +1,7 @@
 #include <utility>
 
-#include "app/game_setup.h"
+#include "menus/menus_components.h"
+#include "platform/core/registry.h"
 #include "menus/back_buttons.h"
 #include "menus/daily_maze_button.h"
 #include "menus/effects.h"

@@ -1,4 +1,5 @@
-#include "app/game_setup.h"
+#include "rules/rules_components.h"
+#include "platform/core/registry.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui.h"
 #include "rules/coin.h"

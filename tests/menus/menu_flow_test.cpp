@@ -9,12 +9,13 @@
 #include "platform/store/settings_runs.h"
 #include "platform/ui/ui.h"
 #include "rules/score.h"
+#include "support/menu_paths.h"
 #include "support/test_engine.h"
 
 namespace mz {
 namespace {
 
-const std::string kStrip = "Canvas/Scroll/Strip/";
+const std::string kStrip = test::kLevelStrip + "/";
 
 class MenuFlowTest : public ::testing::Test {
  protected:

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "content/content.h"
 #include "control/controls_panel.h"
 #include "level/level_flags.h"
 #include "maze/hint_path.h"
@@ -23,6 +24,8 @@
 #include "platform/render/renderer_meshes.h"
 #include "platform/render/ui_look.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/render/particle_looks.h"
+#include "platform/render/renderer_textures.h"
 #include "platform/render/screenshot.h"
 #include "platform/ui/ui.h"
 #include "platform/window/window.h"
@@ -420,7 +423,32 @@ TEST(Meshes, TrianglesFaceOutwards) {
   EXPECT_LE(makeMesh("sphere").indices.size() / 3, 192u);
 }
 
+// Until the game registers them, the engine has no looks or sounds but plain white; a name
+// nobody registered is an error, never a silent default.
+TEST(Content, TheEngineKnowsOnlyTheNamesTheGameRegisters) {
+  EXPECT_THROW(makeTexturePixels("marble"), std::invalid_argument);
+  EXPECT_THROW(synthesiseClip("trumpet"), std::invalid_argument);
+  EXPECT_THROW(particleLook("confetti"), std::invalid_argument);
+  EXPECT_THROW(setShadowRule({"teapot", 1, 0}), std::invalid_argument);
+  EXPECT_EQ(makeTexturePixels("")[0], 255);
+  EXPECT_EQ(particleLook("").gravity, 0);
+  registerTexture("marble", [](float, float) { return Vec3(1, 0, 0); });
+  const std::vector<int16_t> blip(441, 8000);  // short and loud, like every clip of the game
+  registerClip("trumpet", [blip] { return blip; });
+  registerSprite("smiley", SpriteShape::Round);
+  const std::vector<uint8_t> marble = makeTexturePixels("marble");
+  EXPECT_EQ((std::vector<uint8_t>(marble.begin(), marble.begin() + 4)), (std::vector<uint8_t>{255, 0, 0, 255}));
+  EXPECT_EQ(synthesiseClip("trumpet"), blip);
+  EXPECT_EQ(spriteShape("smiley"), SpriteShape::Round);
+  // Registering again replaces the look and keeps one name.
+  registerTexture("marble", [](float, float) { return Vec3(0, 0, 1); });
+  EXPECT_EQ(makeTexturePixels("marble")[2], 255);
+  EXPECT_EQ(std::count(textureNames().begin(), textureNames().end(), "marble"), 1);
+}
+
 TEST(Sound, EveryClipIsShortAndAudible) {
+  registerContent();
+  ASSERT_FALSE(clipNames().empty());
   for (const std::string& name : clipNames()) {
     const std::vector<int16_t> clip = synthesiseClip(name);
     ASSERT_FALSE(clip.empty()) << name;
