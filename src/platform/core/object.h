@@ -77,6 +77,7 @@ class Object {
   // Physics watches the objects its bodies hang from: the first move of a watched object is
   // told to the scene's systems, the next ones only after moveSeen.
   void watchMoves() { watched_ = true; }
+  bool watchesMoves() const { return watched_; }
   void moveSeen() { moveNoted_ = false; }
 
   // Components.

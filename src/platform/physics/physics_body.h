@@ -32,6 +32,7 @@ struct PhysicsBody {
   Handle<Object> objectHandle;
   Rigidbody* rigidbody = nullptr;
   Collider* collider = nullptr;  // the collider that gives the shape, if any
+  PhysicsBody* nextOnObject = nullptr;  // the other bodies hanging from the same object
 
   std::unique_ptr<btCollisionObject> bullet;  // a btRigidBody for dynamic and kinematic bodies
   Vec3 scale{1};                              // world scale the shape was sized for

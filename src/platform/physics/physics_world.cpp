@@ -106,8 +106,17 @@ void applyConstraints(btRigidBody& body, uint32_t c) {
   body.activate(true);
 }
 
+namespace {
+// Its pools of contacts and pair algorithms cost more to set up than a whole level's walls, so
+// every world of the process draws from one. Never destroyed: a world may outlive any static.
+btDefaultCollisionConfiguration& sharedCollisionConfiguration() {
+  static auto* config = new btDefaultCollisionConfiguration;
+  return *config;
+}
+}  // namespace
+
 struct PhysicsWorld::Bullet {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration& config = sharedCollisionConfiguration();
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -190,7 +199,8 @@ PhysicsBody* PhysicsWorld::addRigidbody(Rigidbody& rb) {
   body->objectHandle = o.handle();
   body->rigidbody = &rb;
   body->collider = collider;
-  body->scale = lossyScale(o.localToWorld());
+  const Mat4 world = o.localToWorld();
+  body->scale = lossyScale(world);
 
   btCollisionShape* shape = bullet().shape(collider, body->scale);
   const float mass = rb.isKinematic ? 0.0f : std::max(rb.mass, 1e-4f);
@@ -235,7 +245,8 @@ PhysicsBody* PhysicsWorld::addRigidbody(Rigidbody& rb) {
   rb.body_ = body.get();
   if (collider) collider->body_ = body.get();
   PhysicsBody* raw = body.get();
-  teleport(*raw);
+  teleport(*raw, world);
+  index(*raw);
   bodies_.push_back(std::move(body));
   queue(*raw);
   return raw;
@@ -254,7 +265,8 @@ PhysicsBody* PhysicsWorld::addCollider(Collider& collider) {
   body->object = &o;
   body->objectHandle = o.handle();
   body->collider = &collider;
-  body->scale = lossyScale(o.localToWorld());
+  const Mat4 world = o.localToWorld();
+  body->scale = lossyScale(world);
   auto co = std::make_unique<btCollisionObject>();
   co->setCollisionShape(bullet().shape(&collider, body->scale));
   int flags = co->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
@@ -267,13 +279,33 @@ PhysicsBody* PhysicsWorld::addCollider(Collider& collider) {
 
   collider.body_ = body.get();
   PhysicsBody* raw = body.get();
-  teleport(*raw);
+  teleport(*raw, world);
+  index(*raw);
   bodies_.push_back(std::move(body));
   queue(*raw);
   return raw;
 }
 
+void PhysicsWorld::index(PhysicsBody& body) {
+  PhysicsBody*& first = bodiesOn_[body.object];
+  body.nextOnObject = first;
+  first = &body;
+}
+
+void PhysicsWorld::unindex(PhysicsBody& body) {
+  auto it = bodiesOn_.find(body.object);
+  if (it == bodiesOn_.end()) return;
+  for (PhysicsBody** link = &it->second; *link; link = &(*link)->nextOnObject)
+    if (*link == &body) {
+      *link = body.nextOnObject;
+      break;
+    }
+  if (!it->second) bodiesOn_.erase(it);
+  body.nextOnObject = nullptr;
+}
+
 void PhysicsWorld::release(PhysicsBody* body) {
+  if (body->object) unindex(*body);
   if (body->rigidbody) body->rigidbody->body_ = nullptr;
   if (body->collider) body->collider->body_ = nullptr;
   body->rigidbody = nullptr;
@@ -301,19 +333,24 @@ void PhysicsWorld::queueObject(Object& object) {
 
 void PhysicsWorld::onActiveChanged(Object& object) { queueObject(object); }
 
-void PhysicsWorld::teleport(PhysicsBody& body) {
+void PhysicsWorld::teleport(PhysicsBody& body) { teleport(body, body.object->localToWorld()); }
+
+void PhysicsWorld::teleport(PhysicsBody& body, const Mat4& m) {
   Object& o = *body.object;
-  const Mat4 m = o.localToWorld();
   const Vec3 scale = lossyScale(m);
   if (!sameScale(scale, body.scale)) reshape(body, scale);
   const Quat rotation = o.rotation();
   const Vec3 center = body.collider ? body.collider->center * scale : Vec3(0);
   const btTransform t(toBt(rotation), toBt(Vec3(m[3]) + rotation * center));
   btCollisionObject& co = *body.bullet;
+  // A static sphere turning on the spot (a spinning monster) touches what it touched: its box
+  // stays and it need not wake.
+  const bool turnedInPlace = !body.rigid() && co.getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE &&
+                             co.getWorldTransform().getOrigin() == t.getOrigin();
   co.setWorldTransform(t);
   co.setInterpolationWorldTransform(t);
   if (btRigidBody* r = body.rigid(); r && body.kind != BodyKind::Static) r->activate(true);
-  if (body.inWorld) {
+  if (body.inWorld && !turnedInPlace) {
     bullet_->world.updateSingleAabb(&co);
     if (!body.rigid()) wake(body);
   }
@@ -414,14 +451,13 @@ void PhysicsWorld::applyMembership() {
 
 void PhysicsWorld::onMoved(Object& object) { moved_.push_back(object.handle()); }
 
+// Only watched objects can carry bodies or lead to one, so the walk skips everything else.
 void PhysicsWorld::followMove(Object& object) {
-  for (const auto& c : object.components()) {
-    PhysicsBody* body = nullptr;
-    if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) body = rb->body_;
-    else if (auto* col = dynamic_cast<Collider*>(c.get())) body = col->body_;
-    if (body && body->inWorld && worldVersion(object) != body->syncedVersion) teleport(*body);
-  }
-  for (const auto& child : object.children()) followMove(*child);
+  if (auto it = bodiesOn_.find(&object); it != bodiesOn_.end())
+    for (PhysicsBody* body = it->second; body; body = body->nextOnObject)
+      if (body->inWorld && worldVersion(object) != body->syncedVersion) teleport(*body);
+  for (const auto& child : object.children())
+    if (child->watchesMoves()) followMove(*child);
 }
 
 void PhysicsWorld::sync() {
@@ -493,6 +529,12 @@ void PhysicsWorld::dispatchEvents() {
     if (a->id > b->id) std::swap(a, b);
     current.push_back({pairKey(a->id, b->id), a, b});
   }
+  // At rest the same pairs touch step after step, met in the same order: nothing entered.
+  if (current.size() == lastOrder_.size() &&
+      std::equal(current.begin(), current.end(), lastOrder_.begin(), [](const Contact& c, uint64_t key) { return c.key == key; }))
+    return;
+  lastOrder_.clear();
+  for (const Contact& c : current) lastOrder_.push_back(c.key);
   std::sort(current.begin(), current.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
 
   struct Enter {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/physics/physics.h"
@@ -62,11 +63,15 @@ class PhysicsWorld : public SceneSystem, public RayQuery {
   void applyMembership(PhysicsBody& body);
   void applyMembership();
   void followMove(Object& object);
+  // The same, with the object's world matrix already at hand.
+  void teleport(PhysicsBody& body, const Mat4& world);
   void addToBullet(PhysicsBody& body);
   void removeFromBullet(PhysicsBody& body);
   void reshape(PhysicsBody& body, Vec3 scale);
   void queue(PhysicsBody& body);
   void queueObject(Object& object);
+  void index(PhysicsBody& body);
+  void unindex(PhysicsBody& body);
   void writeBack();
   void wake(PhysicsBody& body);
   void sleepRested();
@@ -74,11 +79,13 @@ class PhysicsWorld : public SceneSystem, public RayQuery {
   std::unique_ptr<Bullet> bullet_;
   std::unique_ptr<b2World> world2d_;
   std::vector<std::unique_ptr<PhysicsBody>> bodies_;
+  std::unordered_map<const Object*, PhysicsBody*> bodiesOn_;  // first body of each object
   std::vector<PhysicsBody*> queued_;
   std::vector<Handle<Object>> moved_;  // watched objects moved since the last sync
   std::vector<std::unique_ptr<PhysicsBody2D>> bodies2d_;
   std::vector<uint64_t> touching_;  // pairs touching after the last step, sorted
   std::vector<uint64_t> scratch_;
+  std::vector<uint64_t> lastOrder_;  // the touching pairs of the last step, in the dispatcher's order
   std::vector<Contact> contacts_;
   std::vector<PhysicsBody*> awake_;  // static bodies awake for a few steps
   uint32_t nextId_ = 1;

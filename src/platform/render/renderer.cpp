@@ -303,16 +303,13 @@ struct Renderer::Impl {
   }
 
   // Lines as camera-facing strips and a soft shadow under every ball; the lines drawn over
-  // walls go last in the buffer, for drawOverWalls.
+  // walls go last in the buffer, for drawOverWalls, so the rest is one draw.
   void drawFlat(Scene& scene, const RenderView& view) {
     flatVertices.clear();
     auto quad = [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 ua, Vec3 ub, Vec3 uc, Vec3 ud, Vec4 colour) {
       flatVertices.insert(flatVertices.end(), {{a, ua, colour}, {b, ub, colour}, {c, uc, colour}, {a, ua, colour}, {c, uc, colour}, {d, ud, colour}});
     };
-    std::stable_partition(lines.begin(), lines.end(), [](const LineRenderer* l) { return !l->overWalls; });
-    flatOverWallsStart = -1;
-    for (const LineRenderer* line : lines) {
-      if (line->overWalls && flatOverWallsStart < 0) flatOverWallsStart = static_cast<GLsizei>(flatVertices.size());
+    auto strip = [&](const LineRenderer* line) {
       const float kind = line->overWalls ? 2 : 0;
       const auto& points = line->positions();
       float along = 0;
@@ -330,10 +327,9 @@ struct Renderer::Impl {
              {along + length, 1, kind}, {along, 1, kind}, line->color);
         along += length;
       }
-    }
-    const GLsizei overWallsEnd = static_cast<GLsizei>(flatVertices.size());
-    if (flatOverWallsStart < 0) flatOverWallsStart = overWallsEnd;
-    flatOverWallsCount = overWallsEnd - flatOverWallsStart;
+    };
+    for (const LineRenderer* line : lines)
+      if (!line->overWalls) strip(line);
     for (const Mat4& m : shadowCasters) {
       const Vec3 centre{m[3]};
       const float radius = 0.5f * glm::length(Vec3(m[1]));
@@ -347,6 +343,10 @@ struct Renderer::Impl {
       quad(p + Vec3(-r, 0, -r), p + Vec3(r, 0, -r), p + Vec3(r, 0, r), p + Vec3(-r, 0, r),
            {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}, {0, 0, 0, alpha});
     }
+    flatOverWallsStart = static_cast<GLsizei>(flatVertices.size());
+    for (const LineRenderer* line : lines)
+      if (line->overWalls) strip(line);
+    flatOverWallsCount = static_cast<GLsizei>(flatVertices.size()) - flatOverWallsStart;
     if (flatVertices.empty()) return;
     flat.use();
     flat.set("uViewProj", view.viewProjection);
@@ -361,14 +361,8 @@ struct Renderer::Impl {
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-2, -2);
-    // Everything but the over-walls lines: the lines before them and the shadows after.
     if (flatOverWallsStart > 0) {
       glDrawArrays(GL_TRIANGLES, 0, flatOverWallsStart);
-      ++stats.sceneDrawCalls;
-    }
-    const GLsizei rest = static_cast<GLsizei>(flatVertices.size()) - flatOverWallsStart - flatOverWallsCount;
-    if (rest > 0) {
-      glDrawArrays(GL_TRIANGLES, flatOverWallsStart + flatOverWallsCount, rest);
       ++stats.sceneDrawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);

@@ -136,6 +136,8 @@ bool Assets::sceneExists(const std::string& name) const {
 }
 
 std::shared_ptr<const json> Assets::scene(const std::string& name) const {
+  // A level restarts from the same description: merged and substituted once per name.
+  if (auto it = scenes_.find(name); it != scenes_.end()) return it->second;
   if (!sceneExists(name)) throw SceneError("unknown scene '" + name + "' (no " + (dir_ / "scenes" / (name + ".json")).string() + ")");
   const auto file = dir_ / "scenes" / (name + ".json");
   json own = readFile(file);
@@ -190,7 +192,8 @@ std::shared_ptr<const json> Assets::scene(const std::string& name) const {
   json ownObjects = objectsOf(own, file);
   substitute(ownObjects, vars, file.string());
   for (auto& o : ownObjects) objects.push_back(std::move(o));
-  auto result = std::make_shared<json>(json{{"file", file.string()}, {"objects", std::move(objects)}});
+  auto result = std::make_shared<const json>(json{{"file", file.string()}, {"objects", std::move(objects)}});
+  scenes_.emplace(name, result);
   return result;
 }
 

@@ -39,7 +39,8 @@ class Assets {
  public:
   explicit Assets(std::filesystem::path dir);
   const std::filesystem::path& dir() const { return dir_; }
-  // The scene's description with its base merged and its variables substituted.
+  // The scene's description with its base merged and its variables substituted; read once,
+  // then cached.
   std::shared_ptr<const nlohmann::json> scene(const std::string& name) const;
   // A template's object description; parsed once, then cached.
   const nlohmann::json& templ(const std::string& name);
@@ -52,6 +53,7 @@ class Assets {
   nlohmann::json readFile(const std::filesystem::path& file) const;
   std::filesystem::path dir_;
   std::map<std::string, nlohmann::json> templates_;
+  mutable std::map<std::string, std::shared_ptr<const nlohmann::json>> scenes_;
   std::map<std::string, std::unique_ptr<TemplatePlan>> plans_;
 };
 
