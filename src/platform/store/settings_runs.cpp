@@ -128,7 +128,7 @@ class SqliteRunStore : public RunStore {
     std::vector<RunRecord> out;
     while (sqlite3_step(s.get()) == SQLITE_ROW)
       out.push_back({sqlite3_column_int64(s.get(), 0), level, column(s.get(), 1), static_cast<long>(sqlite3_column_int64(s.get(), 2)),
-                     sqlite3_column_int(s.get(), 3), sqlite3_column_int(s.get(), 4), column(s.get(), 5), {}});
+                     sqlite3_column_int(s.get(), 3), sqlite3_column_int(s.get(), 4), column(s.get(), 5), {}, {}});
     return out;
   }
 
