@@ -36,10 +36,10 @@ TEST_F(RunsTable, KeepsRunsBesideTheSettingsAcrossRestarts) {
     settings->setInt("Score1", 42);
     settings->flush();
     auto runs = RunStore::open(dir, log);
-    const long long first = runs->add({0, 3, "22222222", 900, 4, 1, "", ""});
-    runs->add({0, 3, "6T7S9DX2", 700, 2, 0, "", "mazeroll-replay 1\n"});
-    runs->add({0, 3, "22222222", 800, 5, 0, "", ""});
-    runs->add({0, 4, "22222222", 100, 0, 0, "", ""});
+    const long long first = runs->add({0, 3, "22222222", 900, 4, 1, "", "", ""});
+    runs->add({0, 3, "6T7S9DX2", 700, 2, 0, "", "mazeroll-replay 1\n", ""});
+    runs->add({0, 3, "22222222", 800, 5, 0, "", "", ""});
+    runs->add({0, 4, "22222222", 100, 0, 0, "", "", ""});
     runs->setReplay(first, "text of a replay");
   }
   auto settings = SettingsStore::open(dir, log);
@@ -65,7 +65,7 @@ TEST_F(RunsTable, KeepsRunsBesideTheSettingsAcrossRestarts) {
 TEST_F(RunsTable, ANewerTableIsLeftAloneAndRunsStayInMemory) {
   {
     auto runs = RunStore::open(dir, log);
-    runs->add({0, 1, "22222222", 500, 0, 0, "", ""});
+    runs->add({0, 1, "22222222", 500, 0, 0, "", "", ""});
   }
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open((dir / "settings.db").c_str(), &db), SQLITE_OK);
@@ -73,7 +73,7 @@ TEST_F(RunsTable, ANewerTableIsLeftAloneAndRunsStayInMemory) {
   sqlite3_close(db);
   auto runs = RunStore::open(dir, log);
   EXPECT_EQ(runs->count(), 0);
-  runs->add({0, 1, "22222222", 400, 0, 0, "", ""});
+  runs->add({0, 1, "22222222", 400, 0, 0, "", "", ""});
   EXPECT_EQ(runs->best(1), 400);
   ASSERT_FALSE(log.lines().empty());
   EXPECT_NE(log.lines()[0].text.find("newer version (9)"), std::string::npos) << log.lines()[0].text;
@@ -82,7 +82,7 @@ TEST_F(RunsTable, ANewerTableIsLeftAloneAndRunsStayInMemory) {
 TEST_F(RunsTable, TextFromARunIsStoredAsIsNeverRunAsSql) {
   auto runs = RunStore::inMemory();
   const std::string code = "'); DROP TABLE runs; --";
-  runs->add({0, 2, code, 300, 0, 0, "", ""});
+  runs->add({0, 2, code, 300, 0, 0, "", "", ""});
   EXPECT_EQ(runs->count(), 1);
   EXPECT_EQ(runs->best(2, code), 300);
 }

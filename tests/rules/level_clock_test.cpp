@@ -91,8 +91,8 @@ TEST_F(LevelClockRun, RunsOnThroughADeathAndStopsAtTheFinish) {
 }
 
 TEST_F(LevelClockRun, TheFinishPanelAndTheLevelButtonShowTheBestTime) {
-  t->runs().add({0, 1, "22222222", 10, 0, 0, "", ""});
-  t->runs().add({0, 1, currentMazeCodeText(), 2000, 0, 0, "", ""});
+  t->runs().add({0, 1, "22222222", 10, 0, 0, "", "", ""});
+  t->runs().add({0, 1, currentMazeCodeText(), 2000, 0, 0, "", "", ""});
   t->input().pressKey(Key::Up);
   t.frames(30);
   t.find("Finish/North").getComponent<finish>()->onTriggerEnter(t.find("Player"));
