@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "maze/maze_route.h"
+#include "control/controls_panel.h"
 #include "control/virtual_jostick.h"
 #include "level/level_flags.h"
 #include "maze/maze_spawner.h"
@@ -44,7 +45,6 @@ T* findComponent(Scene& scene) {
   return found;
 }
 
-// The shown button whose click calls `method`.
 // A component found once per scene and then kept, since walking the tree every frame costs
 // more than the frame itself.
 template <class T>
@@ -55,6 +55,7 @@ T* cached(Handle<Component>& slot, Scene& scene) {
   return found;
 }
 
+// The shown button whose click calls `method`.
 Object* findButton(Scene& scene, const std::string& method) {
   Object* found = nullptr;
   eachObject(scene.roots(), [&](Object& o) {
@@ -402,6 +403,13 @@ void Autoplay::playLevel(Engine& engine) {
       tap(engine, findButton(scene, "PlayPressed"));
       wait_ = engine.time().time + 3.0;
     }
+    return;
+  }
+  // A player's first level opens the controls list over the maze; a click on it closes it.
+  if (auto* list = cached<ControlsPanel>(controls_, scene); list && list->shown()) {
+    releaseStick(engine);
+    for (const auto& box : list->Panel->children())
+      if (box->getComponent<Button>()) tap(engine, box.get());
     return;
   }
   auto* builder = cached<MazeSpawner>(builder_, scene);

@@ -66,7 +66,7 @@ class Autoplay {
   Vec2 tapAt_{0};
 
   // Level state; what the bot looks at, found once per scene.
-  Handle<Component> stick_, builder_;
+  Handle<Component> stick_, builder_, controls_;
   Handle<Object> ball_, camera_;
   std::vector<Handle<Object>> hazards_;  // fire and monsters, to pass on the far side
   int level_ = 0;
