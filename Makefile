@@ -1,7 +1,7 @@
 # Thin wrapper over CMake presets.
 JOBS ?= $(shell nproc)
 
-.PHONY: all build test play demo bench package clean
+.PHONY: all build test play demo bench package clean web web-serve
 
 all: build
 
@@ -21,6 +21,13 @@ bench: build
 
 package: build
 	cmake --build --preset release --target package
+
+# The browser version (WebAssembly + WebGL2) in build/web/page, and a local server for it.
+web:
+	JOBS=$(JOBS) scripts/build-web
+
+web-serve: web
+	scripts/serve-web build/web/page
 
 clean:
 	rm -rf build
