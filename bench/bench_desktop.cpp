@@ -13,7 +13,7 @@
 #include "app/options.h"
 #include "app/runner.h"
 #include "level/level_flags.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace mz {
 namespace {

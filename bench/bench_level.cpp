@@ -10,8 +10,8 @@
 #include "maze/cell.h"
 #include "maze/hint_path.h"
 #include "maze/maze_spawner.h"
-#include "platform/object.h"
-#include "platform/scene_loader.h"
+#include "platform/core/object.h"
+#include "platform/scene/scene_loader.h"
 
 namespace {
 

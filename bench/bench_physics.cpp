@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/physics.h"
-#include "platform/physics_world.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
 #include "support/test_engine.h"
 
 namespace {

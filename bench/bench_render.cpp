@@ -11,9 +11,9 @@
 #include "app/game_setup.h"
 #include "control/controls_panel.h"
 #include "level/level_flags.h"
-#include "platform/renderer.h"
-#include "platform/scene_loader.h"
-#include "platform/window.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/window/window.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "app/autoplay.h"
 #include "app/replay.h"
 #include "level/level_flags.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "support/test_engine.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/settings_store.h"
+#include "platform/core/log.h"
+#include "platform/store/settings_store.h"
 
 namespace {
 

@@ -27,8 +27,9 @@ function(web_library name)
                                            INTERFACE_COMPILE_OPTIONS "${arg_OPTIONS}")
 endfunction()
 
-web_library(PkgConfig::SDL2 LIBS libSDL2_mixer.a libSDL2_ttf.a libfreetype.a libSDL2.a
-            INCLUDES "${web_include}/SDL2")
+web_library(PkgConfig::SDL2 LIBS libSDL2.a INCLUDES "${web_include}/SDL2")
+web_library(PkgConfig::SDL2_MIXER LIBS libSDL2_mixer.a libSDL2.a INCLUDES "${web_include}/SDL2")
+web_library(PkgConfig::SDL2_TTF LIBS libSDL2_ttf.a libfreetype.a libz.a libSDL2.a INCLUDES "${web_include}/SDL2")
 web_library(PkgConfig::BULLET LIBS libBulletDynamics.a libBulletCollision.a libLinearMath.a
             INCLUDES "${web_include}/bullet")
 web_library(PkgConfig::SQLITE LIBS libsqlite3.a INCLUDES "${web_include}")

@@ -7,7 +7,7 @@
 #include "level/maze_code.h"
 #include "control/bindings_store.h"
 #include "control/controls.h"
-#include "platform/platform_setup.h"
+#include "platform/core/platform_setup.h"
 #include "rules/score.h"
 
 namespace mz {

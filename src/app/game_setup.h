@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace mz {
 

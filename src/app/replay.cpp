@@ -5,7 +5,7 @@
 #include "level/level_flags.h"
 #include "level/level_scene.h"
 #include "level/maze_code.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "rules/level_clock.h"
 #include "rules/score.h"
 

@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "level/maze_code.h"
-#include "platform/float_text.h"
+#include "platform/core/float_text.h"
 
 namespace mz {
 namespace {

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
+#include "platform/core/input.h"
 
 namespace mz {
 

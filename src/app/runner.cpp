@@ -12,8 +12,8 @@
 #include "level/level_flags.h"
 #include "level/level_scene.h"
 #include "level/maze_code.h"
-#include "platform/scene_loader.h"
-#include "platform/ui_language.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/ui/ui_language.h"
 
 namespace mz {
 namespace {

@@ -12,11 +12,11 @@
 
 #include "app/frame_pacer.h"
 #include "app/runner.h"
-#include "platform/audio_mixer.h"
-#include "platform/engine.h"
-#include "platform/renderer.h"
-#include "platform/scene_loader.h"
-#include "platform/window.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/core/engine.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/window/window.h"
 
 namespace mz {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/log.h"
-#include "platform/settings_store.h"
+#include "platform/core/log.h"
+#include "platform/store/settings_store.h"
 
 namespace mz {
 namespace {

@@ -1,6 +1,6 @@
 #include "control/cam.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace mz {
 

@@ -1,8 +1,8 @@
 #pragma once
 // A plain follow camera: eases towards a fixed offset from an object every frame, never turns.
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 
 namespace mz {
 

@@ -3,7 +3,7 @@
 // the keys A and S. The keys are read in physics steps, so a press in a frame without a step
 // is missed.
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "control/controls.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace mz {
 

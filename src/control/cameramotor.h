@@ -4,8 +4,8 @@
 // longer than swipeResistens pixels (anywhere on the screen, the sticks included). The wheel and
 // the zoom keys pull it from that offset up and back to an overview; the turns are unchanged.
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 
 namespace mz {
 

@@ -2,7 +2,7 @@
 // Turns a camera rig by pitch and yaw from the platform stick, within limits. The yaw is shared
 // by every camjos of the process; each one puts it back to 1 when its scene starts.
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

@@ -2,7 +2,7 @@
 // Turns the sky with game time. Game time does not restart with a scene, so the sky keeps its
 // angle across scene changes.
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

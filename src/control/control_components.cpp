@@ -16,9 +16,9 @@
 #include "control/player_move_controller.h"
 #include "control/simple_touch_controller.h"
 #include "control/virtual_jostick.h"
-#include "platform/physics.h"
-#include "platform/render_components.h"
-#include "platform/ui.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render_components.h"
+#include "platform/ui/ui.h"
 
 namespace mz {
 

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/input.h"
+#include "platform/core/input.h"
 
 namespace mz {
 

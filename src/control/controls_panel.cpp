@@ -1,9 +1,9 @@
 #include "control/controls_panel.h"
 
 #include "control/controls.h"
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/ui/ui.h"
 
 namespace mz {
 

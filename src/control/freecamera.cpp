@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/core/object.h"
+#include "platform/ui/ui.h"
 
 namespace mz {
 

@@ -2,8 +2,8 @@
 // An orbit camera steered by the platform stick: yaw without limit, a downward tilt of 0° to 55°,
 // around a point at the fixed height 14 above the target's ground position.
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 
 namespace mz {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Holds the texts and controllers of two touch sticks for display; no behaviour of its own.
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

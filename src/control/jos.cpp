@@ -1,8 +1,8 @@
 #include "control/jos.h"
 
-#include "platform/engine.h"
-#include "platform/physics.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/ui.h"
 
 namespace mz {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Pushes a body along world x from the platform stick's horizontal value.
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

@@ -1,7 +1,7 @@
 #include "control/jos_lp.h"
 
-#include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/core/object.h"
+#include "platform/ui/ui.h"
 
 namespace mz {
 

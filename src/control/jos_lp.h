@@ -2,7 +2,7 @@
 // Places the camera stick and the move stick for a left-handed or a right-handed player and
 // shows the objects that go with that layout. A scene always starts left-handed.
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

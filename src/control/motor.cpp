@@ -1,9 +1,9 @@
 #include "control/motor.h"
 
 #include "control/virtual_jostick.h"
-#include "platform/engine.h"
-#include "platform/physics.h"
-#include "platform/scene_loader.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/scene/scene_loader.h"
 
 namespace mz {
 

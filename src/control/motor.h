@@ -2,7 +2,7 @@
 // Pushes the ball in the main camera's frame of reference: the stick when it is held, the named
 // axes otherwise. Rolling, friction and walls are left to the physics.
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Arrow-key mover for a 2D body: the held keys set its velocity outright every frame.
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

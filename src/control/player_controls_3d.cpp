@@ -1,7 +1,7 @@
 #include "control/player_controls_3d.h"
 
-#include "platform/engine.h"
-#include "platform/physics.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
 
 namespace mz {
 

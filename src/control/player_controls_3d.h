@@ -2,7 +2,7 @@
 // Arrow-key mover for a 3D body: the held keys set its whole velocity every frame, so it neither
 // keeps rolling nor falls while this runs.
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

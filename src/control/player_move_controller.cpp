@@ -1,8 +1,8 @@
 #include "control/player_move_controller.h"
 
 #include "control/simple_touch_controller.h"
-#include "platform/object.h"
-#include "platform/physics.h"
+#include "platform/core/object.h"
+#include "platform/physics/physics.h"
 
 namespace mz {
 

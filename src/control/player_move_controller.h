@@ -1,7 +1,7 @@
 #pragma once
 // Pushes a body from a SimpleTouchController: the stick's x along world x, its y along world z.
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

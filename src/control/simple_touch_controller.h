@@ -4,8 +4,8 @@
 // release, for one) are ignored.
 
 #include "control/touch_event.h"
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 
 namespace mz {
 

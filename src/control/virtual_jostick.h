@@ -3,8 +3,8 @@
 // knob image as its first child. The background sits at a screen corner (pivot 0 or 1 on each
 // axis) so its extent maps onto [-1, 1] with 0 at its centre.
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 
 namespace mz {
 

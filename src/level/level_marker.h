@@ -3,7 +3,7 @@
 // the level button did, so the flags also hold when the scene is started on its own.
 
 #include "level/level_flags.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

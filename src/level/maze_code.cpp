@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "level/level_scene.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace mz {
 namespace {

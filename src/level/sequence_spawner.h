@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "level/level_set.h"
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/registry.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/registry.h"
 
 namespace mz {
 

@@ -1,7 +1,7 @@
 #include "level/spawn_area.h"
 
-#include "platform/object.h"
-#include "platform/random.h"
+#include "platform/core/object.h"
+#include "platform/core/random.h"
 
 namespace mz {
 

@@ -2,7 +2,7 @@
 // The rectangle a spawner scatters its copies over: from fixed lower bounds up to the corner
 // `size`, at the height size.y, in world coordinates.
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace mz {
 

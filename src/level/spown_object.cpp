@@ -1,8 +1,8 @@
 #include "level/spown_object.h"
 
 #include "level/spawn_area.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
 
 namespace mz {
 

@@ -5,9 +5,9 @@
 #include <array>
 
 #include "level/level_set.h"
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/registry.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/registry.h"
 
 namespace mz {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The cell template's handles on its own pieces, so the maze builder can switch walls per cell.
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "maze/maze_generator.h"
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace mz {
 

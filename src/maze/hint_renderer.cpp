@@ -3,9 +3,9 @@
 #include "control/controls.h"
 #include "maze/hint_path.h"
 #include "maze/maze_spawner.h"
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/render_components.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/render/render_components.h"
 
 namespace mz {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Draws the corridor path from the maze's exit back to the start on the line of its own object.
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

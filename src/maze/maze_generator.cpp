@@ -3,7 +3,7 @@
 #include <cassert>
 
 #include "level/level_flags.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace mz {
 

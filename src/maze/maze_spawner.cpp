@@ -2,9 +2,9 @@
 
 #include "maze/cell.h"
 #include "maze/hint_path.h"
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/scene.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
 
 namespace mz {
 

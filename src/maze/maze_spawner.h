@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "maze/maze_generator.h"
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/registry.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/registry.h"
 
 namespace mz {
 

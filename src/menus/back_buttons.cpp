@@ -1,8 +1,8 @@
 #include "menus/back_buttons.h"
 
 #include "menus/notice.h"
-#include "platform/engine.h"
-#include "platform/render_components.h"
+#include "platform/core/engine.h"
+#include "platform/render/render_components.h"
 #include "rules/hp.h"
 #include "rules/score.h"
 

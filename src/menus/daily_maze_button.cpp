@@ -1,10 +1,10 @@
 #include "menus/daily_maze_button.h"
 
 #include "level/level_flags.h"
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/ui.h"
-#include "platform/ui_language.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_language.h"
 #include "rules/level_clock.h"
 
 namespace mz {

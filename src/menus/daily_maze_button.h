@@ -3,7 +3,7 @@
 // on that maze, and starts it with the code pinned, locked level or not.
 
 #include "level/daily_maze.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

@@ -1,7 +1,7 @@
 #include "menus/effects.h"
 
-#include "platform/engine.h"
-#include "platform/render_components.h"
+#include "platform/core/engine.h"
+#include "platform/render/render_components.h"
 
 namespace mz {
 

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/registry.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/core/registry.h"
 
 namespace mz {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The frame counter in a corner, shown while the preference asks for it (F3 or settings).
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

@@ -1,6 +1,6 @@
 #include "menus/glav.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace mz {
 

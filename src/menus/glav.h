@@ -1,7 +1,7 @@
 #pragma once
 // The main menu: two buttons, one per level-select page.
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

@@ -2,8 +2,8 @@
 
 #include "control/bindings_store.h"
 #include "menus/menu_keys.h"
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
 
 namespace mz {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "control/controls.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

@@ -1,8 +1,8 @@
 #include "menus/level_button.h"
 
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/ui/ui.h"
 #include "rules/level_clock.h"
 
 namespace mz {

@@ -6,8 +6,8 @@
 #include <array>
 
 #include "level/level_flags.h"
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 
 namespace mz {
 

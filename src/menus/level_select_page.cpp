@@ -2,8 +2,8 @@
 
 #include "level/level_flags.h"
 #include "menus/notice.h"
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
 #include "rules/score.h"
 
 namespace mz {

@@ -1,8 +1,8 @@
 #include "menus/market_slider_swipe.h"
 
-#include "platform/engine.h"
-#include "platform/float_text.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/core/float_text.h"
+#include "platform/ui/ui.h"
 
 namespace mz {
 void MarketSliderSwipe::ContentUIHandler() {

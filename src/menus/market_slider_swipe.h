@@ -1,7 +1,7 @@
 #pragma once
 // Sizes the content panel of a horizontal card strip to its cards and gaps, less a margin.
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

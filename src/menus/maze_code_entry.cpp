@@ -6,11 +6,11 @@
 #include "level/maze_code.h"
 #include "menus/level_select_page.h"
 #include "menus/notice.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/object.h"
-#include "platform/ui.h"
-#include "platform/ui_language.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/object.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_language.h"
 
 namespace mz {
 namespace {

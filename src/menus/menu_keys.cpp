@@ -1,8 +1,8 @@
 #include "menus/menu_keys.h"
 
 #include "menus/settings_panel.h"
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
 
 namespace mz {
 

@@ -2,7 +2,7 @@
 // Escape in the menus. On a page it goes back the way the page's back control does; on the
 // main menu it asks before quitting (Escape again or "No" stays).
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

@@ -19,7 +19,7 @@
 #include "menus/rater.h"
 #include "menus/settings_panel.h"
 #include "menus/unlock_button.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 namespace mz {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

@@ -5,7 +5,7 @@
 #include "level/level_scene.h"
 #include "menus/menu_keys.h"
 #include "menus/settings_panel.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace mz {
 

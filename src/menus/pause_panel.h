@@ -4,7 +4,7 @@
 // restarts, opens the settings or the controls list, or leaves for the level's page or the main menu.
 // The controls list shows above the panel; Escape closes it first and the game stays paused.
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "menus/push_message_listener.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace mz {
 

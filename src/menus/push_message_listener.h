@@ -1,8 +1,8 @@
 #pragma once
 // Registers with the push messaging service and logs what it hears.
 
-#include "platform/component.h"
-#include "platform/push.h"
+#include "platform/core/component.h"
+#include "platform/services/push.h"
 
 namespace mz {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace mz {
 namespace {

@@ -4,11 +4,11 @@
 
 #include "level/level_flags.h"
 #include "menus/notice.h"
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/settings_runs.h"
-#include "platform/ui.h"
-#include "platform/ui_language.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/store/settings_runs.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_language.h"
 #include "rules/level_clock.h"
 
 namespace mz {

@@ -5,8 +5,8 @@
 
 #include "menus/keys_panel.h"
 #include "menus/menu_keys.h"
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
 
 namespace mz {
 namespace {

@@ -2,7 +2,7 @@
 // A coin pickup: spins in place, adds one coin when the ball touches it, jumps out of reach
 // and disappears a second later. A coin dropped inside a wall steps aside.
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

@@ -2,8 +2,8 @@
 
 #include "menus/notice.h"
 
-#include "platform/engine.h"
-#include "platform/physics.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
 #include "rules/hp.h"
 #include "rules/score.h"
 

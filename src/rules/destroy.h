@@ -4,8 +4,8 @@
 // reward or by paying coins. The ball is also held in place sideways for the first moments
 // of a level.
 
-#include "platform/ads.h"
-#include "platform/component.h"
+#include "platform/services/ads.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

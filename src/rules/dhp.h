@@ -1,7 +1,7 @@
 #pragma once
 // A damage object (fire): every entry of the ball costs a fixed part of its health.
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

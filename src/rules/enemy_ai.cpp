@@ -1,6 +1,6 @@
 #include "rules/enemy_ai.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace mz {
 

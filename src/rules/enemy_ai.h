@@ -2,8 +2,8 @@
 // An enemy that walks towards the ball while it is in sight and not yet within reach.
 // The defaults keep it still; the level templates give it working distances.
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
 
 namespace mz {
 

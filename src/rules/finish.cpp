@@ -1,6 +1,6 @@
 #include "rules/finish.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "rules/level_clock.h"
 #include "rules/player_tag.h"
 #include "rules/score.h"

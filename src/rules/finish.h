@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/ads.h"
-#include "platform/component.h"
+#include "platform/services/ads.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

@@ -1,8 +1,8 @@
 #include "rules/hp.h"
 
 #include "control/controls.h"
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
 
 namespace mz {
 

@@ -2,7 +2,7 @@
 // The ball's health, 0 … 1, shown as the fill of a bar. Health lives in process-wide statics:
 // full again whenever a scene with a health bar starts, and set back to full by a continue.
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

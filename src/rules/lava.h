@@ -2,7 +2,7 @@
 // A lava pool: anything that falls in brings up the transition overlay; in the last levels
 // (27–30) the ball falling in starts the level over.
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

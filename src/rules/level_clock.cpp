@@ -4,10 +4,10 @@
 
 #include "control/motor.h"
 #include "level/maze_code.h"
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/time.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/time.h"
+#include "platform/ui/ui.h"
 #include "rules/score.h"
 
 namespace mz {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

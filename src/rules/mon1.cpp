@@ -1,6 +1,6 @@
 #include "rules/mon1.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace mz {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A monster that spins about its vertical axis by a random step every frame.
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

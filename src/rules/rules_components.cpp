@@ -1,6 +1,6 @@
 #include "app/game_setup.h"
-#include "platform/render_components.h"
-#include "platform/ui.h"
+#include "platform/render/render_components.h"
+#include "platform/ui/ui.h"
 #include "rules/coin.h"
 #include "rules/destroy.h"
 #include "rules/dhp.h"

@@ -1,6 +1,6 @@
 #include "rules/velmora_demo_script.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace mz {
 

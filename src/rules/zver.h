@@ -1,7 +1,7 @@
 #pragma once
 // A beast that roars when the ball comes near.
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace mz {
 

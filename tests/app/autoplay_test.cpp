@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/log.h"
-#include "platform/settings_store.h"
+#include "platform/core/log.h"
+#include "platform/store/settings_store.h"
 #include "support/run_game.h"
 
 namespace mz {

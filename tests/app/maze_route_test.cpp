@@ -5,7 +5,7 @@
 #include "app/maze_route.h"
 #include "level/level_flags.h"
 #include "maze/maze_generator.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace mz {
 namespace {

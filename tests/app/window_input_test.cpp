@@ -7,8 +7,8 @@
 #include "control/cameramotor.h"
 #include "level/level_flags.h"
 #include "maze/maze_spawner.h"
-#include "platform/physics.h"
-#include "platform/window.h"
+#include "platform/physics/physics.h"
+#include "platform/window/window.h"
 #include "support/test_engine.h"
 
 namespace mz {

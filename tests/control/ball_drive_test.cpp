@@ -5,8 +5,8 @@
 
 #include "control/cameramotor.h"
 #include "control/virtual_jostick.h"
-#include "platform/physics.h"
-#include "platform/ui.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/ui.h"
 #include "support/test_engine.h"
 
 namespace mz {

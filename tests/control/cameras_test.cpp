@@ -4,8 +4,8 @@
 
 #include "control/camjos.h"
 #include "control/freecamera.h"
-#include "platform/render_components.h"
-#include "platform/ui.h"
+#include "platform/render/render_components.h"
+#include "platform/ui/ui.h"
 #include "support/test_engine.h"
 
 namespace mz {

@@ -4,7 +4,7 @@
 
 #include "control/motor.h"
 #include "control/virtual_jostick.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "support/test_engine.h"
 
 namespace mz {

@@ -2,8 +2,8 @@
 
 #include "control/jos_lp.h"
 #include "control/simple_touch_controller.h"
-#include "platform/physics.h"
-#include "platform/ui.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/ui.h"
 #include "support/test_engine.h"
 
 namespace mz {

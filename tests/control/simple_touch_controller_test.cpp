@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "control/simple_touch_controller.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "support/test_engine.h"
 
 namespace mz {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "control/virtual_jostick.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "support/test_engine.h"
 
 namespace mz {

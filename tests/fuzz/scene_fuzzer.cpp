@@ -9,8 +9,8 @@
 #include <fstream>
 
 #include "app/game_setup.h"
-#include "platform/engine.h"
-#include "platform/scene_loader.h"
+#include "platform/core/engine.h"
+#include "platform/scene/scene_loader.h"
 
 namespace fs = std::filesystem;
 

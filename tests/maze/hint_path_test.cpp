@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "level/level_flags.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace mz {
 namespace {

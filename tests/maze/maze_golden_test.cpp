@@ -8,7 +8,7 @@
 
 #include "level/level_flags.h"
 #include "maze/maze_generator.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace mz {
 namespace {

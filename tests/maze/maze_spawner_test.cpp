@@ -5,8 +5,8 @@
 #include "maze/cell.h"
 #include "maze/hint_renderer.h"
 #include "maze/maze_spawner.h"
-#include "platform/render_components.h"
-#include "platform/ui.h"
+#include "platform/render/render_components.h"
+#include "platform/ui/ui.h"
 #include "support/test_engine.h"
 
 namespace mz {

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "level/level_flags.h"
-#include "platform/ui.h"
-#include "platform/ui_space.h"
-#include "platform/ui_system.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_space.h"
+#include "platform/ui/ui_system.h"
 #include "support/test_engine.h"
 
 namespace mz {

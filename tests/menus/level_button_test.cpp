@@ -5,7 +5,7 @@
 
 #include "level/level_flags.h"
 #include "menus/level_button.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "support/test_engine.h"
 
 namespace mz {

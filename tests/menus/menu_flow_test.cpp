@@ -6,8 +6,8 @@
 #include "level/daily_maze.h"
 #include "level/level_flags.h"
 #include "level/maze_code.h"
-#include "platform/settings_runs.h"
-#include "platform/ui.h"
+#include "platform/store/settings_runs.h"
+#include "platform/ui/ui.h"
 #include "rules/score.h"
 #include "support/test_engine.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "menus/effects.h"
-#include "platform/render_components.h"
+#include "platform/render/render_components.h"
 #include "support/test_engine.h"
 
 namespace mz {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "menus/rater.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "support/test_engine.h"
 
 namespace mz {

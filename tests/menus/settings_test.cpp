@@ -4,9 +4,9 @@
 
 #include "control/bindings_store.h"
 #include "menus/settings_panel.h"
-#include "platform/log.h"
-#include "platform/settings_prefs.h"
-#include "platform/settings_store.h"
+#include "platform/core/log.h"
+#include "platform/store/settings_prefs.h"
+#include "platform/store/settings_store.h"
 
 namespace mz {
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/ads.h"
-#include "platform/scene_loader.h"
+#include "platform/services/ads.h"
+#include "platform/scene/scene_loader.h"
 #include "support/test_engine.h"
 
 namespace mz {

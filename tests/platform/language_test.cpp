@@ -9,14 +9,14 @@
 #include <filesystem>
 
 #include "level/level_flags.h"
-#include "platform/ads.h"
-#include "platform/engine.h"
-#include "platform/renderer.h"
-#include "platform/scene_loader.h"
-#include "platform/screenshot.h"
-#include "platform/ui.h"
-#include "platform/ui_language.h"
-#include "platform/window.h"
+#include "platform/services/ads.h"
+#include "platform/core/engine.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/render/screenshot.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_language.h"
+#include "platform/window/window.h"
 #include "support/test_engine.h"
 
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }

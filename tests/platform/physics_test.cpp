@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "support/test_engine.h"
 
 namespace mz {

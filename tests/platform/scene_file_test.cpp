@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/scene_loader.h"
+#include "platform/scene/scene_loader.h"
 #include "support/test_engine.h"
 
 namespace mz {

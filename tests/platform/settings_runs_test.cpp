@@ -1,7 +1,7 @@
 // The runs table beside the settings: it keeps runs across restarts, answers best times per
 // level and per maze, and never touches the settings' own keys.
 
-#include "platform/settings_runs.h"
+#include "platform/store/settings_runs.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
-#include "platform/settings_store.h"
+#include "platform/core/log.h"
+#include "platform/store/settings_store.h"
 
 namespace mz {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/settings_store.h"
+#include "platform/store/settings_store.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -20,8 +20,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
-#include "platform/settings_file.h"
+#include "platform/core/log.h"
+#include "platform/store/settings_file.h"
 
 extern char** environ;
 

@@ -18,8 +18,8 @@
 #include <string>
 
 #include "app/runner.h"
-#include "platform/log.h"
-#include "platform/settings_store.h"
+#include "platform/core/log.h"
+#include "platform/store/settings_store.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "platform/scene_loader.h"
-#include "platform/ui.h"
-#include "platform/ui_system.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_system.h"
 #include "support/test_engine.h"
 
 namespace mz {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "rules/destroy.h"
 #include "rules/hp.h"
 #include "rules/score.h"

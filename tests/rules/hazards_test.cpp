@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "rules/dhp.h"
 #include "rules/enemy_ai.h"
 #include "rules/hp.h"

@@ -8,7 +8,7 @@
 #include "rules/finish.h"
 #include "rules/hp.h"
 #include "rules/level_clock.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "support/test_engine.h"
 
 namespace mz {

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "rules/destroy.h"
 #include "rules/finish.h"
 #include "rules/lava.h"

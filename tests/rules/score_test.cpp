@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "rules/score.h"
 #include "support/test_engine.h"
 

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_setup.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace mz::test {
 

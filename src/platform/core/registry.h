@@ -1,0 +1,197 @@
+#pragma once
+// Component types by name: a factory, the fields a scene file may set ("the values set in
+// the editor") and the public operations a UI control may invoke by name.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+
+namespace mz {
+
+class Object;
+
+// A reference to an object template by name (assets/templates/NAME.json).
+struct TemplateRef {
+  std::string name;
+  bool empty() const { return name.empty(); }
+};
+
+// Collects reference fields while a scene or template is built, to resolve them once every
+// object exists. Paths are "A/B/C" from the scene root (or from the template root inside a
+// template, where "." is the root itself); "./B" is relative to the component's own object.
+class LoadContext {
+ public:
+  virtual ~LoadContext() = default;
+  virtual void defer(std::function<void()> resolve) = 0;
+  // Resolves a path seen from `from`, hidden objects included; throws with a clear message.
+  virtual Object& resolve(const std::string& path, Object& from) = 0;
+  // Template references are checked when the scene loads, not when a copy is first made.
+  virtual bool templateExists(const std::string&) const { return true; }
+};
+
+using FieldSetter = std::function<void(Component&, const nlohmann::json&, LoadContext&)>;
+
+struct ComponentType {
+  std::string name;
+  std::function<std::unique_ptr<Component>()> create;
+  std::map<std::string, FieldSetter> fields;
+  std::map<std::string, std::function<void(Component&)>> methods;
+  std::set<std::string> required;  // reference fields the component cannot work without
+};
+
+template <class T>
+class TypeBuilder;
+
+class Registry {
+ public:
+  template <class T>
+  TypeBuilder<T> add(const std::string& name);
+
+  const ComponentType* find(const std::string& name) const;
+  // Calls a public operation registered for the component's type; false if there is none.
+  bool invoke(Component& component, const std::string& method) const;
+
+  // Functions that put the game's process-wide statics back to their start values.
+  void addStaticReset(std::function<void()> reset) { resets_.push_back(std::move(reset)); }
+  void resetStatics() const {
+    for (const auto& r : resets_) r();
+  }
+
+ private:
+  template <class T>
+  friend class TypeBuilder;
+  std::map<std::string, ComponentType> types_;
+  std::vector<std::function<void()>> resets_;
+};
+
+namespace field {
+// Conversions from scene-file values; each throws std::runtime_error naming what it expected.
+float toFloat(const nlohmann::json& v);
+int toInt(const nlohmann::json& v);
+bool toBool(const nlohmann::json& v);
+std::string toString(const nlohmann::json& v);
+Vec2 toVec2(const nlohmann::json& v);
+Vec3 toVec3(const nlohmann::json& v);
+Vec4 toVec4(const nlohmann::json& v);
+std::string toPath(const nlohmann::json& v);
+std::vector<std::string> toPaths(const nlohmann::json& v);
+// A text that must be one of the names the engine knows for a kind ("mesh", "clip"…); an
+// empty text only when `emptyAllowed`.
+std::string toNameOf(const nlohmann::json& v, const std::vector<std::string>& names, const char* kind,
+                     bool emptyAllowed);
+Component* componentOf(Object& object, const std::function<Component*(Object&)>& pick,
+                       const std::string& typeName);
+}  // namespace field
+
+template <class T>
+class TypeBuilder {
+ public:
+  TypeBuilder(Registry& registry, ComponentType& type) : registry_(registry), type_(type) {}
+
+  TypeBuilder& field(const std::string& name, float T::*member) {
+    return set(name, [member](T& c, const nlohmann::json& v, LoadContext&) { c.*member = field::toFloat(v); });
+  }
+  TypeBuilder& field(const std::string& name, int T::*member) {
+    return set(name, [member](T& c, const nlohmann::json& v, LoadContext&) { c.*member = field::toInt(v); });
+  }
+  TypeBuilder& field(const std::string& name, bool T::*member) {
+    return set(name, [member](T& c, const nlohmann::json& v, LoadContext&) { c.*member = field::toBool(v); });
+  }
+  TypeBuilder& field(const std::string& name, std::string T::*member) {
+    return set(name, [member](T& c, const nlohmann::json& v, LoadContext&) { c.*member = field::toString(v); });
+  }
+  TypeBuilder& field(const std::string& name, Vec2 T::*member) {
+    return set(name, [member](T& c, const nlohmann::json& v, LoadContext&) { c.*member = field::toVec2(v); });
+  }
+  TypeBuilder& field(const std::string& name, Vec3 T::*member) {
+    return set(name, [member](T& c, const nlohmann::json& v, LoadContext&) { c.*member = field::toVec3(v); });
+  }
+  TypeBuilder& field(const std::string& name, Vec4 T::*member) {
+    return set(name, [member](T& c, const nlohmann::json& v, LoadContext&) { c.*member = field::toVec4(v); });
+  }
+  TypeBuilder& field(const std::string& name, TemplateRef T::*member) {
+    return set(name, [member](T& c, const nlohmann::json& v, LoadContext& ctx) {
+      c.*member = {field::toString(v)};
+      if (!(c.*member).empty() && !ctx.templateExists((c.*member).name))
+        throw std::runtime_error("no template '" + (c.*member).name + "' (templates/" + (c.*member).name + ".json)");
+    });
+  }
+  TypeBuilder& field(const std::string& name, Object* T::*member) {
+    return set(name, [member](T& c, const nlohmann::json& v, LoadContext& ctx) {
+      const std::string path = field::toPath(v);
+      ctx.defer([&c, member, path, &ctx] { c.*member = &ctx.resolve(path, c.object()); });
+    });
+  }
+  TypeBuilder& field(const std::string& name, std::vector<Object*> T::*member) {
+    return set(name, [member](T& c, const nlohmann::json& v, LoadContext& ctx) {
+      std::vector<std::string> paths = field::toPaths(v);
+      ctx.defer([&c, member, paths, &ctx] {
+        (c.*member).clear();
+        for (const auto& p : paths) (c.*member).push_back(&ctx.resolve(p, c.object()));
+      });
+    });
+  }
+  // A reference to a component of type C on the object at a path.
+  template <class C>
+  TypeBuilder& field(const std::string& name, C* T::*member) {
+    return set(name, [member, name](T& c, const nlohmann::json& v, LoadContext& ctx) {
+      const std::string path = field::toPath(v);
+      ctx.defer([&c, member, path, &ctx] {
+        Object& target = ctx.resolve(path, c.object());
+        c.*member = static_cast<C*>(field::componentOf(
+            target, [](Object& o) -> Component* { return o.template getComponent<C>(); }, typeid(C).name()));
+      });
+    });
+  }
+  // A text naming one of `names()`: an unknown name is a load error, never a silent default.
+  TypeBuilder& name(const std::string& name, std::string T::*member, const std::vector<std::string>& (*names)(),
+                    const char* kind, bool emptyAllowed) {
+    return set(name, [=](T& c, const nlohmann::json& v, LoadContext&) {
+      c.*member = field::toNameOf(v, names(), kind, emptyAllowed);
+    });
+  }
+  // Any other field kind: the caller converts the value.
+  TypeBuilder& custom(const std::string& name, std::function<void(T&, const nlohmann::json&, LoadContext&)> f) {
+    return set(name, std::move(f));
+  }
+  // Fields the scene must set: a load error names the one left out, instead of a null
+  // reference at the first frame.
+  TypeBuilder& required(std::initializer_list<const char*> names) {
+    for (const char* n : names) type_.required.insert(n);
+    return *this;
+  }
+  TypeBuilder& method(const std::string& name, void (T::*fn)()) {
+    type_.methods[name] = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
+    return *this;
+  }
+
+ private:
+  TypeBuilder& set(const std::string& name, std::function<void(T&, const nlohmann::json&, LoadContext&)> f) {
+    type_.fields[name] = [f = std::move(f)](Component& c, const nlohmann::json& v, LoadContext& ctx) {
+      f(static_cast<T&>(c), v, ctx);
+    };
+    return *this;
+  }
+  Registry& registry_;
+  ComponentType& type_;
+};
+
+template <class T>
+TypeBuilder<T> Registry::add(const std::string& name) {
+  ComponentType& type = types_[name];
+  type.name = name;
+  type.create = [] { return std::make_unique<T>(); };
+  return TypeBuilder<T>(*this, type);
+}
+
+}  // namespace mz

@@ -1,0 +1,67 @@
+#pragma once
+// The engine-side bodies behind the physics components. Only the physics files include this:
+// it is where Bullet and Box2D show through.
+
+#include <cstdint>
+#include <memory>
+
+#include <box2d/box2d.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+
+namespace mz {
+
+class Object;
+class Rigidbody;
+class Collider;
+class Rigidbody2D;
+class PhysicsWorld;
+
+enum class BodyKind { Static, Dynamic, Kinematic };
+
+struct PhysicsBody {
+  PhysicsWorld* world = nullptr;
+  uint32_t id = 0;  // never reused within a world: keys the touching pairs
+  BodyKind kind = BodyKind::Static;
+  bool trigger = false;
+
+  // Null once the owning components are gone; the world frees the body at its next sync.
+  Object* object = nullptr;
+  Handle<Object> objectHandle;
+  Rigidbody* rigidbody = nullptr;
+  Collider* collider = nullptr;  // the collider that gives the shape, if any
+
+  std::unique_ptr<btCollisionObject> bullet;  // a btRigidBody for dynamic and kinematic bodies
+  Vec3 scale{1};                              // world scale the shape was sized for
+  unsigned syncedVersion = ~0u;               // world transform version last synced with the body
+
+  bool inWorld = false;
+  bool queued = false;  // waiting in the world's list of bodies to add or remove
+  int awakeSteps = 0;   // a static body's steps left awake
+
+  btRigidBody* rigid() const { return btRigidBody::upcast(bullet.get()); }
+  bool released() const { return object == nullptr; }
+};
+
+struct PhysicsBody2D {
+  PhysicsWorld* world = nullptr;
+  Object* object = nullptr;
+  b2Body* body = nullptr;
+  unsigned syncedVersion = ~0u;
+  bool queued = false;
+};
+
+// The game's linear drag, v *= 1 / (1 + drag * dt) per step, as Bullet's damping, which
+// scales v by (1 - damping)^dt.
+float bulletDamping(float drag);
+// Linear and angular factors (and velocities) for a set of constraints::* flags.
+void applyConstraints(btRigidBody& body, uint32_t constraints);
+
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat fromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+}  // namespace mz

@@ -1,0 +1,525 @@
+#include "platform/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/render/camera.h"
+#include "platform/core/engine.h"
+#include "platform/render/map_view.h"
+#include "platform/core/object.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render_components.h"
+#include "platform/render/renderer_gl.h"
+#include "platform/render/renderer_meshes.h"
+#include "platform/render/renderer_minimap.h"
+#include "platform/render/renderer_particles.h"
+#include "platform/render/renderer_textures.h"
+#include "platform/render/renderer_ui.h"
+#include "platform/render/renderer_view.h"
+#include "platform/core/scene.h"
+
+namespace mz {
+namespace {
+
+struct GpuMesh {
+  GLuint vao = 0, vertices = 0, indices = 0;
+  GLsizei indexCount = 0;
+  Vec3 boundsMin{0}, boundsMax{0};
+  bool worldUv = false;   // boxes and tiles keep their texture in metres when stretched
+  bool occlusion = false; // boxes get darker feet where they meet the floor
+  bool twoSided = false;
+};
+
+struct Batch {
+  int mesh = 0;
+  const Material* material = nullptr;
+  std::vector<Mat4> instances;
+  float extent = 0;  // the size of its largest instance, for the drawing order
+  bool seeThrough = false;  // a second copy of a showThroughWalls mesh, for its outline
+};
+
+// Which of the batches a mesh pass draws, and how.
+enum class MeshPass { Opaque, Transparent, Outline, Restore };
+
+// One vertex of the flat pass: position, (along, across, kind), colour.
+struct FlatVertex {
+  Vec3 position;
+  Vec3 uvKind;
+  Vec4 colour;
+};
+
+// A plane as (normal, distance): inside when dot(n, p) + d >= 0.
+using Plane = Vec4;
+
+std::array<Plane, 6> frustumPlanes(const Mat4& m) {
+  std::array<Plane, 6> planes;
+  const Vec4 row0{m[0][0], m[1][0], m[2][0], m[3][0]}, row1{m[0][1], m[1][1], m[2][1], m[3][1]};
+  const Vec4 row2{m[0][2], m[1][2], m[2][2], m[3][2]}, row3{m[0][3], m[1][3], m[2][3], m[3][3]};
+  planes = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+  for (Plane& p : planes) p /= glm::length(Vec3(p));
+  return planes;
+}
+
+// False when the box of `mesh` under `model` is wholly outside one plane.
+bool visible(const std::array<Plane, 6>& planes, const Mat4& model, const GpuMesh& mesh) {
+  const Vec3 localCentre = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
+  const Vec3 localHalf = (mesh.boundsMax - mesh.boundsMin) * 0.5f;
+  const Vec3 centre = Vec3(model * Vec4(localCentre, 1));
+  const glm::mat3 basis(model);
+  const Vec3 half = glm::abs(basis[0]) * localHalf.x + glm::abs(basis[1]) * localHalf.y + glm::abs(basis[2]) * localHalf.z;
+  for (const Plane& p : planes) {
+    const Vec3 n{p};
+    if (glm::dot(n, centre) + p.w + glm::dot(glm::abs(n), half) < 0) return false;
+  }
+  return true;
+}
+
+GLuint uploadTexture(const std::vector<uint8_t>& pixels, int size) {
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);  // trilinear costs llvmpipe dearly
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  return id;
+}
+
+Mat4 trs(const Object& o) {
+  return glm::scale(glm::translate(Mat4(1), o.localPosition()) * glm::mat4_cast(o.localRotation()), o.localScale());
+}
+
+constexpr Vec4 kOutlineColour{0.45f, 0.85f, 1.0f, 0.7f};
+
+float floatOr(const Material& m, const char* name, float fallback) {
+  auto it = m.floats.find(name);
+  return it == m.floats.end() ? fallback : it->second;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  explicit Impl(const std::filesystem::path& shaderDir)
+      : mesh(shaderDir, "mesh"), sky(shaderDir, "sky"), flat(shaderDir, "flat"), particles(shaderDir), minimap(shaderDir), ui(shaderDir) {
+    for (const std::string& name : meshNames()) uploadMesh(name);
+    glGenBuffers(1, &instanceBuffer);
+    glGenVertexArrays(1, &emptyVao);
+    glGenVertexArrays(1, &flatVao);
+    glGenBuffers(1, &flatBuffer);
+    glBindVertexArray(flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, flatBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, uvKind)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, colour)));
+    glBindVertexArray(0);
+  }
+
+  ~Impl() {
+    for (GpuMesh& m : meshes) {
+      glDeleteVertexArrays(1, &m.vao);
+      glDeleteBuffers(1, &m.vertices);
+      glDeleteBuffers(1, &m.indices);
+    }
+    for (auto& [kind, id] : textures) glDeleteTextures(1, &id);
+    glDeleteBuffers(1, &instanceBuffer);
+    glDeleteBuffers(1, &flatBuffer);
+    glDeleteVertexArrays(1, &flatVao);
+    glDeleteVertexArrays(1, &emptyVao);
+  }
+
+  void uploadMesh(const std::string& name) {
+    const MeshData data = makeMesh(name);
+    GpuMesh m;
+    m.boundsMin = data.boundsMin;
+    m.boundsMax = data.boundsMax;
+    m.worldUv = name == "box" || name == "tile" || name == "quad";
+    m.occlusion = name == "box";
+    m.twoSided = name == "quad";
+    m.indexCount = static_cast<GLsizei>(data.indices.size());
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glGenBuffers(1, &m.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)), data.indices.data(), GL_STATIC_DRAW);
+    for (GLuint i = 0; i < 4; ++i) {
+      glEnableVertexAttribArray(3 + i);
+      glVertexAttribDivisor(3 + i, 1);
+    }
+    glBindVertexArray(0);
+    meshes.push_back(m);
+  }
+
+  int meshIndex(const std::string& name) const {
+    const auto& names = meshNames();
+    const auto it = std::find(names.begin(), names.end(), name);
+    return it == names.end() ? 0 : static_cast<int>(it - names.begin());
+  }
+
+  GLuint texture(const std::string& kind) {
+    auto it = textures.find(kind);
+    if (it != textures.end()) return it->second;
+    return textures[kind] = uploadTexture(makeTexturePixels(kind), kTextureSize);
+  }
+
+  // Collects what the scene draws, culled against the view.
+  void collect(const Object& o, const Mat4& parent) {
+    if (!o.activeSelf()) return;
+    const Mat4 world = parent * trs(o);
+    for (const auto& c : o.components()) {
+      if (!c->enabled()) continue;
+      if (auto* mr = dynamic_cast<const MeshRenderer*>(c.get())) {
+        const int m = meshIndex(mr->mesh);
+        if (!visible(planes, world, meshes[m])) {
+          ++stats.culled;
+          continue;
+        }
+        const Material* material = &mr->sharedMaterial();
+        auto& batch = batchIndex[{m, material}];
+        if (!batch) {
+          batches.push_back({m, material, {}});
+          batch = static_cast<int>(batches.size());
+        }
+        Batch& b = batches[batch - 1];
+        b.instances.push_back(world);
+        b.extent = std::max(b.extent, glm::length(Vec3(world[0])) + glm::length(Vec3(world[1])) + glm::length(Vec3(world[2])));
+        // Balls and monsters stand on the floor; flames and eyes cast nothing.
+        if (m == meshIndex("sphere") && material->emission < 0.5f && glm::length(Vec3(world[1])) > 0.3f)
+          shadowCasters.push_back(world);
+        if (mr->showThroughWalls) batches.push_back({m, material, {world}, 0, true});
+      } else if (auto* line = dynamic_cast<const LineRenderer*>(c.get())) {
+        lines.push_back(line);
+      } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
+        particles.emitter(*ps, Vec3(world[3]), glm::length(Vec3(world[1])));
+      } else if (auto* map = dynamic_cast<const MapView*>(c.get())) {
+        mapView = map;
+      } else if (auto* s = dynamic_cast<const Skybox*>(c.get())) {
+        skybox = s;
+      } else if (auto* l = dynamic_cast<const Light*>(c.get())) {
+        if (!light) {
+          light = l;
+          lightForward = glm::normalize(Vec3(world * Vec4(kForward, 0)));
+        }
+      }
+    }
+    for (const auto& child : o.children()) collect(*child, world);
+  }
+
+  void drawSky(const RenderView& view) {
+    // Scenes without a Skybox get the default sky rather than a flat colour.
+    const Material* m = skybox ? &skybox->sharedMaterial() : &materials().get("sky");
+    const Vec3 tint = Vec3(m->color);
+    Mat4 rotationOnly = view.view;
+    rotationOnly[3] = Vec4(0, 0, 0, 1);
+    sky.use();
+    sky.set("uInvViewProj", glm::inverse(view.projection * rotationOnly));
+    sky.set("uRotation", glm::radians(m->getFloat("_Rotation")));
+    sky.set("uZenith", Vec3(0.22f, 0.45f, 0.85f) * tint);
+    sky.set("uHorizon", horizon);
+    sky.set("uGround", Vec3(0.42f, 0.45f, 0.45f) * tint);
+    sky.set("uToSun", toLight);
+    sky.set("uClouds", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture("stone"));
+    // At the far plane behind everything drawn so far: only the uncovered pixels are shaded.
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.sceneDrawCalls;
+    glDepthMask(GL_TRUE);
+  }
+
+  void drawBatches(const RenderView& view, MeshPass pass) {
+    mesh.use();
+    mesh.set("uViewProj", view.viewProjection);
+    mesh.set("uToLight", toLight);
+    mesh.set("uLightColour", lightColour);
+    mesh.set("uSkyAmbient", Vec3(0.50f, 0.56f, 0.68f));
+    mesh.set("uGroundAmbient", Vec3(0.30f, 0.27f, 0.24f));
+    mesh.set("uCameraPos", view.cameraPosition);
+    mesh.set("uFogColour", horizon);
+    mesh.set("uFogDensity", 0.012f);
+    mesh.set("uTime", view.time);
+    mesh.set("uTexture", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const bool seeThrough = pass == MeshPass::Outline || pass == MeshPass::Restore;
+    for (const Batch& b : batches) {
+      const Material& mat = *b.material;
+      if (b.seeThrough != seeThrough) continue;
+      if (!seeThrough && (mat.color.a < 0.999f) != (pass == MeshPass::Transparent)) continue;
+      const GpuMesh& gm = meshes[b.mesh];
+      // The outline glows with a bright rim, so it reads as "behind" rather than "in front".
+      const bool outline = pass == MeshPass::Outline;
+      mesh.set("uColour", outline ? kOutlineColour : mat.color);
+      mesh.set("uEmission", outline ? 1.0f : std::clamp(mat.emission, 0.0f, 1.0f));
+      mesh.set("uGloss", floatOr(mat, "_Glossiness", 0.0f));
+      mesh.set("uPulse", floatOr(mat, "_Pulse", 0.0f));
+      mesh.set("uWorldUv", gm.worldUv ? 1 : 0);
+      mesh.set("uOcclusion", gm.occlusion ? 1 : 0);
+      mesh.set("uUvScale", Vec2(floatOr(mat, "_UvScale", 1.0f)));
+      mesh.set("uUvOffset", mat.textureOffset("_MainTex"));
+      glBindTexture(GL_TEXTURE_2D, texture(outline ? "" : mat.texture));
+      if (gm.twoSided) glDisable(GL_CULL_FACE);
+      else glEnable(GL_CULL_FACE);
+      glBindVertexArray(gm.vao);
+      const size_t offset = instanceOffsets[&b - batches.data()];
+      for (GLuint i = 0; i < 4; ++i)
+        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4), reinterpret_cast<void*>(offset + i * sizeof(Vec4)));
+      glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(b.instances.size()));
+      ++stats.sceneDrawCalls;
+      stats.instances += static_cast<int>(b.instances.size());
+    }
+    glBindVertexArray(0);
+  }
+
+  void uploadInstances() {
+    size_t total = 0;
+    for (const Batch& b : batches) total += b.instances.size();
+    instanceOffsets.clear();
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(Mat4)), nullptr, GL_STREAM_DRAW);
+    size_t offset = 0;
+    for (const Batch& b : batches) {
+      instanceOffsets.push_back(offset);
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(b.instances.size() * sizeof(Mat4)), b.instances.data());
+      offset += b.instances.size() * sizeof(Mat4);
+    }
+  }
+
+  // Lines as camera-facing strips and a soft shadow under every ball; the lines drawn over
+  // walls go last in the buffer, for drawOverWalls.
+  void drawFlat(Scene& scene, const RenderView& view) {
+    flatVertices.clear();
+    auto quad = [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 ua, Vec3 ub, Vec3 uc, Vec3 ud, Vec4 colour) {
+      flatVertices.insert(flatVertices.end(), {{a, ua, colour}, {b, ub, colour}, {c, uc, colour}, {a, ua, colour}, {c, uc, colour}, {d, ud, colour}});
+    };
+    std::stable_partition(lines.begin(), lines.end(), [](const LineRenderer* l) { return !l->overWalls; });
+    flatOverWallsStart = -1;
+    for (const LineRenderer* line : lines) {
+      if (line->overWalls && flatOverWallsStart < 0) flatOverWallsStart = static_cast<GLsizei>(flatVertices.size());
+      const float kind = line->overWalls ? 2 : 0;
+      const auto& points = line->positions();
+      float along = 0;
+      for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const Vec3 a = points[i] + Vec3(0, line->lift, 0), b = points[i + 1] + Vec3(0, line->lift, 0);
+        const float length = glm::length(b - a);
+        if (length < 1e-4f) continue;
+        const Vec3 dir = (b - a) / length;
+        Vec3 side = glm::cross(dir, view.cameraPosition - (a + b) * 0.5f);
+        if (glm::length(side) < 1e-5f) continue;
+        side = glm::normalize(side) * (line->width * 0.5f);
+        // Each piece reaches half a width past its ends so corners close.
+        const Vec3 a2 = a - dir * line->width * 0.5f, b2 = b + dir * line->width * 0.5f;
+        quad(a2 - side, b2 - side, b2 + side, a2 + side, {along, -1, kind}, {along + length, -1, kind},
+             {along + length, 1, kind}, {along, 1, kind}, line->color);
+        along += length;
+      }
+    }
+    const GLsizei overWallsEnd = static_cast<GLsizei>(flatVertices.size());
+    if (flatOverWallsStart < 0) flatOverWallsStart = overWallsEnd;
+    flatOverWallsCount = overWallsEnd - flatOverWallsStart;
+    for (const Mat4& m : shadowCasters) {
+      const Vec3 centre{m[3]};
+      const float radius = 0.5f * glm::length(Vec3(m[1]));
+      Vec3 ground = centre - Vec3(0, radius, 0);
+      if (auto hit = raycast(scene, {centre - Vec3(0, radius + 0.01f, 0), {0, -1, 0}}, 20)) ground = hit->point;
+      const float height = std::max(0.0f, centre.y - radius - ground.y);
+      const float alpha = 0.45f * std::clamp(1 - height / 3, 0.0f, 1.0f);
+      if (alpha <= 0) continue;
+      const float r = radius * (1.25f + 0.3f * height);
+      const Vec3 p = ground + Vec3(0, 0.02f, 0);
+      quad(p + Vec3(-r, 0, -r), p + Vec3(r, 0, -r), p + Vec3(r, 0, r), p + Vec3(-r, 0, r),
+           {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}, {0, 0, 0, alpha});
+    }
+    if (flatVertices.empty()) return;
+    flat.use();
+    flat.set("uViewProj", view.viewProjection);
+    flat.set("uTime", view.time);
+    flat.set("uAlphaScale", 1.0f);
+    glBindVertexArray(flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, flatBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices.size() * sizeof(FlatVertex)), flatVertices.data(), GL_STREAM_DRAW);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2, -2);
+    // Everything but the over-walls lines: the lines before them and the shadows after.
+    if (flatOverWallsStart > 0) {
+      glDrawArrays(GL_TRIANGLES, 0, flatOverWallsStart);
+      ++stats.sceneDrawCalls;
+    }
+    const GLsizei rest = static_cast<GLsizei>(flatVertices.size()) - flatOverWallsStart - flatOverWallsCount;
+    if (rest > 0) {
+      glDrawArrays(GL_TRIANGLES, flatOverWallsStart + flatOverWallsCount, rest);
+      ++stats.sceneDrawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+  }
+
+  // After the scene: the lines that show through walls, then each see-through mesh's outline
+  // over everything and its own look again where nothing hides it, so it stays above the line.
+  void drawOverWalls(const RenderView& view) {
+    if (flatOverWallsCount > 0) {
+      glDepthMask(GL_FALSE);
+      glDisable(GL_CULL_FACE);
+      flat.use();
+      flat.set("uViewProj", view.viewProjection);
+      flat.set("uTime", view.time);
+      glBindVertexArray(flatVao);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(-2, -2);
+      // In full where nothing stands in front, fainter where a wall does.
+      const float alphas[] = {1.0f, 0.5f};
+      const GLenum tests[] = {GL_LEQUAL, GL_GREATER};
+      for (int i = 0; i < 2; ++i) {
+        glDepthFunc(tests[i]);
+        flat.set("uAlphaScale", alphas[i]);
+        glDrawArrays(GL_TRIANGLES, flatOverWallsStart, flatOverWallsCount);
+        ++stats.sceneDrawCalls;
+      }
+      glDisable(GL_POLYGON_OFFSET_FILL);
+      glDepthFunc(GL_LEQUAL);
+      glBindVertexArray(0);
+    }
+    if (std::none_of(batches.begin(), batches.end(), [](const Batch& b) { return b.seeThrough; })) return;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    drawBatches(view, MeshPass::Outline);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    drawBatches(view, MeshPass::Restore);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+
+  // The main camera's view; false when the scene has no camera to look through.
+  bool cameraView(Scene& scene, Vec2 screen, RenderView& view) const {
+    const Object* camObject = scene.mainCamera();
+    if (!camObject) return false;
+    const Camera* cam = camObject->getComponent<Camera>();
+    const float fov = cam ? cam->fieldOfView : 60, nearClip = cam ? cam->nearClip : 0.1f, farClip = cam ? cam->farClip : 500;
+    const Mat4 world = glm::translate(Mat4(1), camObject->position()) * glm::mat4_cast(camObject->rotation());
+    // The game looks along +z, GL along -z: flipping z keeps +x on the right (and mirrors winding).
+    view.view = glm::scale(Mat4(1), Vec3(1, 1, -1)) * glm::inverse(world);
+    view.projection = glm::perspective(glm::radians(fov), screen.x / std::max(screen.y, 1.0f), nearClip, farClip);
+    view.viewProjection = view.projection * view.view;
+    view.cameraPosition = camObject->position();
+    const Quat r = camObject->rotation();
+    view.cameraRight = r * kRight;
+    view.cameraUp = r * kUp;
+    view.cameraForward = r * kForward;
+    return true;
+  }
+
+  void draw(Scene& scene, Vec2 screen, float dt) {
+    stats = {};
+    batches.clear();
+    batchIndex.clear();
+    lines.clear();
+    shadowCasters.clear();
+    skybox = nullptr;
+    light = nullptr;
+    mapView = nullptr;
+    particles.beginFrame();
+
+    RenderView view;
+    view.screen = screen;
+    view.dt = dt;
+    view.time = static_cast<float>(scene.engine().time().time);
+    const bool hasCamera = cameraView(scene, screen, view);
+    glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    const Camera* cam = hasCamera ? scene.mainCamera()->getComponent<Camera>() : nullptr;
+    const Vec4 background = cam ? cam->background : Vec4(0.12f, 0.14f, 0.2f, 1);
+    glClearColor(background.r, background.g, background.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (hasCamera) {
+      planes = frustumPlanes(view.viewProjection);
+      for (const auto& root : scene.roots()) collect(*root, Mat4(1));
+      toLight = light ? -lightForward : glm::normalize(Vec3(-0.35f, 0.85f, -0.4f));
+      lightColour = light ? Vec3(light->color) * light->intensity : Vec3(1.0f, 0.96f, 0.88f);
+      const Material& skyMaterial = skybox ? skybox->sharedMaterial() : materials().get("sky");
+      horizon = Vec3(0.75f, 0.84f, 0.95f) * Vec3(skyMaterial.color);
+
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      glFrontFace(GL_CW);  // the mirrored view turns counter-clockwise triangles clockwise
+      glCullFace(GL_BACK);
+      glDisable(GL_BLEND);
+      // Small things first and the sky last, so the depth test spares llvmpipe most of the
+      // shading of what ends up hidden: the frame is bound by its fragments.
+      std::sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.extent < b.extent; });
+      uploadInstances();
+      drawBatches(view, MeshPass::Opaque);
+      drawSky(view);
+      drawFlat(scene, view);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      drawBatches(view, MeshPass::Transparent);
+      glDepthMask(GL_TRUE);
+      stats.sceneDrawCalls += particles.draw(view);
+      drawOverWalls(view);
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (mapView) stats.mapDrawCalls = minimap.draw(*mapView, view);
+    stats.uiDrawCalls = ui.draw(scene, view);
+    stats.overflowingTexts = ui.overflowingTexts();
+  }
+
+  ShaderProgram mesh, sky, flat;
+  ParticleRenderer particles;
+  MinimapRenderer minimap;
+  UiRenderer ui;
+  std::vector<GpuMesh> meshes;
+  std::map<std::string, GLuint> textures;
+  GLuint instanceBuffer = 0, emptyVao = 0, flatVao = 0, flatBuffer = 0;
+
+  std::array<Plane, 6> planes{};
+  std::vector<Batch> batches;
+  std::map<std::pair<int, const Material*>, int> batchIndex;  // 1-based into batches
+  std::vector<size_t> instanceOffsets;
+  std::vector<const LineRenderer*> lines;
+  std::vector<Mat4> shadowCasters;
+  std::vector<FlatVertex> flatVertices;
+  GLsizei flatOverWallsStart = 0, flatOverWallsCount = 0;
+  const Skybox* skybox = nullptr;
+  const Light* light = nullptr;
+  const MapView* mapView = nullptr;
+  Vec3 lightForward{0}, toLight{0, 1, 0}, lightColour{1}, horizon{0.7f};
+  RenderStats stats;
+};
+
+Renderer::Renderer(const std::filesystem::path& shaderDir) : impl_(std::make_unique<Impl>(shaderDir)) {}
+Renderer::~Renderer() = default;
+void Renderer::draw(Scene& scene, Vec2 screen, float dt) { impl_->draw(scene, screen, dt); }
+RenderStats Renderer::stats() const { return impl_->stats; }
+void Renderer::finish() { glFinish(); }
+
+}  // namespace mz

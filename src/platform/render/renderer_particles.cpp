@@ -1,0 +1,134 @@
+#include "platform/render/renderer_particles.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/render_components.h"
+
+namespace mz {
+namespace {
+
+// A cheap repeatable number in [0, 1) per particle, so simulations need no shared random.
+float unit(unsigned n, unsigned salt) {
+  unsigned h = n * 2654435761u ^ salt * 2246822519u;
+  h ^= h >> 15;
+  h *= 2246822519u;
+  h ^= h >> 13;
+  return static_cast<float>(h & 0xffffff) / 16777216.0f;
+}
+
+constexpr size_t kMaxPerEmitter = 400;
+// Each flame the rate asks for is drawn as a few tongues, so a small fire still reads as one.
+constexpr float kFlameTongues = 3;
+constexpr int kFloatsPerParticle = 8;
+
+}  // namespace
+
+ParticleRenderer::ParticleRenderer(const std::filesystem::path& shaderDir) : program_(shaderDir, "particle") {
+  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+  vao_ = makeQuadArray(corners, quad_);
+  glGenBuffers(1, &instances_);
+  glBindBuffer(GL_ARRAY_BUFFER, instances_);
+  for (GLuint i = 1; i <= 2; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, kFloatsPerParticle * sizeof(float),
+                          reinterpret_cast<void*>((i - 1) * 4 * sizeof(float)));
+    glVertexAttribDivisor(i, 1);
+  }
+  glBindVertexArray(0);
+}
+
+ParticleRenderer::~ParticleRenderer() {
+  glDeleteBuffers(1, &quad_);
+  glDeleteBuffers(1, &instances_);
+  glDeleteVertexArrays(1, &vao_);
+}
+
+void ParticleRenderer::simulate(const Seen& s, Emitter& e, float dt) {
+  const ParticleSystem& ps = *s.system;
+  const float life = std::max(ps.startLifetime, 0.05f);
+  const bool fire = ps.effect == "fire", sparks = ps.effect == "sparks";
+  for (Particle& p : e.particles) {
+    p.age += dt;
+    if (sparks) p.velocity.y -= 6 * dt;
+    else p.velocity *= 1 - 0.6f * dt;  // flames slow as they cool
+    p.position += p.velocity * dt;
+  }
+  std::erase_if(e.particles, [](const Particle& p) { return p.age >= p.life; });
+  e.carry += std::max(ps.rate, 0.0f) * (fire ? kFlameTongues : 1.0f) * dt;
+  while (e.carry >= 1 && e.particles.size() < kMaxPerEmitter) {
+    e.carry -= 1;
+    const unsigned n = e.spawned++;
+    const float a = 6.2831853f * unit(n, 1), r = std::sqrt(unit(n, 2));
+    const float spread = (fire ? 0.25f : 0.1f) * s.scale;
+    Particle p;
+    // Flames start at the foot of the effect, where its burning object sits.
+    const float foot = fire ? -0.3f * s.scale : 0.0f;
+    p.position = s.position + Vec3(std::cos(a) * r * spread, foot, std::sin(a) * r * spread);
+    if (sparks) p.velocity = Vec3(std::cos(a) * 1.5f, 2.5f + 2 * unit(n, 3), std::sin(a) * 1.5f) * s.scale;
+    else if (fire) p.velocity = Vec3((unit(n, 4) - 0.5f) * 0.4f, 1.2f + 1.0f * unit(n, 3), (unit(n, 5) - 0.5f) * 0.4f) * s.scale;
+    else p.velocity = Vec3((unit(n, 4) - 0.5f) * 0.3f, 0.5f + 0.4f * unit(n, 3), (unit(n, 5) - 0.5f) * 0.3f) * s.scale;
+    p.age = 0;
+    p.life = life * (0.7f + 0.3f * unit(n, 6));
+    p.size = ps.size * s.scale * (0.8f + 0.5f * unit(n, 7));
+    e.particles.push_back(p);
+  }
+  if (e.carry > 1) e.carry = 1;
+}
+
+int ParticleRenderer::draw(const RenderView& view) {
+  for (auto& [system, e] : emitters_) e.alive = false;
+  upload_.clear();
+  for (const Seen& s : seen_) {
+    Emitter& e = emitters_[s.system];
+    e.alive = true;
+    simulate(s, e, std::min(view.dt, 0.1f));
+    const ParticleSystem& ps = *s.system;
+    const bool fire = ps.effect == "fire", smoke = ps.effect == "smoke";
+    for (const Particle& p : e.particles) {
+      const float t = p.age / p.life;
+      Vec4 c;
+      float size = p.size;
+      float opacity = 0;  // how much of what is behind it a particle hides: flames read on a light floor
+      if (fire) {
+        // A yellow core cooling to the system's colour, then to a dim red.
+        const Vec3 hot{1.0f, 0.85f, 0.3f}, ember{0.5f, 0.04f, 0.01f};
+        const Vec3 base = Vec3(ps.color);
+        const Vec3 rgb = t < 0.3f ? glm::mix(hot, base, t / 0.3f) : glm::mix(base, ember, (t - 0.3f) / 0.7f);
+        c = Vec4(rgb, (1 - t) * std::min(1.0f, t * 10));
+        size *= 2.4f * (1.1f - 0.7f * t);
+        opacity = 0.9f;
+      } else if (smoke) {
+        c = Vec4(Vec3(ps.color) * 0.6f, 0.5f * (1 - t));
+        size *= 2 * (1 + 1.5f * t);
+        opacity = 0.6f;
+      } else {
+        c = Vec4(Vec3(ps.color), 1 - t);
+        size *= 0.6f;
+      }
+      upload_.insert(upload_.end(), {p.position.x, p.position.y, p.position.z, size, c.r * c.a, c.g * c.a, c.b * c.a, opacity * c.a});
+    }
+  }
+  for (auto it = emitters_.begin(); it != emitters_.end();)
+    it = it->second.alive ? std::next(it) : emitters_.erase(it);
+  const auto count = static_cast<GLsizei>(upload_.size() / kFloatsPerParticle);
+  if (count == 0) return 0;
+
+  program_.use();
+  program_.set("uViewProj", view.viewProjection);
+  program_.set("uRight", view.cameraRight);
+  program_.set("uUp", view.cameraUp);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, instances_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(float)), upload_.data(), GL_STREAM_DRAW);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied: part cover, part glow
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+  return 1;
+}
+
+}  // namespace mz

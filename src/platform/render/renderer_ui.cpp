@@ -1,0 +1,361 @@
+#include "platform/render/renderer_ui.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/ui/ui_language.h"
+#include "platform/ui/ui_space.h"
+#include "platform/ui/ui_system.h"
+
+namespace mz {
+namespace {
+
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr long kTextKeepFrames = 120;  // a string not drawn for this long is forgotten
+constexpr int kAtlasSize = 1024;
+
+int alignmentOf(const std::string& a) { return a == "left" ? 0 : a == "right" ? 2 : 1; }
+
+Rect intersect(Rect a, Rect b) {
+  const Vec2 lo = glm::max(a.min, b.min), hi = glm::min(a.max(), b.max());
+  return {lo, glm::max(hi - lo, Vec2(0))};
+}
+
+// Canvases not inside another canvas, in sort order (scene order among equals).
+void findCanvases(const Object& o, std::vector<const Canvas*>& out) {
+  if (!o.activeSelf()) return;
+  if (const Canvas* c = o.getComponent<Canvas>(); c && c->enabled()) {
+    out.push_back(c);
+    return;
+  }
+  for (const auto& child : o.children()) findCanvases(*child, out);
+}
+
+}  // namespace
+
+Rect adCloseButton(Vec2 screen) {
+  const float s = std::clamp(std::min(screen.x, screen.y) * 0.09f, 36.0f, 96.0f);
+  return {{screen.x - s * 1.35f, screen.y - s * 1.35f}, {s, s}};
+}
+
+const std::map<std::string, SpriteShape>& spriteShapes() {
+  static const std::map<std::string, SpriteShape> shapes{
+      {"round", SpriteShape::Round}, {"circle", SpriteShape::Round}, {"dot", SpriteShape::Round},
+      {"knob", SpriteShape::Knob},   {"panel", SpriteShape::Panel},  {"button", SpriteShape::Panel},
+      {"rounded", SpriteShape::Panel}, {"bar", SpriteShape::Panel},  {"coin", SpriteShape::Coin},
+      {"heart", SpriteShape::Heart}, {"lock", SpriteShape::Lock},    {"ring", SpriteShape::Ring},
+      {"star", SpriteShape::Star},   {"play", SpriteShape::Play}};
+  return shapes;
+}
+
+SpriteShape spriteShape(const std::string& sprite) {
+  auto it = spriteShapes().find(sprite);
+  return it == spriteShapes().end() ? SpriteShape::Rect : it->second;
+}
+
+UiRenderer::UiRenderer(const std::filesystem::path& shaderDir) : program_(shaderDir, "ui") {
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &buffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  struct Attribute {
+    int floats;
+    size_t offset;
+  };
+  const Attribute attributes[] = {{2, offsetof(Vertex, position)}, {2, offsetof(Vertex, local)},   {2, offsetof(Vertex, uv)},
+                                  {2, offsetof(Vertex, halfSize)}, {4, offsetof(Vertex, colour)},  {2, offsetof(Vertex, shapeFill)},
+                                  {4, offsetof(Vertex, atlasRect)}, {4, offsetof(Vertex, clip)}};
+  for (GLuint i = 0; i < std::size(attributes); ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, attributes[i].floats, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(attributes[i].offset));
+  }
+  glBindVertexArray(0);
+  glGenTextures(1, &atlas_);
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  clearAtlas();
+  fontsOk_ = TTF_WasInit() || TTF_Init() == 0;
+  if (!fontsOk_) std::fprintf(stderr, "mazeroll: no text: %s\n", TTF_GetError());
+}
+
+UiRenderer::~UiRenderer() {
+  for (auto& [key, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+  glDeleteTextures(1, &atlas_);
+  glDeleteBuffers(1, &buffer_);
+  glDeleteVertexArrays(1, &vao_);
+}
+
+// Empties the atlas: every string is rendered again when next drawn.
+void UiRenderer::clearAtlas() {
+  const std::vector<uint8_t> zeros(size_t(kAtlasSize) * kAtlasSize * 4, 0);
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+  texts_.clear();
+  shelf_ = Vec2(0);
+  shelfHeight_ = 0;
+}
+
+TTF_Font* UiRenderer::font(int pixels, bool bold) {
+  auto [it, inserted] = fonts_.try_emplace({pixels, bold}, nullptr);
+  if (inserted) {
+    it->second = TTF_OpenFont(bold ? kBoldFont : kFont, pixels);
+    if (!it->second) std::fprintf(stderr, "mazeroll: font %s: %s\n", bold ? kBoldFont : kFont, TTF_GetError());
+  }
+  return it->second;
+}
+
+const UiRenderer::TextTexture* UiRenderer::textTexture(const std::string& text, int pixels, bool bold, int wrap, int align) {
+  const TextKey key{text, pixels, bold, wrap, align};
+  if (auto it = texts_.find(key); it != texts_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second;
+  }
+  TTF_Font* f = fontsOk_ ? font(pixels, bold) : nullptr;
+  if (!f) return nullptr;
+  TTF_SetFontWrappedAlign(f, align == 0 ? TTF_WRAPPED_ALIGN_LEFT : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER);
+  SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));
+  if (!rendered) return nullptr;
+  // Blended output is ARGB8888 with padded rows; GL wants RGBA bytes.
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(rendered);
+  if (!rgba) return nullptr;
+  // Strings go left to right in shelves one string high; a full atlas is drawn from first,
+  // then emptied.
+  const Vec2 size{rgba->w, rgba->h};
+  if (size.x + 1 > kAtlasSize || size.y + 1 > kAtlasSize) {
+    SDL_FreeSurface(rgba);
+    return nullptr;
+  }
+  if (shelf_.x + size.x + 1 > kAtlasSize) shelf_ = {0, shelf_.y + shelfHeight_}, shelfHeight_ = 0;
+  if (shelf_.y + size.y + 1 > kAtlasSize) {
+    flush();
+    clearAtlas();
+  }
+  TextTexture t;
+  t.at = shelf_;
+  t.size = size;
+  t.lastUsed = frame_;
+  shelf_.x += size.x + 1;
+  shelfHeight_ = std::max(shelfHeight_, size.y + 1);
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(t.at.x), static_cast<GLint>(t.at.y), rgba->w, rgba->h, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  SDL_FreeSurface(rgba);
+  return &texts_.emplace(key, t).first->second;
+}
+
+bool UiRenderer::fitsAt(const std::string& text, int pixels, bool bold, int wrap, int height) {
+  TTF_Font* f = fontsOk_ ? font(pixels, bold) : nullptr;
+  if (!f) return true;
+  auto width = [f](const std::string& s) {
+    int w = 0, h = 0;
+    TTF_SizeUTF8(f, s.c_str(), &w, &h);
+    return w;
+  };
+  // Greedy wrapping at spaces and line breaks, as SDL_ttf wraps; a word wider than the
+  // rectangle would be cut in two.
+  int lines = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const std::string paragraph = text.substr(start, end - start);
+    std::string line;
+    ++lines;
+    for (size_t at = 0; at <= paragraph.size();) {
+      const size_t space = std::min(paragraph.find(' ', at), paragraph.size());
+      const std::string word = paragraph.substr(at, space - at);
+      if (width(word) > wrap) return false;
+      const std::string longer = line.empty() ? word : line + " " + word;
+      if (!line.empty() && width(longer) > wrap) {
+        ++lines;
+        line = word;
+      } else {
+        line = longer;
+      }
+      at = space + 1;
+    }
+    start = end + 1;
+  }
+  return lines * TTF_FontLineSkip(f) <= height + 1;
+}
+
+UiRenderer::TextFit UiRenderer::fitText(const std::string& text, int pixels, bool bold, int wrap, int height) {
+  const FitKey key{text, pixels, bold, wrap, height};
+  if (auto it = fitted_.find(key); it != fitted_.end()) return it->second;
+  // A text that does not fit its rectangle (a longer translation) is drawn at the largest size
+  // that does, down to half its own, with a quarter of its height clear at either side.
+  auto fits = [&](int p) { return fitsAt(text, p, bold, wrap - p / 2, height); };
+  TextFit chosen{pixels, fits(pixels)};
+  for (int p = pixels - 1; !chosen.fits && p >= std::max(4, pixels / 2); p -= std::max(1, p / 20))
+    if (fits(p)) chosen = {p, true};
+  if (fitted_.size() > 4096) fitted_.clear();
+  return fitted_.emplace(key, chosen).first->second;
+}
+
+void UiRenderer::drawShape(Rect r, Vec4 colour, SpriteShape shape, float fill, Vec4 atlasRect) {
+  if (r.size.x <= 0 || r.size.y <= 0 || colour.a <= 0.001f) return;
+  const Rect clip = scissors_.empty() ? Rect{{-1e6f, -1e6f}, {2e6f, 2e6f}} : scissors_.back();
+  const Vec4 clipCorners{clip.min, clip.max()};
+  const Vec2 half = r.size * 0.5f;
+  const Vec2 shapeFill{static_cast<float>(shape), std::clamp(fill, 0.0f, 1.0f)};
+  auto corner = [&](float cx, float cy) {
+    const Vec2 c{cx, cy};
+    return Vertex{r.min + c * r.size, (c - 0.5f) * r.size, {cx, 1 - cy}, half, colour, shapeFill, atlasRect, clipCorners};
+  };
+  const Vertex a = corner(0, 0), b = corner(1, 0), c = corner(1, 1), d = corner(0, 1);
+  vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
+}
+
+void UiRenderer::drawText(const std::string& english, Rect r, float pixels, Vec4 colour, bool bold, int align) {
+  const std::string& text = translate(english);
+  if (text.empty() || colour.a <= 0.001f) return;
+  const int asked = std::clamp(static_cast<int>(std::lround(pixels)), 4, 256);
+  // Wrap only what a rectangle of a usable width holds; narrow ones let text overflow centred.
+  const int wrap = r.size.x >= asked * 2 ? static_cast<int>(r.size.x) : 0;
+  const TextFit fit = wrap > 0 ? fitText(text, asked, bold, wrap, static_cast<int>(r.size.y)) : TextFit{asked, true};
+  const int px = fit.pixels;
+  const TextTexture* t = textTexture(text, px, bold, wrap, align);
+  if (!t) return;
+  if (wrap > 0 && (!fit.fits || t->size.x > r.size.x + 1 || t->size.y > r.size.y + 1)) overflowing_.push_back(text);
+  Vec2 at{r.min.x, r.center().y - t->size.y * 0.5f};
+  if (align == 1) at.x = r.center().x - t->size.x * 0.5f;
+  if (align == 2) at.x = r.max().x - t->size.x;
+  at = glm::round(at);
+  const Vec4 atlasRect = Vec4(t->at, t->size) / float(kAtlasSize);
+  // A soft drop shadow keeps light text readable over the bright sky and floor.
+  if (colour.r + colour.g + colour.b > 1.5f)
+    drawShape({at + Vec2(1, -2) * std::max(1.0f, px / 24.0f), t->size}, {0, 0, 0, colour.a * 0.45f}, SpriteShape::Text, 1, atlasRect);
+  drawShape({at, t->size}, colour, SpriteShape::Text, 1, atlasRect);
+}
+
+void UiRenderer::pushScissor(Rect r) {
+  if (!scissors_.empty()) r = intersect(r, scissors_.back());
+  scissors_.push_back(r);
+}
+
+void UiRenderer::popScissor() { scissors_.pop_back(); }
+
+void UiRenderer::flush() {
+  if (vertices_.empty()) return;
+  program_.use();
+  program_.set("uScreen", screen_);
+  program_.set("uTexture", 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  glBindVertexArray(0);
+  ++calls_;
+  vertices_.clear();
+}
+
+// A frame around the control that has the keyboard and game-pad focus.
+void UiRenderer::drawFocus(Rect r) {
+  const float w = std::max(3.0f, std::min(r.size.x, r.size.y) * 0.06f);
+  const Vec4 gold{1, 0.85f, 0.2f, 1};
+  r = {r.min - Vec2(w), r.size + Vec2(2 * w)};
+  drawShape({r.min, {r.size.x, w}}, gold, SpriteShape::Rect);
+  drawShape({{r.min.x, r.max().y - w}, {r.size.x, w}}, gold, SpriteShape::Rect);
+  drawShape({r.min, {w, r.size.y}}, gold, SpriteShape::Rect);
+  drawShape({{r.max().x - w, r.min.y}, {w, r.size.y}}, gold, SpriteShape::Rect);
+}
+
+void UiRenderer::drawTree(const Object& o, const RenderView& view) {
+  if (!o.activeSelf()) return;
+  const Image* image = o.getComponent<Image>();
+  const Text* text = o.getComponent<Text>();
+  const ScrollRect* strip = o.getComponent<ScrollRect>();
+  if (image || text || strip) {
+    const UiFrame frame = uiFrameOf(o);
+    const Rect r = frame.screenRect();
+    const Button* button = o.getComponent<Button>();
+    const float dim = button && !button->interactable ? 0.5f : 1.0f;
+    if (image && image->enabled()) {
+      const float fill = image->filled || image->fillAmount < 1 ? image->fillAmount : 1.0f;
+      Vec4 c = image->color;
+      c.a *= dim;
+      drawShape(r, c, spriteShape(image->sprite), fill);
+    }
+    if (&o == focused_) drawFocus(r);
+    if (text && text->enabled()) {
+      Vec4 c = text->color;
+      c.a *= dim;
+      drawText(text->text, r, text->fontSize * std::abs(frame.scale.y), c, text->bold, alignmentOf(text->alignment));
+    }
+    if (strip && strip->enabled()) {
+      pushScissor(r);
+      for (const auto& child : o.children()) drawTree(*child, view);
+      popScissor();
+      return;
+    }
+  }
+  for (const auto& child : o.children()) drawTree(*child, view);
+}
+
+void UiRenderer::drawAdvertisement(Scene& scene, const RenderView& view) {
+  const Vec2 s = view.screen;
+  const float u = std::min(s.x, s.y) / 720.0f;
+  const float t = view.time;
+  drawShape({{0, 0}, s}, {0.05f, 0.06f, 0.1f, 0.92f}, SpriteShape::Rect);
+  const Rect card{{s.x * 0.2f, s.y * 0.2f}, {s.x * 0.6f, s.y * 0.6f}};
+  drawShape(card, {0.98f, 0.55f + 0.1f * std::sin(t * 2), 0.2f, 1}, SpriteShape::Panel);
+  drawShape({card.min + card.size * Vec2(0.05f, 0.45f), card.size * Vec2(0.9f, 0.45f)}, {1, 1, 1, 0.18f}, SpriteShape::Panel);
+  const bool rewarded = scene.engine().ads().showingKind().find("reward") != std::string::npos;
+  drawText(N_("ADVERTISEMENT"), {card.min + card.size * Vec2(0, 0.6f), card.size * Vec2(1, 0.3f)}, 54 * u, {1, 1, 1, 1}, true, 1);
+  drawText(rewarded ? N_("Watch to the end for your reward") : N_("Your game continues in a moment"),
+           {card.min + card.size * Vec2(0, 0.2f), card.size * Vec2(1, 0.25f)}, 28 * u, {1, 1, 1, 0.95f}, false, 1);
+  const Rect close = adCloseButton(s);
+  drawShape(close, {1, 1, 1, 0.95f}, SpriteShape::Round);
+  drawText("X", close, close.size.y * 0.55f, {0.15f, 0.15f, 0.2f, 1}, true, 1);
+}
+
+int UiRenderer::draw(Scene& scene, const RenderView& view) {
+  ++frame_;
+  overflowing_.clear();
+  calls_ = 0;
+  screen_ = view.screen;
+  vertices_.clear();
+  std::vector<const Canvas*> canvases;
+  for (const auto& root : scene.roots()) findCanvases(*root, canvases);
+  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  const UiSystem* ui = scene.system<UiSystem>();
+  focused_ = ui ? ui->focused() : nullptr;
+  for (const Canvas* c : canvases) drawTree(c->object(), view);
+  if (scene.engine().ads().showing()) drawAdvertisement(scene, view);
+  flush();
+  // Strings not drawn for a while are forgotten; their atlas space comes back when it fills.
+  std::erase_if(texts_, [this](const auto& entry) { return frame_ - entry.second.lastUsed > kTextKeepFrames; });
+  return calls_;
+}
+
+}  // namespace mz
+
+namespace mz {
+
+const std::vector<std::string>& spriteNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (const auto& entry : spriteShapes()) all.push_back(entry.first);
+    return all;
+  }();
+  return names;
+}
+
+}  // namespace mz

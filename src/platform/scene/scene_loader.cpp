@@ -1,0 +1,449 @@
+#include "platform/scene/scene_loader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <string_view>
+
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+
+namespace mz {
+namespace {
+
+using json = nlohmann::json;
+
+// Nesting deeper than this (objects, children, values) is refused as soon as it is read.
+constexpr int kMaxDepth = 256;
+// A string grown by substitution beyond this is refused, not built.
+constexpr size_t kMaxSubstituted = 1 << 16;
+
+// One pass: the text put in for "${var}" is not searched again, so a value that names itself
+// cannot loop.
+void substitute(json& node, const json& vars, const std::string& file) {
+  if (node.is_string()) {
+    std::string s = node.get<std::string>();
+    if (s.size() > 1 && s[0] == '$' && s[1] != '{') {
+      auto it = vars.find(s.substr(1));
+      if (it == vars.end()) throw SceneError(file + ": unknown variable '" + s + "'");
+      node = *it;
+      return;
+    }
+    for (size_t at = 0; (at = s.find("${", at)) != std::string::npos;) {
+      const size_t end = s.find('}', at);
+      if (end == std::string::npos) throw SceneError(file + ": unclosed '${' in \"" + s + "\"");
+      const std::string key = s.substr(at + 2, end - at - 2);
+      auto it = vars.find(key);
+      if (it == vars.end()) throw SceneError(file + ": unknown variable '${" + key + "}'");
+      const std::string text = it->is_string() ? it->get<std::string>() : it->dump();
+      if (s.size() + text.size() > kMaxSubstituted)
+        throw SceneError(file + ": '${" + key + "}' makes a text longer than " + std::to_string(kMaxSubstituted) + " bytes");
+      s.replace(at, end - at + 1, text);
+      at += text.size();
+    }
+    node = s;
+  } else if (node.is_array() || node.is_object()) {
+    for (auto& child : node) substitute(child, vars, file);
+  }
+}
+
+// The array under `key`, or null when absent; anything else is an error naming the field.
+const json* listOf(const json& d, const char* key, const std::string& where) {
+  auto it = d.find(key);
+  if (it == d.end()) return nullptr;
+  if (!it->is_array()) throw SceneError(where + ": field '" + key + "' must be a list, got " + it->type_name());
+  return &*it;
+}
+
+std::string nameIn(const json& d, const char* key, const std::string& where) {
+  auto it = d.find(key);
+  if (!it->is_string()) throw SceneError(where + ": field '" + key + "' must be a name, got " + it->dump());
+  return it->get<std::string>();
+}
+
+// Where a child object sits in the path, as std::getline would split it: "A//B" has an empty
+// middle part, a trailing '/' adds nothing.
+Object* walkChildren(Object* from, std::string_view path) {
+  size_t at = 0;
+  while (from && at < path.size()) {
+    size_t end = path.find('/', at);
+    if (end == std::string_view::npos) end = path.size();
+    from = from->findChild(std::string(path.substr(at, end - at)));
+    at = end + 1;
+  }
+  return from;
+}
+
+}  // namespace
+
+struct TemplateObjectPlan {
+  struct Field {
+    std::string key;
+    FieldSetter set;
+    json value;
+  };
+  struct ComponentPlan {
+    std::string type;
+    std::function<std::unique_ptr<Component>()> create;
+    std::optional<bool> enabled;
+    std::vector<Field> fields;  // in the description's order
+  };
+  std::string name;
+  std::string path;
+  std::optional<std::string> tag;
+  std::optional<bool> active;
+  std::optional<Vec3> position;
+  std::optional<Vec3> rotation;
+  std::optional<Vec3> scale;
+  std::vector<ComponentPlan> components;
+  std::vector<TemplateObjectPlan> children;
+};
+
+struct TemplatePlan {
+  const json* source = nullptr;  // the cached description it was compiled from
+  std::string file;
+  TemplateObjectPlan root;
+};
+
+Assets::Assets(std::filesystem::path dir) : dir_(std::move(dir)) {}
+Assets::~Assets() = default;
+
+json Assets::readFile(const std::filesystem::path& file) const {
+  std::ifstream in(file);
+  if (!in) throw SceneError(file.string() + ": cannot open the file");
+  try {
+    const json::parser_callback_t depthLimit = [&](int depth, json::parse_event_t, json&) {
+      if (depth > kMaxDepth)
+        throw SceneError(file.string() + ": nested deeper than " + std::to_string(kMaxDepth) + " levels");
+      return true;
+    };
+    return json::parse(in, depthLimit, true, /*ignore_comments=*/true);
+  } catch (const json::parse_error& e) {
+    throw SceneError(file.string() + ": not valid JSON: " + e.what());
+  }
+}
+
+bool Assets::templateExists(const std::string& name) const {
+  return templates_.count(name) ||
+         (!name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos &&
+          std::filesystem::exists(dir_ / "templates" / (name + ".json")));
+}
+
+bool Assets::sceneExists(const std::string& name) const {
+  return name.find('/') == std::string::npos && name.find("..") == std::string::npos &&
+         std::filesystem::exists(dir_ / "scenes" / (name + ".json"));
+}
+
+std::shared_ptr<const json> Assets::scene(const std::string& name) const {
+  if (!sceneExists(name)) throw SceneError("unknown scene '" + name + "' (no " + (dir_ / "scenes" / (name + ".json")).string() + ")");
+  const auto file = dir_ / "scenes" / (name + ".json");
+  json own = readFile(file);
+  if (!own.is_object()) throw SceneError(file.string() + ": the top level must be an object");
+  const auto varsOf = [](const json& d, const std::filesystem::path& f) {
+    auto it = d.find("vars");
+    if (it == d.end()) return json::object();
+    if (!it->is_object()) throw SceneError(f.string() + ": field 'vars' must be an object, got " + it->type_name());
+    return *it;
+  };
+  const auto objectsOf = [](json& d, const std::filesystem::path& f) {
+    if (!d.is_object()) throw SceneError(f.string() + ": the top level must be an object");
+    const json* list = listOf(d, "objects", f.string());
+    return list ? std::move(d["objects"]) : json::array();
+  };
+  json vars = varsOf(own, file);
+  json objects = json::array();
+  std::vector<std::string> parts;
+  const auto addParts = [&](const json& d, const std::filesystem::path& f) {
+    if (const json* list = listOf(d, "include", f.string()))
+      for (const json& p : *list) {
+        if (!p.is_string()) throw SceneError(f.string() + ": field 'include' must list part names, got " + p.dump());
+        // A part listed twice (by the base and the scene) is loaded once.
+        if (std::find(parts.begin(), parts.end(), p.get<std::string>()) == parts.end()) parts.push_back(p);
+      }
+  };
+  if (own.contains("base")) {
+    const std::string base = nameIn(own, "base", file.string());
+    if (!sceneExists(base)) throw SceneError(file.string() + ": unknown base scene '" + base + "'");
+    const auto baseFile = dir_ / "scenes" / (base + ".json");
+    json baseScene = readFile(baseFile);
+    if (!baseScene.is_object()) throw SceneError(baseFile.string() + ": the top level must be an object");
+    const json baseVars = varsOf(baseScene, baseFile);  // held: items() of a temporary dangles
+    for (const auto& [k, v] : baseVars.items())
+      if (!vars.contains(k)) vars[k] = v;  // the base's values are defaults
+    addParts(baseScene, baseFile);
+    json baseObjects = objectsOf(baseScene, baseFile);
+    substitute(baseObjects, vars, baseFile.string());
+    for (auto& o : baseObjects) objects.push_back(std::move(o));
+  }
+  // Parts shared by many scenes (HUD, controls), from assets/scenes/parts/, after the base.
+  addParts(own, file);
+  for (const auto& part : parts) {
+    if (part.empty() || part.find('/') != std::string::npos || part.find("..") != std::string::npos)
+      throw SceneError(file.string() + ": bad part name '" + part + "'");
+    const auto partFile = dir_ / "scenes" / "parts" / (part + ".json");
+    json partScene = readFile(partFile);
+    json partObjects = objectsOf(partScene, partFile);
+    substitute(partObjects, vars, partFile.string());
+    for (auto& o : partObjects) objects.push_back(std::move(o));
+  }
+  json ownObjects = objectsOf(own, file);
+  substitute(ownObjects, vars, file.string());
+  for (auto& o : ownObjects) objects.push_back(std::move(o));
+  auto result = std::make_shared<json>(json{{"file", file.string()}, {"objects", std::move(objects)}});
+  return result;
+}
+
+const json& Assets::templ(const std::string& name) {
+  auto it = templates_.find(name);
+  if (it != templates_.end()) return it->second;
+  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+    throw SceneError("bad template name '" + name + "'");
+  const auto file = dir_ / "templates" / (name + ".json");
+  json d = readFile(file);
+  if (!d.is_object()) throw SceneError(file.string() + ": a template must be one object");
+  d["__file"] = file.string();
+  return templates_.emplace(name, std::move(d)).first->second;
+}
+
+// Read in place: copying a subtree per level made deep files cost memory by the square.
+const json& SceneBuilder::list(const json& d, const char* key, const std::string& path) const {
+  static const json none = json::array();
+  auto it = d.find(key);
+  if (it == d.end()) return none;
+  if (!it->is_array()) fail(path, std::string("field '") + key + "' must be a list, got " + it->type_name());
+  return *it;
+}
+
+std::string SceneBuilder::objectName(const json& d, const std::string& parentPath) const {
+  auto it = d.find("name");
+  if (it == d.end()) return "Object";
+  if (!it->is_string()) fail(parentPath + "/?", "field 'name' must be a text, got " + it->dump());
+  return it->get<std::string>();
+}
+
+std::string SceneBuilder::componentType(const json& c, const std::string& path) const {
+  if (!c.is_object()) fail(path, "a component must be a JSON object, got " + c.dump());
+  auto it = c.find("type");
+  if (it == c.end() || !it->is_string()) fail(path, "a component needs a 'type' naming it");
+  return it->get<std::string>();
+}
+
+void SceneBuilder::requireFields(const ComponentType& type, const json& c, const std::string& path) const {
+  for (const std::string& name : type.required)
+    if (!c.contains(name)) fail(path, "component '" + type.name + "': field '" + name + "' is needed and not set");
+}
+
+bool SceneBuilder::templateExists(const std::string& name) const {
+  return engine_.assets().templateExists(name);
+}
+
+void SceneBuilder::fail(const std::string& objectPath, const std::string& what) const {
+  throw SceneError(file_ + ": object '" + objectPath + "': " + what);
+}
+
+std::unique_ptr<Object> SceneBuilder::buildObject(const json& d, const std::string& parentPath) {
+  if (!d.is_object()) fail(parentPath + "/?", "an object description must be a JSON object");
+  const std::string name = objectName(d, parentPath);
+  const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+  auto object = std::make_unique<Object>(scene_, name);
+  Object& o = *object;
+  for (auto& [key, value] : d.items()) {
+    try {
+      if (key == "name" || key == "__file" || key == "components" || key == "children") continue;
+      if (key == "tag") o.setTag(field::toString(value));
+      else if (key == "active") o.active_ = field::toBool(value);
+      else if (key == "position") o.setLocalPosition(field::toVec3(value));
+      else if (key == "rotation") o.setLocalEulerAngles(field::toVec3(value));
+      else if (key == "scale") o.setLocalScale(field::toVec3(value));
+      else fail(path, "unknown key '" + key + "'");
+    } catch (const SceneError&) {
+      throw;
+    } catch (const std::exception& e) {
+      fail(path, "field '" + key + "': " + e.what());
+    }
+  }
+  for (const json& c : list(d, "components", path)) {
+    const std::string type = componentType(c, path);
+    const ComponentType* info = engine_.registry().find(type);
+    if (!info) fail(path, "unknown component type '" + type + "'");
+    Component& component = o.addComponent(info->create());
+    component.typeName_ = type;
+    for (auto& [key, value] : c.items()) {
+      if (key == "type") continue;
+      if (key == "enabled") {
+        component.setEnabled(field::toBool(value));
+        continue;
+      }
+      auto setter = info->fields.find(key);
+      if (setter == info->fields.end()) fail(path, "component '" + type + "': unknown field '" + key + "'");
+      const size_t before = deferred_.size();
+      try {
+        setter->second(component, value, *this);
+      } catch (const std::exception& e) {
+        fail(path, "component '" + type + "': field '" + key + "': " + e.what());
+      }
+      nameDeferredErrors(before, path, type, key);
+    }
+    requireFields(*info, c, path);
+  }
+  for (const json& child : list(d, "children", path)) o.addChild(buildObject(child, path));
+  return object;
+}
+
+void SceneBuilder::nameDeferredErrors(size_t from, const std::string& path, const std::string& type,
+                                      const std::string& key) {
+  for (size_t i = from; i < deferred_.size(); ++i) {
+    deferred_[i] = [this, path, type, key, inner = std::move(deferred_[i])] {
+      try {
+        inner();
+      } catch (const SceneError&) {
+        throw;
+      } catch (const std::exception& e) {
+        fail(path, "component '" + type + "': field '" + key + "': " + e.what());
+      }
+    };
+  }
+}
+
+// Checks a template description as buildObject does and keeps what a copy needs. Field values are
+// converted when a copy is made, so their errors come at the same moment as before.
+void SceneBuilder::compile(TemplateObjectPlan& plan, const json& d, const std::string& parentPath) {
+  if (!d.is_object()) fail(parentPath + "/?", "an object description must be a JSON object");
+  plan.name = objectName(d, parentPath);
+  plan.path = parentPath.empty() ? plan.name : parentPath + "/" + plan.name;
+  const std::string& path = plan.path;
+  for (auto& [key, value] : d.items()) {
+    try {
+      if (key == "name" || key == "__file" || key == "components" || key == "children") continue;
+      if (key == "tag") plan.tag = field::toString(value);
+      else if (key == "active") plan.active = field::toBool(value);
+      else if (key == "position") plan.position = field::toVec3(value);
+      else if (key == "rotation") plan.rotation = field::toVec3(value);
+      else if (key == "scale") plan.scale = field::toVec3(value);
+      else fail(path, "unknown key '" + key + "'");
+    } catch (const SceneError&) {
+      throw;
+    } catch (const std::exception& e) {
+      fail(path, "field '" + key + "': " + e.what());
+    }
+  }
+  {
+    for (const json& c : list(d, "components", path)) {
+      TemplateObjectPlan::ComponentPlan& component = plan.components.emplace_back();
+      component.type = componentType(c, path);
+      const ComponentType* info = engine_.registry().find(component.type);
+      if (!info) fail(path, "unknown component type '" + component.type + "'");
+      component.create = info->create;
+      for (auto& [key, value] : c.items()) {
+        if (key == "type") continue;
+        if (key == "enabled") {
+          component.enabled = field::toBool(value);
+          continue;
+        }
+        auto setter = info->fields.find(key);
+        if (setter == info->fields.end())
+          fail(path, "component '" + component.type + "': unknown field '" + key + "'");
+        component.fields.push_back({key, setter->second, value});
+      }
+      requireFields(*info, c, path);
+    }
+  }
+  for (const json& child : list(d, "children", path)) compile(plan.children.emplace_back(), child, path);
+}
+
+std::unique_ptr<Object> SceneBuilder::replay(const TemplateObjectPlan& plan) {
+  auto object = std::make_unique<Object>(scene_, plan.name);
+  Object& o = *object;
+  if (plan.tag) o.setTag(*plan.tag);
+  if (plan.active) o.active_ = *plan.active;
+  if (plan.position) o.setLocalPosition(*plan.position);
+  if (plan.rotation) o.setLocalEulerAngles(*plan.rotation);
+  if (plan.scale) o.setLocalScale(*plan.scale);
+  for (const TemplateObjectPlan::ComponentPlan& c : plan.components) {
+    Component& component = o.addComponent(c.create());
+    component.typeName_ = c.type;
+    if (c.enabled) component.setEnabled(*c.enabled);
+    for (const TemplateObjectPlan::Field& f : c.fields) {
+      const size_t before = deferred_.size();
+      try {
+        f.set(component, f.value, *this);
+      } catch (const std::exception& e) {
+        fail(plan.path, "component '" + c.type + "': field '" + f.key + "': " + e.what());
+      }
+      nameDeferredErrors(before, plan.path, c.type, f.key);
+    }
+  }
+  for (const TemplateObjectPlan& child : plan.children) o.addChild(replay(child));
+  return object;
+}
+
+const TemplatePlan& SceneBuilder::planFor(const std::string& templateName, const json& description,
+                                          std::unique_ptr<TemplatePlan>& uncached) {
+  Assets& assets = engine_.assets();
+  if (auto it = assets.plans_.find(templateName); it != assets.plans_.end() && it->second->source == &description)
+    return *it->second;
+  auto plan = std::make_unique<TemplatePlan>();
+  plan->source = &description;
+  plan->file = file_;
+  compile(plan->root, description, "");
+  // Only the assets' own parsed templates are kept: any other description may not outlive the call.
+  auto cached = assets.templates_.find(templateName);
+  if (cached == assets.templates_.end() || &cached->second != &description) {
+    uncached = std::move(plan);
+    return *uncached;
+  }
+  return *(assets.plans_[templateName] = std::move(plan));
+}
+
+Object& SceneBuilder::resolve(const std::string& path, Object& from) {
+  if (path == "." ) {
+    if (templateRoot_) return *templateRoot_;
+    return from;
+  }
+  Object* found = nullptr;
+  if (path.rfind("./", 0) == 0) {
+    found = walkChildren(&from, std::string_view(path).substr(2));
+  } else if (templateRoot_) {
+    found = walkChildren(templateRoot_, path);
+  } else {
+    found = scene_.findPathAny(path);
+  }
+  if (!found) throw std::runtime_error("no object at path '" + path + "'");
+  return *found;
+}
+
+void SceneBuilder::finish(const std::vector<Object*>& roots) {
+  for (auto& resolveRef : deferred_) resolveRef();
+  deferred_.clear();
+  // "created" in scene order, depth first.
+  std::function<void(Object&)> created = [&](Object& o) {
+    for (const auto& c : o.components()) c->created();
+    for (const auto& child : o.children()) created(*child);
+  };
+  try {
+    for (Object* r : roots) created(*r);
+  } catch (const SceneError& e) {
+    throw SceneError(file_ + ": " + e.what());
+  }
+}
+
+void SceneBuilder::build(const json& description, const std::string& sceneName) {
+  file_ = description.value("file", sceneName);
+  std::vector<Object*> roots;
+  for (const json& d : description.at("objects")) roots.push_back(&scene_.adopt(buildObject(d, "")));
+  finish(roots);
+}
+
+Object& SceneBuilder::instantiate(const std::string& templateName, const json& description) {
+  file_ = description.value("__file", templateName);
+  std::unique_ptr<TemplatePlan> uncached;
+  auto built = replay(planFor(templateName, description, uncached).root);
+  templateRoot_ = built.get();
+  Object& root = scene_.adopt(std::move(built));
+  finish({&root});
+  templateRoot_ = nullptr;
+  return root;
+}
+
+}  // namespace mz

@@ -1,0 +1,94 @@
+#pragma once
+// Scene and template files. A scene is assets/scenes/NAME.json:
+//   { "base": "level_base", "vars": { "tag": "l7" }, "objects": [ OBJECT, … ] }
+// "base" names another scene file whose objects come first, then the objects of every file of
+// assets/scenes/parts/ that the base or the scene lists under "include"; in all of them "$var" is
+// replaced by the value of var and "${var}" inside a longer string by its text. A template is
+// assets/templates/NAME.json holding one OBJECT:
+//   { "name", "tag", "active", "position", "rotation" (Euler degrees), "scale",
+//     "components": [ { "type": "Motor", "movespeed": 15, "moveJostick": "Canvas/Joystick" } ],
+//     "children": [ OBJECT, … ] }
+// A file that does not load gives one SceneError naming the file, the object and the field.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/registry.h"
+
+namespace mz {
+
+class Engine;
+class Object;
+class Scene;
+
+struct SceneError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// A template compiled once: per object its name, tag and transform, per component its type and
+// its field setters with their values. Copies replay the plan instead of walking the JSON.
+struct TemplatePlan;
+struct TemplateObjectPlan;
+
+class Assets {
+ public:
+  explicit Assets(std::filesystem::path dir);
+  const std::filesystem::path& dir() const { return dir_; }
+  // The scene's description with its base merged and its variables substituted.
+  std::shared_ptr<const nlohmann::json> scene(const std::string& name) const;
+  // A template's object description; parsed once, then cached.
+  const nlohmann::json& templ(const std::string& name);
+  bool sceneExists(const std::string& name) const;
+  bool templateExists(const std::string& name) const;
+  ~Assets();
+
+ private:
+  friend class SceneBuilder;
+  nlohmann::json readFile(const std::filesystem::path& file) const;
+  std::filesystem::path dir_;
+  std::map<std::string, nlohmann::json> templates_;
+  std::map<std::string, std::unique_ptr<TemplatePlan>> plans_;
+};
+
+// Builds objects from descriptions into a scene.
+class SceneBuilder : public LoadContext {
+ public:
+  SceneBuilder(Engine& engine, Scene& scene) : engine_(engine), scene_(scene) {}
+
+  // Builds the scene's objects, resolves references, then runs "created" in scene order.
+  void build(const nlohmann::json& description, const std::string& sceneName);
+  // Builds one template copy as a top-level object (created runs before it returns).
+  Object& instantiate(const std::string& templateName, const nlohmann::json& description);
+
+  void defer(std::function<void()> resolve) override { deferred_.push_back(std::move(resolve)); }
+  Object& resolve(const std::string& path, Object& from) override;
+  bool templateExists(const std::string& name) const override;
+
+ private:
+  const nlohmann::json& list(const nlohmann::json& d, const char* key, const std::string& path) const;
+  std::string objectName(const nlohmann::json& d, const std::string& parentPath) const;
+  std::string componentType(const nlohmann::json& c, const std::string& path) const;
+  void requireFields(const ComponentType& type, const nlohmann::json& c, const std::string& path) const;
+  std::unique_ptr<Object> buildObject(const nlohmann::json& d, const std::string& parentPath);
+  const TemplatePlan& planFor(const std::string& templateName, const nlohmann::json& description,
+                              std::unique_ptr<TemplatePlan>& uncached);
+  void compile(TemplateObjectPlan& plan, const nlohmann::json& d, const std::string& parentPath);
+  std::unique_ptr<Object> replay(const TemplateObjectPlan& plan);
+  // Wraps the references a field deferred, so their errors still name the place.
+  void nameDeferredErrors(size_t from, const std::string& path, const std::string& type, const std::string& key);
+  void finish(const std::vector<Object*>& roots);
+  [[noreturn]] void fail(const std::string& objectPath, const std::string& what) const;
+
+  Engine& engine_;
+  Scene& scene_;
+  std::string file_;
+  Object* templateRoot_ = nullptr;
+  std::vector<std::function<void()>> deferred_;
+};
+
+}  // namespace mz

@@ -1,0 +1,83 @@
+#pragma once
+// The settings store's own thread: commits the changes handed to it, off the frame loop.
+// Changes that arrive during a commit or within the gathering delay join the next
+// transaction; after a failed commit everything unsaved is kept and tried again later.
+// Before each commit it checks that the path still names its file; a file deleted or replaced
+// under it (or its folder) is reopened at the path and given the whole record, not just the
+// changes. The thread never touches the game's Log (it is not thread-safe): its reports wait
+// for the owner to collect them on the main thread.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/store/settings_file.h"
+
+namespace mz {
+
+class SettingsWriter {
+ public:
+  struct Change {
+    std::string key;
+    SettingValue value;
+  };
+  using Batch = std::vector<Change>;
+
+  // `file` is null when the file could not be opened for writing; the owner has said so.
+  // `record` is what the file held when it was read.
+  SettingsWriter(std::filesystem::path path, std::unique_ptr<SettingsFile> file, SettingMap record);
+  // Makes one last attempt at whatever is unsaved and stops the thread; reports stay
+  // collectable. The destructor stops it too.
+  void stop();
+  ~SettingsWriter() { stop(); }
+  SettingsWriter(const SettingsWriter&) = delete;
+  SettingsWriter& operator=(const SettingsWriter&) = delete;
+
+  // Takes the batch's changes; the batch comes back empty. Holds the lock only to swap or
+  // append, never while the file is written.
+  void submit(Batch& batch);
+  // Returns once everything submitted so far is committed, or has failed once.
+  void flush();
+
+  // Changes not on disk as of the last attempt; after flush(), what quitting now would lose.
+  std::size_t unsavedCount() const { return unsavedCount_.load(); }
+  const std::filesystem::path& path() const { return path_; }
+
+  bool hasReports() const { return hasReports_.load(std::memory_order_relaxed); }
+  void takeReports(std::vector<Log::Line>& out);
+
+ private:
+  void run();
+  void commitUnsaved();
+  void report(Log::Level level, std::string text);
+
+  // Owned by the thread once it runs.
+  const std::filesystem::path path_;
+  std::unique_ptr<SettingsFile> file_;
+  SettingMap unsaved_;
+  SettingMap record_;    // everything on disk: what a replacement file must be given
+  bool writeAll_ = false;  // the file was lost from its path: the next commit writes the record
+  bool failing_;
+  std::atomic<std::size_t> unsavedCount_{0};
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable served_;
+  Batch pending_;
+  std::vector<Log::Line> reports_;
+  std::atomic<bool> hasReports_{false};
+  std::uint64_t flushRequested_ = 0;
+  std::uint64_t flushServed_ = 0;
+  bool idle_ = false;
+  bool stop_ = false;
+  std::thread thread_;  // last, so it starts after everything it uses
+};
+
+}  // namespace mz
