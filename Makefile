@@ -1,26 +1,28 @@
 # Thin wrapper over CMake presets.
 JOBS ?= $(shell nproc)
+# Any configure preset of CMakePresets.json; CI uses "ci" (warnings as errors).
+PRESET ?= release
 
 .PHONY: all build test play demo bench package clean web web-serve
 
 all: build
 
 build:
-	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS)
+	cmake --preset $(PRESET) >/dev/null
+	cmake --build --preset $(PRESET) -j $(JOBS)
 
 test: build
-	ctest --preset release -j $(JOBS)
+	ctest --preset $(PRESET) -j $(JOBS)
 
 play: build
 	scripts/play
 
 bench: build
-	cmake --build --preset release -j $(JOBS) --target benchmarks
-	for b in build/release/bench/bench_*; do SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$$b" || exit 1; done
+	cmake --build --preset $(PRESET) -j $(JOBS) --target benchmarks
+	for b in build/$(PRESET)/bench/bench_*; do SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$$b" || exit 1; done
 
 package: build
-	cmake --build --preset release --target package
+	cmake --build --preset $(PRESET) --target package
 
 # The browser version (WebAssembly + WebGL2) in build/web/page, and a local server for it.
 web:

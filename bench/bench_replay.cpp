@@ -38,7 +38,9 @@ void BM_ReplaySizePerMinute(benchmark::State& state) {
   double bytes = 0, minutes = 0;
   for (auto _ : state) {
     mz::test::TestEngine game(3);
-    mz::Autoplay bot({.levels = 1});
+    mz::Autoplay::Settings oneLevel;
+    oneLevel.levels = 1;
+    mz::Autoplay bot(oneLevel);
     mz::Replay replay;
     long frames = 0;
     mz::InputState last;

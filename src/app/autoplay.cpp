@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "app/maze_route.h"
+#include "maze/maze_route.h"
 #include "control/virtual_jostick.h"
 #include "level/level_flags.h"
 #include "maze/maze_spawner.h"

@@ -4,7 +4,13 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
+#include "content/content.h"
+#include "control/control_components.h"
+#include "level/level_components.h"
 #include "level/maze_code.h"
+#include "maze/maze_components.h"
+#include "menus/menus_components.h"
+#include "rules/rules_components.h"
 #include "control/bindings_store.h"
 #include "control/controls.h"
 #include "platform/core/platform_setup.h"
@@ -51,6 +57,7 @@ std::unique_ptr<Engine> makeGameEngine(EngineConfig config) {
   Score::loadRecord(engine->store());
   if (config.seed) engine->random().seed(*config.seed);
   engine->ads().settings = readDeployment(config.assetDir / "config" / "deployment.json");
+  registerContent();
   installPlatform(*engine);
   Engine* e = engine.get();
   engine->addSceneSetup([e](Scene& scene) { startSceneMazeCode(*e, scene.name()); });

@@ -1,5 +1,5 @@
 #pragma once
-// The game's component types, registered by area, and the engine the game runs in.
+// The engine the game runs in, with the game's component types registered by area.
 
 #include <filesystem>
 #include <memory>
@@ -9,13 +9,6 @@
 #include "platform/core/engine.h"
 
 namespace mz {
-
-// Each registers its area's components and the reset of its process-wide statics.
-void registerMazeComponents(Registry& registry);
-void registerLevelComponents(Registry& registry);
-void registerControlComponents(Registry& registry);
-void registerRulesComponents(Registry& registry);
-void registerMenusComponents(Registry& registry);
 
 struct EngineConfig {
   std::filesystem::path assetDir = MAZEROLL_ASSET_DIR;

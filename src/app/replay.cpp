@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "control/controls_panel.h"
 #include "level/level_flags.h"
 #include "level/level_scene.h"
 #include "level/maze_code.h"
@@ -37,6 +38,10 @@ void ReplayRecorder::begin(Engine& engine) {
   replay_.startTime = engine.time().time;
   replay_.startFrame = engine.time().frameCount;
   replay_.screen = engine.screenSize();
+  // Taken before the level's components start: what they will find.
+  replay_.controlsShown = !engine.store().hasKey(ControlsPanel::kShownOnceKey);
+  replay_.zoom = engine.preferences().cameraZoom;
+  replay_.ads = engine.ads().state(engine.time().time);
   frames_ = 0;
   finishesAtStart_ = LastFinish::finishes;
   recording_ = true;
@@ -66,8 +71,13 @@ void ReplayPlayer::begin(Engine& engine) {
   LevelFlags::select(replay_.level);
   MazeCodes::pin(replay_.level, *MazeCode::parse(replay_.code));
   Score::coin = replay_.coins;
+  // The store cannot forget a key: a store that has it is made to forget by its owner (a
+  // watch's scratch copy); an empty one (--replay) lacks it already.
+  if (!replay_.controlsShown) engine.store().setInt(ControlsPanel::kShownOnceKey, 1);
+  engine.preferences().cameraZoom = replay_.zoom;
   engine.loadSceneNow("level" + std::to_string(replay_.level));
   sceneLoads_ = engine.sceneLoads();
+  finishesAtStart_ = LastFinish::finishes;
   frame_ = 0;
   next_ = 0;
 }
@@ -76,7 +86,7 @@ void ReplayPlayer::onInput(Engine& engine, Input& input) {
   if (done_) return;
   if (engine.sceneLoads() != sceneLoads_ || frame_ > replay_.frames) {
     done_ = true;
-    const bool finished = LastFinish::finishes > 0 && LastFinish::run;
+    const bool finished = LastFinish::finishes > finishesAtStart_ && LastFinish::run;
     const FinishedRun run = finished ? *LastFinish::run : FinishedRun{};
     asRecorded_ = finished && frame_ == replay_.frames && run.steps == replay_.steps &&
                   run.coins == replay_.coinsTaken && run.deaths == replay_.deaths;
@@ -96,6 +106,7 @@ void ReplayPlayer::onInput(Engine& engine, Input& input) {
   if (frame_ == 0) {
     engine.time().time = replay_.startTime;
     engine.time().frameCount = replay_.startFrame;
+    engine.ads().restore(replay_.ads, replay_.startTime);
   }
   engine.setScreenSize(replay_.screen);
   input.restore(current_);

@@ -59,6 +59,8 @@ class ReplayPlayer {
   const std::string& report() const { return report_; }
   // Whether the run ended on the recorded step with the recorded coins and deaths.
   bool asRecorded() const { return asRecorded_; }
+  const Replay& replay() const { return replay_; }
+  long frame() const { return frame_; }
 
  private:
   Replay replay_;
@@ -67,6 +69,7 @@ class ReplayPlayer {
   size_t next_ = 0;
   InputState current_;
   bool paused_ = false;
+  int finishesAtStart_ = 0;
   bool done_ = false;
   bool asRecorded_ = false;
   std::string report_;

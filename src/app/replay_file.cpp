@@ -96,6 +96,8 @@ std::string formatReplay(const Replay& r) {
       << "coins " << r.coins << "\n"
       << "start " << r.startTime << " " << r.startFrame << "\n"
       << "screen " << shortestText(r.screen.x) << " " << shortestText(r.screen.y) << "\n"
+      << "state controls " << int(r.controlsShown) << " zoom " << r.zoom << "\n"
+      << "ads " << r.ads.rewarded << " " << r.ads.rewardedDueIn << " " << r.ads.fill << "\n"
       << "finish " << r.frames << " " << r.steps << " " << r.coinsTaken << " " << r.deaths << "\n";
   InputState last;
   bool lastPaused = false;
@@ -146,7 +148,7 @@ Replay parseReplay(const std::string& text, const std::string& name) {
   int number = 0;
   InputState state;
   bool paused = false;
-  bool sawFormat = false, sawSimulation = false, sawFinish = false;
+  bool sawFormat = false, sawSimulation = false, sawFinish = false, sawState = false, sawAds = false;
   long lastFrame = -1;
   while (std::getline(lines, line)) {
     ++number;
@@ -180,6 +182,19 @@ Replay parseReplay(const std::string& text, const std::string& name) {
     } else if (head == "screen") {
       r.screen = in.vec2();
       if (!(r.screen.x >= 1 && r.screen.y >= 1)) in.fail("bad screen size");
+    } else if (head == "state") {
+      if (in.word() != "controls") in.fail("the state line names controls and zoom");
+      r.controlsShown = in.get<int>() != 0;
+      if (in.word() != "zoom") in.fail("the state line names controls and zoom");
+      r.zoom = in.get<int>();
+      if (r.zoom < 0 || r.zoom > 100) in.fail("zoom " + std::to_string(r.zoom) + " is out of 0 … 100");
+      sawState = true;
+    } else if (head == "ads") {
+      r.ads.rewarded = in.get<int>();
+      if (r.ads.rewarded < 0 || r.ads.rewarded > 4) in.fail("no rewarded video state " + std::to_string(r.ads.rewarded));
+      r.ads.rewardedDueIn = in.get<double>();
+      r.ads.fill = in.get<double>();
+      sawAds = true;
     } else if (head == "finish") {
       r.frames = in.get<long>();
       r.steps = in.get<long>();
@@ -221,8 +236,8 @@ Replay parseReplay(const std::string& text, const std::string& name) {
     in.end();
   }
   if (!sawFormat) throw ReplayError(name + ": not a mazeroll replay");
-  if (!sawSimulation || r.level == 0 || r.code.empty() || !sawFinish)
-    throw ReplayError(name + ": replay lacks its simulation, level, code or finish line");
+  if (!sawSimulation || r.level == 0 || r.code.empty() || !sawFinish || !sawState || !sawAds)
+    throw ReplayError(name + ": replay lacks its simulation, level, code, state, ads or finish line");
   return r;
 }
 

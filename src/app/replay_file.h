@@ -3,13 +3,17 @@
 // changed. Frames are the game's fixed frames of 1/60 s, so the file plays back the same at
 // any display rate. Text, line by line (documented in the README):
 //
-//   mazeroll-replay 1               format version
+//   mazeroll-replay 2               format version
 //   simulation 1                    the game's rules version; another one is refused
 //   level 7
 //   code 6T7S9DX2
 //   coins 12                        coins owned at the level start
 //   start 103.33333333333333 6200   game time and frame count at the level start
 //   screen 1280 720                 the screen the pointer positions belong to
+//   state controls 1 zoom 0         the controls list opened by itself; the camera zoom setting
+//   ads 1 0.35 0                    rewarded video (0 idle, 1 loading to fill, 2 loaded,
+//                                   3 failed, 4 loading to fail), seconds until that load
+//                                   completes, the fill's running count
 //   finish 1404 1002 5 0            frames played, clock steps, coins taken, deaths
 //   f 0 ax 0 1 p 640 360 b 1 ...    a frame and the fields that changed on it
 //   check 0123456789abcdef          FNV-1a of every byte before this line
@@ -26,6 +30,7 @@
 #include <vector>
 
 #include "platform/core/input.h"
+#include "platform/services/ads.h"
 
 namespace mz {
 
@@ -34,7 +39,8 @@ struct ReplayError : std::runtime_error {
 };
 
 struct Replay {
-  static constexpr int kFormat = 1;
+  // 2: the state line and the ads line, what the level start depends on besides the code.
+  static constexpr int kFormat = 2;
   // Raise whenever a change to the game makes old runs play out differently.
   static constexpr int kSimulation = 1;
 
@@ -50,6 +56,9 @@ struct Replay {
   double startTime = 0;
   long startFrame = 0;
   Vec2 screen{1280, 720};
+  bool controlsShown = false;  // the controls list opened by itself at the start (a first level)
+  int zoom = 0;                // the camera zoom setting the level began with
+  AdsState ads;
   long frames = 0;
   long steps = 0;
   int coinsTaken = 0;

@@ -7,6 +7,8 @@
 #include "app/autoplay.h"
 #include "app/frame_pacer.h"
 #include "app/replay.h"
+#include "app/replay_session.h"
+#include "app/par_times.h"
 #include "app/game_setup.h"
 #include "app/install_paths.h"
 #include "level/level_flags.h"
@@ -91,19 +93,29 @@ int runGame(const Options& options) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   };
-  std::unique_ptr<ReplayRecorder> recorder;
+  std::shared_ptr<ReplaySession> session;
+  FrameDriver driver;
   if (player) {
     player->begin(*engine);
     engine->setInputHook([&](Input& input) { player->onInput(*engine, input); });
+    driver = [player](Engine& e) { return (*player)(e); };
   } else {
     engine->loadSceneNow(options.scene);
     // Every run is recorded: a finished one keeps its replay in the runs table.
-    recorder = std::make_unique<ReplayRecorder>(options.record.value_or(""), print);
-    engine->setInputHook([&](Input& input) { recorder->onInput(*engine, input); });
+    session = std::make_shared<ReplaySession>(*engine, options.record.value_or(""), print);
+    driver = [session](Engine& e) { return (*session)(e); };
   }
-
-  FrameDriver driver;
-  if (player) driver = [player](Engine& e) { return (*player)(e); };
+  // A person's mazes get their par from the bot; the bot's own runs (tests, the demo) need none.
+  std::shared_ptr<ParTimes> pars;
+  std::error_code noExe;
+  if (session && !options.autoplay)
+    if (const auto exe = std::filesystem::read_symlink("/proc/self/exe", noExe); !noExe) {
+      pars = std::make_shared<ParTimes>(ParTimes::Settings{exe, {"--assets", engine->assets().dir().string()}});
+      driver = [session, pars](Engine& e) {
+        pars->poll(e);
+        return (*session)(e);
+      };
+    }
   std::shared_ptr<Autoplay> bot;
   if (options.autoplay) {
     Autoplay::Settings settings;
@@ -123,12 +135,15 @@ int runGame(const Options& options) {
     }
     settings.screenshot = screenshotHook();
     bot = std::make_shared<Autoplay>(settings);
-    driver = [bot](Engine& e) { return (*bot)(e); };
+    driver = [bot, session](Engine& e) { return (!session || (*session)(e)) && (*bot)(e); };
   }
   int code = options.mode == Options::Mode::Headless ? runHeadless(*engine, options, driver)
                                                            : runWindowed(*engine, options, driver);
   if (bot) std::fputs(bot->summary().c_str(), stdout);
-  if (recorder) recorder->end(*engine);
+  pars.reset();  // a bot still playing is stopped
+  if (session) session->end();
+  session.reset();
+  driver = {};
   engine->setInputHook({});
   engine->store().flush();
   if (player) {

@@ -8,9 +8,10 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/engine.h"
 #include "platform/render/renderer.h"
-#include "platform/scene/scene_loader.h"
 #include "platform/render/screenshot.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/window/window.h"
+#include "rules/watching.h"
 
 namespace mz {
 namespace {
@@ -120,7 +121,7 @@ int runWindowed(Engine& engine, const Options& options, const FrameDriver& drive
     // Where vsync is missing the cap keeps a core from spinning. Paused, nothing moves until
     // the player does something, so the next frame waits for an event.
     if (offscreen) continue;
-    if (engine.paused() && !options.replay) {
+    if (engine.paused() && !options.replay && !Watching::active) {
       while (!window->waitEvents(engine, 100) && !stopRequested() && !engine.app().quitRequested()) engine.store().endFrame();
       last = Clock::now();
     }

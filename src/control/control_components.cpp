@@ -1,4 +1,5 @@
-#include "app/game_setup.h"
+#include "control/control_components.h"
+#include "platform/core/registry.h"
 #include "control/cam.h"
 #include "control/camera_move.h"
 #include "control/cameramotor.h"

@@ -1,7 +1,8 @@
 #include <string>
 #include <utility>
 
-#include "app/game_setup.h"
+#include "level/level_components.h"
+#include "platform/core/registry.h"
 #include "level/level_flags.h"
 #include "level/level_marker.h"
 #include "level/maze_code.h"

@@ -4,6 +4,7 @@
 
 #include "level/level_scene.h"
 #include "platform/core/engine.h"
+#include "platform/ui/ui_language.h"
 
 namespace mz {
 namespace {
@@ -39,21 +40,23 @@ std::string MazeCode::text() const {
 }
 
 std::optional<MazeCode> MazeCode::parse(std::string_view text, std::string* error) {
-  auto fail = [&](std::string why) -> std::optional<MazeCode> {
-    if (error) *error = "bad maze code '" + std::string(text) + "': " + why;
+  // In the player's language: it is shown on a level page as well as on the command line.
+  auto fail = [&](const std::string& why) -> std::optional<MazeCode> {
+    if (error) *error = translated(N_("bad maze code '%s': %s"), {std::string(text), why});
     return std::nullopt;
   };
-  if (text.size() != kLength) return fail("a code has " + std::to_string(kLength) + " characters");
+  if (text.size() != kLength) return fail(translated(N_("a code has %s characters"), {std::to_string(kLength)}));
   int digits[kValueDigits];
   uint64_t value = 0;
   for (int i = 0; i < kLength; ++i) {
     const int d = digitOf(text[i]);
-    if (d < 0) return fail(std::string("'") + text[i] + "' is not used in codes (they use " + std::string(kAlphabet) + ")");
+    if (d < 0)
+      return fail(translated(N_("'%s' is not used in codes (they use %s)"), {std::string(1, text[i]), std::string(kAlphabet)}));
     if (i < kValueDigits) {
       digits[i] = d;
       value = value * kBase + static_cast<uint64_t>(d);
     } else if (d != checkDigit(digits)) {
-      return fail("a character is mistyped");
+      return fail(translated(N_("a character is mistyped")));
     }
   }
   return MazeCode{value};

@@ -1,4 +1,5 @@
-#include "app/game_setup.h"
+#include "maze/maze_components.h"
+#include "platform/core/registry.h"
 #include "maze/cell.h"
 #include "maze/hint_renderer.h"
 #include "maze/maze_map.h"

@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/ui_language.h"
 #include "rules/level_clock.h"
 
 namespace mz {
@@ -12,7 +13,8 @@ void LevelButton::start() {
     if (child->name() == "Best")
       if (auto* text = child->getComponent<Text>()) {
         const std::optional<long> best = engine().runs().best(level_);
-        text->text = best ? "Best " + formatClock(*best) : "";
+        // A star: some run of the level beat the par of its maze.
+        text->text = best ? translated(N_("Best %s"), {formatClock(*best)}) + (engine().runs().medal(level_) ? " \u2605" : "") : "";
       }
   if (!LevelFlags::l[level_]) return;
   if (auto* strip = cam->getComponent<RectTransform>()) strip->anchoredPosition = kStripPositions[level_];

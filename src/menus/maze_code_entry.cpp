@@ -51,8 +51,7 @@ void MazeCodeEntry::Go() {
   std::string error;
   const std::optional<MazeCode> code = MazeCode::parse(typed_, &error);
   if (!code) {
-    error[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(error[0])));
-    Notice::say(scene(), error);
+    Notice::say(scene(), translated(N_("Bad maze code '%s'"), {typed_}) + error.substr(error.find(':')));
     return;
   }
   auto* page = play ? play->getComponent<LevelSelectPage>() : nullptr;

@@ -1,6 +1,7 @@
 #include <utility>
 
-#include "app/game_setup.h"
+#include "menus/menus_components.h"
+#include "platform/core/registry.h"
 #include "menus/back_buttons.h"
 #include "menus/daily_maze_button.h"
 #include "menus/effects.h"
@@ -75,9 +76,11 @@ void registerMenusComponents(Registry& r) {
       .field("best", &DailyMazeButton::best).method("Play", &DailyMazeButton::Play);
   r.add<MazeCodeEntry>("MazeCodeEntry").field("field", &MazeCodeEntry::field).field("play", &MazeCodeEntry::play)
       .method("Go", &MazeCodeEntry::Go).required({"field", "play"});
-  r.add<RecordsPanel>("RecordsPanel").field("panel", &RecordsPanel::panel).field("title", &RecordsPanel::title)
-      .field("list", &RecordsPanel::list).method("Open", &RecordsPanel::Open).method("Close", &RecordsPanel::Close)
-      .required({"panel", "list"});
+  auto records = r.add<RecordsPanel>("RecordsPanel").field("panel", &RecordsPanel::panel).field("title", &RecordsPanel::title)
+      .field("list", &RecordsPanel::list).field("rows", &RecordsPanel::rows).method("Open", &RecordsPanel::Open)
+      .method("Close", &RecordsPanel::Close).required({"panel", "list", "rows"});
+  for (size_t i = 0; i < RecordsPanel::kShown; ++i)  // Watch1 … Watch8, one per row
+    records.method("Watch" + std::to_string(i + 1), [i](RecordsPanel& p) { p.watch(i); });
   addPage<play>(r, "play", 2, 20);
   addPage<play1>(r, "play1", 22, 30);
   addLevelButtons<1>(r, std::make_integer_sequence<int, 30>{});    // lv1 … lv30

@@ -6,6 +6,7 @@
 #include "menus/menu_keys.h"
 #include "menus/settings_panel.h"
 #include "platform/core/engine.h"
+#include "rules/watching.h"
 
 namespace mz {
 
@@ -14,7 +15,8 @@ void PausePanel::start() { panel->setActive(false); }
 void PausePanel::update() {
   const App& app = engine().app();
   const bool away = !app.windowFocused || app.windowMinimised;
-  if (away && !windowAway_) Pause();
+  // A watched run pauses where its recording did, whatever the window does meanwhile.
+  if (away && !windowAway_ && !Watching::active) Pause();
   windowAway_ = away;
   if (auto* screen = settings ? settings->getComponent<SettingsPanel>() : nullptr; screen && screen->holdsEscape()) return;
   const Input& in = engine().input();

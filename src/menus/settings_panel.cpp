@@ -33,6 +33,7 @@ std::string preferenceText(const Preferences& p, const std::string& s) {
   if (s == "frameCap") return p.frameCap ? std::to_string(p.frameCap) : "Off";
   if (s == "showFps") return onOff(p.showFps);
   if (s == "minimap") return onOff(p.minimap);
+  if (s == "ghost") return onOff(p.ghost);
   if (s == "cameraZoom") return std::to_string(p.cameraZoom) + "%";
   return "";
 }
@@ -46,6 +47,7 @@ bool stepPreference(Preferences& p, const std::string& s, int d) {
   else if (s == "frameCap") p.frameCap = nextFrameCap(p.frameCap, d);
   else if (s == "showFps") p.showFps = !p.showFps;
   else if (s == "minimap") p.minimap = !p.minimap;
+  else if (s == "ghost") p.ghost = !p.ghost;
   else if (s == "cameraZoom") p.cameraZoom = stepWithin(p.cameraZoom, d, 20, 0, 100);
   else return false;
   return true;

@@ -4,6 +4,7 @@
 #include "rules/level_clock.h"
 #include "rules/player_tag.h"
 #include "rules/score.h"
+#include "rules/watching.h"
 
 namespace mz {
 
@@ -31,7 +32,8 @@ void finish::onTriggerEnter(Object& other) {
   if (*rule.progress <= rule.atLeast) *rule.progress = rule.atLeast;  // never lowered
   after(kReturnAfter, [this, page = rule.page] {
     // A request that failed or has not completed yet is skipped; the page loads either way.
-    if (interstitial && interstitial->isLoaded()) interstitial->show();
+    // Watching a stored run shows none: it plays on the player's time, not as a level.
+    if (interstitial && interstitial->isLoaded() && !Watching::active) interstitial->show();
     engine().loadScene(page);
   });
 }

@@ -8,7 +8,9 @@
 #include "platform/core/object.h"
 #include "platform/core/time.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/ui_language.h"
 #include "rules/score.h"
+#include "rules/watching.h"
 
 namespace mz {
 
@@ -24,13 +26,17 @@ double clockSeconds(long steps) { return static_cast<double>(steps) * Time::kFix
 void LevelClock::start() {
   lastCoins_ = Score::coin;
   if (finishPanel) finishPanel->object().setActive(false);
-  if (codeText) codeText->text = currentMazeCodeText();
+  if (codeText)
+    codeText->text = Watching::active ? translated(N_("Replay  %s  (Esc leaves)"), {currentMazeCodeText()}) : currentMazeCodeText();
 }
 
 void LevelClock::fixedUpdate() {
   if (stopped_) return;
   if (!running_ && motor && motor->pushing()) running_ = true;
-  if (running_) ++steps_;
+  if (running_) {
+    if (motor) path_.sample(steps_, motor->object().position());
+    ++steps_;
+  }
   tally();
 }
 
@@ -55,16 +61,23 @@ void LevelClock::stop() {
                   engine().time().frameCount};
   RunStore& runs = engine().runs();
   const std::optional<long> levelBest = runs.best(run.level), mazeBest = runs.best(run.level, run.code);
-  run.id = runs.add({0, run.level, run.code, run.steps, run.coins, run.deaths, {}, {}});
+  const std::optional<long> par = runs.par(run.level, run.code);
+  run.id = runs.add({0, run.level, run.code, run.steps, run.coins, run.deaths, {}, {}, path_.text()});
   LastFinish::run = run;
   ++LastFinish::finishes;
   if (finishPanel) {
-    auto line = [&](const std::string& what, std::optional<long> best) {
-      if (!best || steps_ < *best) return what + ": new best!";
-      return what + " best: " + formatClock(*best);
+    auto line = [&](const std::string& best, std::optional<long> steps) {
+      return !steps || steps_ < *steps ? translated(N_("%s: new best!"), {best}) : translated(N_("%s best: %s"), {best, formatClock(*steps)});
     };
-    finishPanel->text = "Time " + formatClock(steps_) + "\n" + line("Level", levelBest) + "\n" +
-                        line("Maze " + run.code, mazeBest);
+    const std::string time = translated(N_("Time %s"), {formatClock(steps_)});
+    // A watched run is not the player's: its panel says whose it was instead of comparing.
+    finishPanel->text = Watching::active ? translated(N_("Replay of a run from %s"), {Watching::date.substr(0, 10)}) + "\n" + time
+                                         : time + "\n" + line(translate(N_("Level")), levelBest) + "\n" +
+                                               line(translated(N_("Maze %s"), {run.code}), mazeBest);
+    // Beating the bot's time on this maze earns its medal.
+    if (par && !Watching::active)
+      finishPanel->text += "\n" + (steps_ < *par ? "\u2605 " + translated(N_("Medal: faster than par %s"), {formatClock(*par)})
+                                                 : translated(N_("Par %s"), {formatClock(*par)}));
     finishPanel->object().setActive(true);
   }
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "rules/ghost_path.h"
 
 namespace mz {
 
@@ -32,6 +33,7 @@ class LevelClock : public Component {
   bool stopped() const { return stopped_; }
   int coinsTaken() const { return coinsTaken_; }
   int deaths() const { return deaths_; }
+  const GhostPath& path() const { return path_; }
 
  private:
   void tally();
@@ -43,6 +45,7 @@ class LevelClock : public Component {
   int coinsTaken_ = 0;
   int deaths_ = 0;
   bool deathShown_ = false;
+  GhostPath path_;
 };
 
 // How the last level run ended, for the runs table and the replays; process-wide, it outlives

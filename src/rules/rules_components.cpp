@@ -1,4 +1,5 @@
-#include "app/game_setup.h"
+#include "rules/rules_components.h"
+#include "platform/core/registry.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui.h"
 #include "rules/coin.h"
@@ -6,10 +7,12 @@
 #include "rules/dhp.h"
 #include "rules/enemy_ai.h"
 #include "rules/finish.h"
+#include "rules/ghost.h"
 #include "rules/hp.h"
 #include "rules/lava.h"
 #include "control/motor.h"
 #include "rules/level_clock.h"
+#include "rules/watching.h"
 #include "rules/mon1.h"
 #include "rules/score.h"
 #include "rules/velmora_demo_script.h"
@@ -35,6 +38,7 @@ void registerRulesComponents(Registry& r) {
       .field("deathPanel", &LevelClock::deathPanel)
       .field("motor", &LevelClock::motor)
       .field("finishPanel", &LevelClock::finishPanel);
+  r.add<Ghost>("Ghost").field("clock", &Ghost::clock).field("visual", &Ghost::visual).required({"clock", "visual"});
   r.add<EnemyAI>("EnemyAI")
       .field("seeDistance", &EnemyAI::seeDistance)
       .field("attackDistance", &EnemyAI::attackDistance)
@@ -55,6 +59,7 @@ void registerRulesComponents(Registry& r) {
 
   r.addStaticReset(&Score::resetRecord);
   r.addStaticReset(&LastFinish::reset);
+  r.addStaticReset(&Watching::reset);
   r.addStaticReset([] {
     HP::hp = 0;
     HP::maxhp = 0;

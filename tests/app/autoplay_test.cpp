@@ -13,7 +13,7 @@
 namespace mz {
 namespace {
 
-test::GameRun runGame(const std::string& args) { return test::runGame(MAZEROLL_BIN, args); }
+using test::runGame;
 
 class DataFolder {
  public:

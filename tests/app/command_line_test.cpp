@@ -13,7 +13,7 @@
 namespace mz {
 namespace {
 
-test::GameRun runGame(const std::string& args) { return test::runGame(MAZEROLL_BIN, args); }
+using test::runGame;
 
 TEST(Options, ParseWhatThePlayerTypes) {
   const Options o = parseOptions({"--headless", "--scene", "level7", "--frames", "30", "--seed", "4", "--size", "800x600",

@@ -8,11 +8,14 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "app/game_setup.h"
 #include "app/options.h"
+#include "app/replay_session.h"
 #include "app/runner.h"
+#include "support/run_game.h"
 #include "control/controls.h"
 #include "level/level_flags.h"
 #include "level/maze_code.h"
@@ -53,6 +56,9 @@ class Desktop {
   // Schedules `step` before frame `frame`; events it pushes are read in that frame.
   void at(long frame, Step step) { steps_.emplace(frame, std::move(step)); }
 
+  // Runs before each frame's scheduled steps, as the game's own drivers do.
+  void drive(std::function<bool(Engine&)> driver) { driver_ = std::move(driver); }
+
   void run(const std::string& scene, long frames) {
     if (const int level = scene.rfind("level", 0) == 0 ? std::stoi(scene.substr(5)) : 0) LevelFlags::select(level);
     engine_->loadSceneNow(scene);
@@ -63,6 +69,7 @@ class Desktop {
     long frame = 0;
     runWindowed(*engine_, options, [&](Engine& e) {
       auto [first, last] = steps_.equal_range(frame);
+      if (driver_) driver_(e);
       for (auto it = first; it != last; ++it) it->second(e);
       ++frame;
       return true;
@@ -72,6 +79,7 @@ class Desktop {
  private:
   std::unique_ptr<Engine> engine_;
   std::multimap<long, Step> steps_;
+  std::function<bool(Engine&)> driver_;
 };
 
 SDL_Window* window() { return SDL_GL_GetCurrentWindow(); }
@@ -464,6 +472,65 @@ TEST_F(DesktopTest, EscapeOnTheMainMenuAsksBeforeQuitting) {
   EXPECT_TRUE(asked);
   EXPECT_TRUE(stayed);
   EXPECT_TRUE(game.engine().app().quitRequested());
+}
+
+// "Watch" on a record plays its replay in the game to the recorded finish, then returns to the
+// Records view; the player's progress, settings and runs are as they were.
+TEST_F(DesktopTest, WatchingARecordPlaysItAndKeepsTheRecord) {
+  const auto recorded = test::runGame(MAZEROLL_BIN, "--headless --mute --data-dir " + dir_.string() +
+                                                        " --scene level1 --autoplay --levels 1 --seed 3");
+  ASSERT_EQ(recorded.code, 0) << recorded.output;
+  std::smatch finish;
+  ASSERT_TRUE(std::regex_search(recorded.output, finish, std::regex("finish: level 1 in [0-9.]+ s \\(\\d+ frames\\), \\d+ coins")))
+      << recorded.output;
+  auto storedRecord = [&] {
+    auto store = SettingsStore::open(dir_, *std::make_unique<Log>());
+    std::vector<int> values;
+    for (const RecordKey& k : kRecordKeys) values.push_back(store->getInt(k.key, -1));
+    return values;
+  };
+  const std::vector<int> before = storedRecord();
+  markControlsListSeen(dir_);
+  int runsBefore = 0, runsAfter = 0;
+  std::string watchedScene, banner, panel;
+  bool recordsReopened = false;
+  {
+    Desktop game(dir_);
+    game.engine().setRuns(RunStore::open(dir_, game.engine().log()));
+    runsBefore = game.engine().runs().count();
+    ReplaySession session(game.engine(), "", {});
+    game.drive([&](Engine& e) { return session(e); });
+    game.at(5, [](Engine& e) { pushClick(e, "Canvas/Scroll/Strip/Level1"); });
+    game.at(7, [](Engine& e) { pushClick(e, "Canvas/Records"); });
+    game.at(9, [](Engine& e) { pushClick(e, "RecordsCanvas/Panel/Box/Rows/Row1/Watch"); });
+    game.at(12, [&](Engine& e) {
+      watchedScene = e.sceneName();
+      banner = text(e, "Canvas/CodeText");
+    });
+    game.at(5000, [&](Engine& e) { ADD_FAILURE() << "still watching at frame 5000 in " << e.sceneName(); });
+    // Ends the program once the watch is over and the page has started again.
+    long ended = 0;
+    for (long f = 13; f < 5000; f += 10)
+      game.at(f, [&, f](Engine& e) {
+        if (!ended && !session.lastWatch().empty() && !session.watching()) ended = f;
+        if (ended && f > ended) {
+          recordsReopened = shown(e, "RecordsCanvas/Panel");
+          panel = e.sceneName();
+          e.app().quit();
+        }
+      });
+    game.run("Menu", 5001);
+    EXPECT_TRUE(session.lastWatchAsRecorded()) << session.lastWatch();
+    EXPECT_EQ(session.lastWatch(), finish.str());
+    runsAfter = game.engine().runs().count();
+    EXPECT_EQ(Score::coin, before[2]);
+  }
+  EXPECT_EQ(watchedScene, "level1");
+  EXPECT_NE(banner.find("Replay"), std::string::npos) << banner;
+  EXPECT_EQ(panel, "Menu");
+  EXPECT_TRUE(recordsReopened);
+  EXPECT_EQ(runsAfter, runsBefore);
+  EXPECT_EQ(storedRecord(), before);
 }
 
 }  // namespace

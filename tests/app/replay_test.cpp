@@ -10,7 +10,14 @@
 #include <sstream>
 
 #include "app/replay_file.h"
+#include "app/frame_pacer.h"
+#include "app/replay.h"
+#include "app/replay_session.h"
+#include "rules/score.h"
+#include "rules/watching.h"
+#include "platform/store/settings_runs.h"
 #include "support/run_game.h"
+#include "support/test_engine.h"
 
 namespace mz {
 namespace {
@@ -26,6 +33,9 @@ Replay sample() {
   r.steps = 240;
   r.coinsTaken = 3;
   r.deaths = 1;
+  r.controlsShown = true;
+  r.zoom = 40;
+  r.ads = {4, 0.25, 0.5};
   InputState s;
   r.changes.push_back({0, s});
   s.axes = {0.1f, -1.0f / 3.0f};
@@ -59,6 +69,9 @@ TEST(ReplayFile, ReadsBackExactlyWhatItWrote) {
   EXPECT_EQ(back.steps, r.steps);
   EXPECT_EQ(back.coinsTaken, r.coinsTaken);
   EXPECT_EQ(back.deaths, r.deaths);
+  EXPECT_EQ(back.controlsShown, r.controlsShown);
+  EXPECT_EQ(back.zoom, r.zoom);
+  EXPECT_TRUE(back.ads == r.ads);
   ASSERT_EQ(back.changes.size(), r.changes.size());
   for (size_t i = 0; i < r.changes.size(); ++i) {
     EXPECT_EQ(back.changes[i].frame, r.changes[i].frame);
@@ -92,7 +105,11 @@ TEST(ReplayFile, RefusesDamagedAndForeignFiles) {
       {good.substr(0, good.size() / 2), "no check line"},
       {flipped, "damaged"},
       {good.substr(0, good.find("f 5")) + good.substr(good.find("f 299")), "damaged"},
-      {resealed(replaced("mazeroll-replay 1", "mazeroll-replay 2")), "replay format 2"},
+      {resealed(replaced("mazeroll-replay 2", "mazeroll-replay 1")), "replay format 1 is not this version's (2)"},
+      {resealed(replaced("state controls 1 zoom 40\n", "")), "lacks"},
+      {resealed(replaced("ads 4 0.25 0.5\n", "")), "lacks"},
+      {resealed(replaced("zoom 40", "zoom 400")), "zoom 400"},
+      {resealed(replaced("ads 4", "ads 7")), "no rewarded video state 7"},
       {resealed(replaced("simulation 1", "simulation 9")), "another version"},
       {resealed(replaced("code 6T7S9DX2", "code 6T7S9DX3")), "bad maze code"},
       {resealed(replaced("level 7", "level 31")), "no level 31"},
@@ -155,6 +172,71 @@ TEST_F(ReplayRun, ADamagedFileIsAClearError) {
   const auto missing = game("--replay " + (dir / "none.replay").string());
   EXPECT_EQ(missing.code, 2);
   EXPECT_NE(missing.output.find("cannot read replay"), std::string::npos) << missing.output;
+}
+
+// The ghost is only drawn: a recorded run plays back to the same finish on the same step with
+// the best run's ghost rolling beside it as without.
+TEST_F(ReplayRun, TheGhostLeavesTheRunAsItWas) {
+  const std::string file = (dir / "level1.replay").string();
+  const auto recorded = game("--scene level1 --autoplay --levels 1 --seed 3 --record " + file);
+  ASSERT_EQ(recorded.code, 0) << recorded.output;
+  const Replay replay = loadReplay(file);
+  Log log;
+  log.setQuiet(true);
+  const std::string way = RunStore::open(dir / "data", log)->bestPath(1, replay.code);
+  ASSERT_FALSE(way.empty()) << "the finished run kept the ball's way";
+  std::vector<std::string> reports;
+  for (const bool ghost : {true, false}) {
+    test::TestEngine t;
+    t->runs().add({0, replay.level, replay.code, replay.steps, 0, 0, "", "", way});
+    t->preferences().ghost = ghost;
+    ReplayPlayer player(replay);
+    player.begin(*t);
+    t->setInputHook([&](Input& input) { player.onInput(*t, input); });
+    bool followed = false;
+    for (long frame = 0; frame < 20000 && player(*t); ++frame) {
+      t->runFrame(FramePacer::kGameFrame);
+      followed |= t->scene()->findPath("Ghost/Visual") != nullptr;
+    }
+    t->setInputHook({});
+    EXPECT_TRUE(player.asRecorded()) << player.report();
+    EXPECT_EQ(followed, ghost);
+    reports.push_back(player.report());
+  }
+  EXPECT_EQ(reports[0], reports[1]);
+  EXPECT_NE(reports[0].find(finishOf(recorded.output)), std::string::npos) << reports[0];
+}
+
+// "Watch" in a game with progress of its own: the stored run plays to its recorded finish,
+// and the player's record and runs are as before.
+TEST_F(ReplayRun, AWatchedRunFinishesAsRecordedInAGameWithProgress) {
+  const auto recorded = game("--scene level1 --autoplay --levels 1 --seed 3");
+  ASSERT_EQ(recorded.code, 0) << recorded.output;
+  Log log;
+  log.setQuiet(true);
+  auto stored = RunStore::open(dir / "data", log);
+  const auto runs = stored->fastest(1, 1);
+  ASSERT_EQ(runs.size(), 1u);
+  test::TestEngine t;
+  t->setRuns(std::move(stored));
+  t->store().setInt("Score", 2);
+  t->store().setInt("Score1", 14);
+  t->store().setInt("ControlsPanelShown", 1);
+  Score::loadRecord(t->store());
+  t.load("Menu");
+  ReplaySession session(*t, "", {});
+  Watching::requested = runs[0].id;
+  for (long frame = 0; frame < 20000 && session.lastWatch().empty(); ++frame) {
+    session(*t);
+    t->runFrame(FramePacer::kGameFrame);
+  }
+  session(*t);
+  EXPECT_TRUE(session.lastWatchAsRecorded()) << session.lastWatch();
+  EXPECT_EQ(session.lastWatch(), finishOf(recorded.output));
+  EXPECT_EQ(t->sceneName(), "Menu");
+  EXPECT_EQ(Score::coin, 14);
+  EXPECT_EQ(t->store().getInt("Score1", -1), 14);
+  EXPECT_EQ(t->runs().count(), 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "control/freecamera.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui.h"
+#include "support/expect_near.h"
 #include "support/test_engine.h"
 
 namespace mz {
@@ -19,10 +20,7 @@ Scene& loadWith(test::TestEngine& game, const std::string& objects) {
   return game.loadJson(R"({"objects": [)" + std::string(kStickCanvas) + "," + objects + "]}");
 }
 
-void expectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
-  EXPECT_NEAR(glm::length(actual - expected), 0, tolerance)
-      << actual.x << ", " << actual.y << ", " << actual.z;
-}
+void expectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) { test::expectNear(actual, expected, tolerance); }
 
 TEST(Camjos, FirstFrameClampsPitchThenTurnsWithinLimits) {
   test::TestEngine game;

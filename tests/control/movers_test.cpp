@@ -4,14 +4,13 @@
 #include "control/simple_touch_controller.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
+#include "support/expect_near.h"
 #include "support/test_engine.h"
 
 namespace mz {
 namespace {
 
-void expectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-3f) {
-  EXPECT_NEAR(glm::length(actual - expected), 0, tolerance) << actual.x << ", " << actual.y << ", " << actual.z;
-}
+void expectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-3f) { test::expectNear(actual, expected, tolerance); }
 
 void hold(test::TestEngine& game, std::initializer_list<Key> keys) {
   for (Key k : {Key::Left, Key::Right, Key::Up, Key::Down}) game->input().releaseKey(k);

@@ -12,28 +12,19 @@
 
 #include "level/level_flags.h"
 #include "level/sequence_spawner.h"
-#include "level/spawn_area.h"
 #include "level/spown_object.h"
+#include "support/temp_dir.h"
 #include "support/test_engine.h"
 
 namespace mz {
 namespace {
 
 // An asset folder whose templates are bare objects named "block" and "1" … "6".
-class Templates {
- public:
-  Templates() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mazeroll-spawn-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-    std::filesystem::create_directories(dir_ / "templates");
+struct Templates : test::TempDir {
+  Templates() : TempDir("mazeroll-spawn") {
     for (const char* name : {"block", "1", "2", "3", "4", "5", "6"})
-      std::ofstream(dir_ / "templates" / (std::string(name) + ".json")) << nlohmann::json{{"name", name}}.dump();
+      write(std::filesystem::path("templates") / (std::string(name) + ".json"), nlohmann::json{{"name", name}}.dump());
   }
-  ~Templates() { std::filesystem::remove_all(dir_); }
-  const std::filesystem::path& dir() const { return dir_; }
-
- private:
-  std::filesystem::path dir_;
 };
 
 const Vec3 kSize{20, 3, 30};
@@ -44,11 +35,10 @@ struct Spawned {
 };
 
 // Starts a scene holding only the spawner `type` with the given flags set.
-Spawned spawn(const std::string& type, std::initializer_list<int> flags, Vec3 size = kSize, Random* before = nullptr) {
+Spawned spawn(const std::string& type, std::initializer_list<int> flags, Vec3 size = kSize) {
   static const Templates templates;
-  test::TestEngine t(7, nullptr, templates.dir());
+  test::TestEngine t(7, nullptr, templates.path);
   for (int n : flags) LevelFlags::l[n] = true;
-  if (before) *before = t->random();
   nlohmann::json spawner{{"type", type}, {"size", {size.x, size.y, size.z}}};
   if (type == "SpownObject") {
     spawner["kub"] = "block";
@@ -80,13 +70,9 @@ TEST(SpownObject, CopiesPerLevelAndHowManyDrawXFromSix) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::vector<int>(c.flags)));
-    Random replay;
-    const Spawned s = spawn("SpownObject", c.flags, kSize, &replay);
+    const Spawned s = spawn("SpownObject", c.flags);
     ASSERT_EQ(s.positions.size(), c.copies);
     for (size_t i = 0; i < c.copies; ++i) {
-      // Each copy draws x, then z, from the shared source.
-      const Vec3 expected = drawSpawnPosition(replay, kSize, i < c.fromSix ? 6.0f : 0.0f);
-      EXPECT_EQ(s.positions[i], expected) << i;
       EXPECT_EQ(s.positions[i].y, 3);
       EXPECT_GE(s.positions[i].x, i < c.fromSix ? 6 : 0);
       EXPECT_LE(s.positions[i].x, 20);
@@ -94,6 +80,24 @@ TEST(SpownObject, CopiesPerLevelAndHowManyDrawXFromSix) {
       EXPECT_LE(s.positions[i].z, 30);
     }
   }
+}
+
+// The first draws of the shared source seeded with 7: x from 6 (from 0 after the fifth block of
+// level 3), then z from 8.
+const Vec3 kSeven[] = {{15.808071f, 3, 14.132526f}, {17.754786f, 3, 29.584150f}, {19.872044f, 3, 27.201027f},
+                       {6.850529f, 3, 10.297586f},  {11.651892f, 3, 11.339954f}, {10.827353f, 3, 24.100882f},
+                       {18.779312f, 3, 27.378717f}};
+
+void expectPositions(const std::vector<Vec3>& actual, size_t count) {
+  ASSERT_GE(actual.size(), count);
+  for (size_t i = 0; i < count; ++i)
+    EXPECT_NEAR(glm::length(actual[i] - kSeven[i]), 0, 1e-4f) << i << ": " << actual[i].x << ", " << actual[i].z;
+}
+
+TEST(SpownObject, ASeededLevelPutsItsBlocksWhereItAlwaysHas) {
+  const Spawned s = spawn("SpownObject", {3});
+  ASSERT_EQ(s.positions.size(), 7u);
+  expectPositions(s.positions, 7);
 }
 
 TEST(SpownObject, FlagsOfTwoBlocksCreateBothPopulations) {
@@ -190,11 +194,10 @@ TEST(SequenceSpawners, EveryLevelHasItsPopulation) {
 TEST(SequenceSpawners, EveryCopyDrawsXFromSixThenZFromEight) {
   for (const char* type : {"Spownfire", "Spownmonstre"}) {
     SCOPED_TRACE(type);
-    Random replay;
-    const Spawned s = spawn(type, {2, 30}, kSize, &replay);
+    const Spawned s = spawn(type, {2, 30});
     ASSERT_FALSE(s.positions.empty());
+    expectPositions(s.positions, 3);
     for (const Vec3& p : s.positions) {
-      EXPECT_EQ(p, drawSpawnPosition(replay, kSize, 6.0f));
       EXPECT_GE(p.x, 6);
       EXPECT_LE(p.x, 20);
       EXPECT_GE(p.z, 8);
@@ -227,7 +230,10 @@ TEST(Spawners, CollisionsWithObstaclesDrawAnUnusedPosition) {
       other.setTag(tag);
       const bool obstacle = std::string(tag) == "fire" || std::string(tag) == "coin" || std::string(tag) == "wall";
       Random replay = t->random();
-      if (obstacle) drawSpawnPosition(replay, kSize, c.lowX);
+      if (obstacle) {  // x, then z
+        replay.range(c.lowX, 20.0f);
+        replay.range(8.0f, 30.0f);
+      }
       spawner.components().front()->onCollisionEnter(other);
       EXPECT_EQ(t->random().range(0.0f, 1.0f), replay.range(0.0f, 1.0f));
     }

@@ -6,12 +6,13 @@
 #include "level/level_flags.h"
 #include "menus/level_button.h"
 #include "platform/ui/ui.h"
+#include "support/menu_paths.h"
 #include "support/test_engine.h"
 
 namespace mz {
 namespace {
 
-const std::string kStrip = "Canvas/Scroll/Strip";
+const std::string kStrip = test::kLevelStrip;
 const Vec3 kSceneLabel{1.7f, 1.7f, 1};  // the labels' scale in the page files
 
 class LevelButtonTest : public ::testing::Test {

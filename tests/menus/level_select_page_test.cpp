@@ -6,12 +6,13 @@
 #include "level/level_flags.h"
 #include "menus/level_select_page.h"
 #include "rules/score.h"
+#include "support/menu_paths.h"
 #include "support/test_engine.h"
 
 namespace mz {
 namespace {
 
-const std::string kStrip = "Canvas/Scroll/Strip/";
+const std::string kStrip = test::kLevelStrip + "/";
 
 class PageTest : public ::testing::Test {
  protected:

@@ -9,12 +9,13 @@
 #include "platform/store/settings_runs.h"
 #include "platform/ui/ui.h"
 #include "rules/score.h"
+#include "support/menu_paths.h"
 #include "support/test_engine.h"
 
 namespace mz {
 namespace {
 
-const std::string kStrip = "Canvas/Scroll/Strip/";
+const std::string kStrip = test::kLevelStrip + "/";
 
 class MenuFlowTest : public ::testing::Test {
  protected:
@@ -113,14 +114,20 @@ TEST_F(MenuFlowTest, RecordsOfTheSelectedLevel) {
   addRun(1, "PW7HWAZS", 3125, 5, 1);
   addRun(1, "GARQ2MZR", 2000, 3, 0);
   addRun(2, "WYTGARSD", 100, 1, 0);
+  game->runs().setReplay(game->runs().fastest(1, 1)[0].id, "a replay");
   openFirstPage();
   tap(kStrip + "Level1");
   tap("Canvas/Records");
   ASSERT_TRUE(game.find("RecordsCanvas/Panel").activeSelf());
   EXPECT_EQ(game.find("RecordsCanvas/Panel/Box/Title").getComponent<Text>()->text, "Records of level 1");
-  EXPECT_EQ(game.find("RecordsCanvas/Panel/Box/List").getComponent<Text>()->text,
-            "1.  0:40.0   GARQ2MZR   3 coins   0 deaths   2026-12-23\n"
-            "2.  1:02.5   PW7HWAZS   5 coins   1 deaths   2026-12-23");
+  const std::string rows = "RecordsCanvas/Panel/Box/Rows/";
+  EXPECT_EQ(game.find(rows + "Row1").getComponent<Text>()->text, "1.  0:40.0   GARQ2MZR   3 coins   0 deaths   2026-12-23");
+  EXPECT_EQ(game.find(rows + "Row2").getComponent<Text>()->text, "2.  1:02.5   PW7HWAZS   5 coins   1 deaths   2026-12-23");
+  EXPECT_FALSE(game.find(rows + "Row3").activeSelf());
+  EXPECT_EQ(game.find("RecordsCanvas/Panel/Box/List").getComponent<Text>()->text, "");
+  // Watch only where the run kept its replay.
+  EXPECT_TRUE(game.find(rows + "Row1/Watch").activeSelf());
+  EXPECT_FALSE(game.find(rows + "Row2/Watch").activeSelf());
   tap("RecordsCanvas/Panel/Box/Close");
   EXPECT_FALSE(game.find("RecordsCanvas/Panel").activeSelf());
 }

@@ -7,6 +7,7 @@
 
 #include "platform/services/ads.h"
 #include "platform/scene/scene_loader.h"
+#include "support/temp_dir.h"
 #include "support/test_engine.h"
 
 namespace mz {
@@ -33,28 +34,20 @@ struct Probe : Component {
     }
   }
   void lateUpdate() override { note("late"); }
+  void onTriggerEnter(Object& other) override { note("trigger " + other.name()); }
 };
 
-class AssetDir {
- public:
-  AssetDir() : dir_(std::filesystem::temp_directory_path() / ("mazeroll-assets-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))) {
-    std::filesystem::create_directories(dir_ / "scenes");
-    std::filesystem::create_directories(dir_ / "templates");
+// A scene and template folder of the test's own.
+struct AssetDir : test::TempDir {
+  AssetDir() : TempDir("mazeroll-assets") {
+    std::filesystem::create_directories(path / "scenes");
+    std::filesystem::create_directories(path / "templates");
   }
-  ~AssetDir() { std::filesystem::remove_all(dir_); }
-  void write(const std::string& relative, const std::string& text) {
-    std::ofstream(dir_ / relative) << text;
-  }
-  const std::filesystem::path& path() const { return dir_; }
-
- private:
-  static inline int counter = 0;
-  std::filesystem::path dir_;
 };
 
 class EngineTest : public ::testing::Test {
  protected:
-  EngineTest() : game(1, nullptr, assets.path()) {
+  EngineTest() : game(1, nullptr, assets.path) {
     journal = &moments;
     game->registry().add<Probe>("Probe").field("spawn", &Probe::spawn).field("spawnOnUpdate", &Probe::spawnOnUpdate);
     game->registry().addStaticReset([] { Probe::sharedCounter = 0; });
@@ -85,6 +78,22 @@ TEST_F(EngineTest, OneFrameRunsTheMomentsInOrder) {
   EXPECT_EQ(take(), (Moments{"A:fixed", "A:fixed", "A:fixed", "A:update", "A:late"}));
   game.frames(1, 5.0f);
   EXPECT_EQ(std::count(moments.begin(), moments.end(), "A:fixed"), Time::kMaxStepsPerFrame);
+}
+
+// Trigger events come after the step's per-step components, delayed routines between the
+// per-frame and the end-of-frame steps.
+TEST_F(EngineTest, TriggerEventsAndRoutinesHaveTheirPlaceInTheFrame) {
+  game.loadJson(R"({"objects": [
+      {"name": "T", "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "Probe"}]},
+      {"name": "Ball", "position": [5, 0, 0], "components": [
+        {"type": "Rigidbody", "useGravity": false}, {"type": "SphereCollider"}]}]})");
+  game.frames(1, 0.02f);
+  take();
+  auto* probe = game.find("T").getComponent<Probe>();
+  probe->after(0, [probe] { probe->note("routine"); });
+  game.find("Ball").setPosition({0.2f, 0, 0});
+  game.frames(1, 0.02f);
+  EXPECT_EQ(take(), (Moments{"T:fixed", "T:trigger Ball", "T:update", "T:routine", "T:late"}));
 }
 
 TEST_F(EngineTest, ComponentsRunInSceneOrder) {
@@ -171,6 +180,25 @@ TEST_F(EngineTest, HiddenObjectsRunNothingAndAreNotFound) {
   EXPECT_NE(game.scene().findPath("Canvas/Rater"), nullptr);
   game.frames(1, 0.005f);
   EXPECT_EQ(take(), (Moments{"Rater:start", "Rater:update", "Rater:late"}));
+}
+
+// A template's hidden part is copied hidden, as the same description in a scene file is.
+TEST_F(EngineTest, ACopyKeepsTheHiddenPartsOfItsTemplate) {
+  assets.write("templates/chest.json",
+               R"({"name": "Chest", "components": [{"type": "Probe"}],
+                   "children": [{"name": "Lid", "active": false, "components": [{"type": "Probe"}]}]})");
+  game.loadJson(R"({"objects": []})");
+  Object& chest = game.scene().instantiate(TemplateRef{"chest"}, {0, 0, 0});
+  game.frames(1, 0.005f);
+  EXPECT_EQ(take(), (Moments{"Chest:created", "Lid:created", "Chest:start", "Chest:update", "Chest:late"}));
+  EXPECT_EQ(game.scene().findPath("Chest/Lid"), nullptr);
+  Object* lid = game.scene().findPathAny("Chest/Lid");
+  ASSERT_NE(lid, nullptr);
+  EXPECT_FALSE(lid->activeSelf());
+  EXPECT_TRUE(chest.activeSelf());
+  lid->setActive(true);
+  game.frames(1, 0.005f);
+  EXPECT_EQ(take(), (Moments{"Lid:start", "Chest:update", "Lid:update", "Chest:late", "Lid:late"}));
 }
 
 TEST(EulerAngles, FollowTheGameConvention) {

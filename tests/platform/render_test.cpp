@@ -7,25 +7,30 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "content/content.h"
 #include "control/controls_panel.h"
 #include "level/level_flags.h"
 #include "maze/hint_path.h"
 #include "maze/hint_renderer.h"
 #include "maze/maze_map.h"
 #include "maze/maze_spawner.h"
-#include "platform/render/map_view.h"
-#include "platform/physics/physics.h"
+#include "level/maze_code.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/render/map_view.h"
 #include "platform/render/render_components.h"
 #include "platform/render/renderer.h"
 #include "platform/render/renderer_meshes.h"
+#include "platform/render/screenshot.h"
 #include "platform/render/ui_look.h"
 #include "platform/scene/scene_loader.h"
-#include "platform/render/screenshot.h"
+#include "platform/render/particle_looks.h"
+#include "platform/render/renderer_textures.h"
 #include "platform/ui/ui.h"
 #include "platform/window/window.h"
+#include "rules/ghost_path.h"
 #include "support/test_engine.h"
 
 // Mesa's llvmpipe keeps JIT allocations to the end of the process, and LeakSanitizer cannot
@@ -386,6 +391,28 @@ TEST_P(LevelRenderTest, TheMinimapAndTheFullMapShowTheExitWhereTheMazeHasIt) {
   }
 }
 
+// The ghost of the maze's best run is drawn where its way says, and goes with the setting.
+TEST_F(RenderTest, TheGhostBallOfTheBestRunShows) {
+  const MazeCode code = *MazeCode::parse("6T7S9DX2");
+  MazeCodes::pin(1, code);
+  loadLevel(1);
+  const Vec3 start = game.find("Player").position();
+  const Vec3 ahead = start + Vec3(1.1f, 0, 0);  // beside the ball, as far from the camera
+  GhostPath way;
+  way.sample(0, ahead);
+  way.sample(GhostPath::kStepsPerSample, ahead + Vec3(1, 0, 0));
+  game->runs().add({0, 1, code.text(), 400, 0, 0, "", "", way.text()});
+  loadLevel(1);  // the same maze, now with a run on it
+  Object& visual = game.find("Ghost/Visual");
+  ASSERT_TRUE(visual.activeSelf());
+  EXPECT_LT(glm::length(visual.position() - ahead), 0.02f);
+  EXPECT_GT(shareDrawnBy(visual, around(ahead, 12)), 0.8f) << "no ghost pixels";
+  writePng((std::filesystem::temp_directory_path() / "mazeroll-ghost.png").string(), frame());
+  game->preferences().ghost = false;
+  game.frames(1);
+  EXPECT_FALSE(visual.activeSelf()) << "switched off in the settings";
+}
+
 TEST_F(RenderTest, ScreenshotFileHoldsTheFrame) {
   game.load("render_test");
   game.frames(2);
@@ -420,7 +447,32 @@ TEST(Meshes, TrianglesFaceOutwards) {
   EXPECT_LE(makeMesh("sphere").indices.size() / 3, 192u);
 }
 
+// Until the game registers them, the engine has no looks or sounds but plain white; a name
+// nobody registered is an error, never a silent default.
+TEST(Content, TheEngineKnowsOnlyTheNamesTheGameRegisters) {
+  EXPECT_THROW(makeTexturePixels("marble"), std::invalid_argument);
+  EXPECT_THROW(synthesiseClip("trumpet"), std::invalid_argument);
+  EXPECT_THROW(particleLook("confetti"), std::invalid_argument);
+  EXPECT_THROW(setShadowRule({"teapot", 1, 0}), std::invalid_argument);
+  EXPECT_EQ(makeTexturePixels("")[0], 255);
+  EXPECT_EQ(particleLook("").gravity, 0);
+  registerTexture("marble", [](float, float) { return Vec3(1, 0, 0); });
+  const std::vector<int16_t> blip(441, 8000);  // short and loud, like every clip of the game
+  registerClip("trumpet", [blip] { return blip; });
+  registerSprite("smiley", SpriteShape::Round);
+  const std::vector<uint8_t> marble = makeTexturePixels("marble");
+  EXPECT_EQ((std::vector<uint8_t>(marble.begin(), marble.begin() + 4)), (std::vector<uint8_t>{255, 0, 0, 255}));
+  EXPECT_EQ(synthesiseClip("trumpet"), blip);
+  EXPECT_EQ(spriteShape("smiley"), SpriteShape::Round);
+  // Registering again replaces the look and keeps one name.
+  registerTexture("marble", [](float, float) { return Vec3(0, 0, 1); });
+  EXPECT_EQ(makeTexturePixels("marble")[2], 255);
+  EXPECT_EQ(std::count(textureNames().begin(), textureNames().end(), "marble"), 1);
+}
+
 TEST(Sound, EveryClipIsShortAndAudible) {
+  registerContent();
+  ASSERT_FALSE(clipNames().empty());
   for (const std::string& name : clipNames()) {
     const std::vector<int16_t> clip = synthesiseClip(name);
     ASSERT_FALSE(clip.empty()) << name;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/scene/scene_loader.h"
+#include "support/temp_dir.h"
 #include "support/test_engine.h"
 
 namespace mz {
@@ -19,11 +20,7 @@ namespace fs = std::filesystem;
 // The shipped assets with one more scene file beside them.
 class SceneFileTest : public ::testing::Test {
  protected:
-  SceneFileTest() : dir_(fs::temp_directory_path() / ("mazeroll-scene-file-" + std::to_string(getpid()))) {
-    fs::remove_all(dir_);
-    fs::copy(MAZEROLL_ASSET_DIR, dir_, fs::copy_options::recursive);
-  }
-  ~SceneFileTest() override { fs::remove_all(dir_); }
+  SceneFileTest() { fs::copy(MAZEROLL_ASSET_DIR, dir_, fs::copy_options::recursive); }
 
   std::string loadError(const std::string& text) {
     std::ofstream(dir_ / "scenes" / "mod.json") << text;
@@ -36,7 +33,8 @@ class SceneFileTest : public ::testing::Test {
     return "";
   }
 
-  fs::path dir_;
+  test::TempDir folder_{"mazeroll-scene-file"};
+  const fs::path& dir_ = folder_.path;
 };
 
 struct BadFile {

@@ -12,6 +12,7 @@
 
 #include "platform/core/log.h"
 #include "platform/store/settings_store.h"
+#include "support/temp_dir.h"
 
 namespace mz {
 namespace {
@@ -20,14 +21,12 @@ namespace fs = std::filesystem;
 
 class RunsTable : public ::testing::Test {
  protected:
-  RunsTable() : dir(fs::temp_directory_path() / ("mazeroll-runs-" + std::to_string(::getpid()))) {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+  RunsTable() {
     log.setCapture(true);
     log.setQuiet(true);
   }
-  ~RunsTable() override { fs::remove_all(dir); }
-  fs::path dir;
+  test::TempDir folder{"mazeroll-runs"};
+  const fs::path& dir = folder.path;
   Log log;
 };
 

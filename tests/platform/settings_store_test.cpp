@@ -22,6 +22,8 @@
 
 #include "platform/core/log.h"
 #include "platform/store/settings_file.h"
+#include "platform/store/settings_table.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -30,17 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    char name[] = "/tmp/mazeroll-store-XXXXXX";
-    path = mkdtemp(name);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using test::TempDir;
 
 std::string contentsOf(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -140,6 +132,37 @@ TEST_P(SettingsStoreKinds, ReadsWithDefaultsAndKeepsTypesApart) {
 
 INSTANTIATE_TEST_SUITE_P(, SettingsStoreKinds, ::testing::Values(Kind::Memory, Kind::File),
                          [](const auto& info) { return info.param == Kind::Memory ? "Memory" : "File"; });
+
+// The game rewrites every key every frame; only a real change may reach the file.
+TEST(SettingsTable, UnchangedWritesLeaveNoKeyDirty) {
+  SettingsTable table;
+  table.load("Loaded", SettingValue{4});
+  table.setInt("Coins", 10);
+  table.setString("Name", "ball");
+  std::vector<std::string> taken;
+  auto take = [&] {
+    taken.clear();
+    table.takeDirty([&](const SettingsTable::Entry& e) { taken.push_back(e.key); });
+    return taken;
+  };
+  EXPECT_EQ(take(), (std::vector<std::string>{"Coins", "Name"}));
+
+  for (int frame = 0; frame < 3; ++frame) {
+    table.setInt("Loaded", 4);
+    table.setInt("Coins", 10);
+    table.setString("Name", "ball");
+    EXPECT_FALSE(table.hasDirty()) << "frame " << frame;
+  }
+  EXPECT_EQ(take(), std::vector<std::string>{});
+
+  table.setInt("Coins", 11);
+  table.setString("Name", "ball");
+  table.setInt("Loaded", 4);
+  EXPECT_EQ(take(), std::vector<std::string>{"Coins"});
+  // The same key under the other type is a change.
+  table.setString("Loaded", "4");
+  EXPECT_EQ(take(), std::vector<std::string>{"Loaded"});
+}
 
 TEST(SettingsStoreFile, KeepsValuesAcrossRestarts) {
   TempDir dir;

@@ -8,7 +8,10 @@
 #include "rules/finish.h"
 #include "rules/hp.h"
 #include "rules/level_clock.h"
+#include "platform/physics/physics.h"
+#include "platform/store/settings_runs.h"
 #include "platform/ui/ui.h"
+#include "rules/ghost_path.h"
 #include "support/test_engine.h"
 
 namespace mz {
@@ -100,6 +103,65 @@ TEST_F(LevelClockRun, TheFinishPanelAndTheLevelButtonShowTheBestTime) {
   t.frames(1);
   EXPECT_EQ(t.find("Canvas/Scroll/Strip/Level1/Best").getComponent<Text>()->text, "Best 0:00.2");
   EXPECT_EQ(t.find("Canvas/Scroll/Strip/Level2/Best").getComponent<Text>()->text, "");
+}
+
+// A par above the run's time earns the medal, on the finish panel and the level's button; one
+// below is only told.
+TEST_F(LevelClockRun, BeatingTheParOfTheMazeEarnsAMedal) {
+  const struct {
+    long par;
+    const char* panel;
+    const char* button;
+  } cases[] = {
+      {5000, "\u2605 Medal: faster than par 1:40.0", "\u2605"},
+      {5, "Par 0:00.1", ""},
+  };
+  for (const auto& c : cases) {
+    LevelFlags::select(1);
+    t.load("level1");
+    t.frames(2);
+    t->runs().setPar(1, currentMazeCodeText(), c.par);
+    t->runs().setPar(1, currentMazeCodeText(), 1);  // the first par of a maze stays
+    t->input().pressKey(Key::Up);
+    t.frames(30);
+    t->input().releaseKey(Key::Up);
+    t.find("Finish/North").getComponent<finish>()->onTriggerEnter(t.find("Player"));
+    const std::string text = t.find("Canvas/FinishPanel").getComponent<Text>()->text;
+    EXPECT_NE(text.find(c.panel), std::string::npos) << text;
+    t.load("Menu");
+    t.frames(1);
+    const std::string button = t.find("Canvas/Scroll/Strip/Level1/Best").getComponent<Text>()->text;
+    EXPECT_EQ(button.find("\u2605") != std::string::npos, *c.button != 0) << button;
+    t->setRuns(RunStore::inMemory());
+  }
+}
+
+// The ghost rolls along the fastest stored way of the maze by the level clock; it has no body,
+// so it can touch nothing.
+TEST_F(LevelClockRun, TheGhostFollowsTheFastestRunOfTheMazeByTheClock) {
+  const std::string code = currentMazeCodeText();
+  MazeCodes::pin(1, *MazeCode::parse(code));
+  GhostPath slow, fast;
+  for (long step = 0; step <= 100; ++step) {
+    slow.sample(step, Vec3(0, 0.5f, 0));
+    fast.sample(step, Vec3(0.01f * step, 0.5f, 0));
+  }
+  t->runs().add({0, 1, code, 900, 0, 0, "", "", slow.text()});
+  t->runs().add({0, 1, code, 800, 0, 0, "", "", fast.text()});
+  t->runs().add({0, 1, code, 700, 0, 0, "", "", ""});  // faster, but kept no way
+  t->runs().add({0, 2, code, 100, 0, 0, "", "", slow.text()});
+  t.load("level1");
+  t.frames(2);
+  Object& ghost = t.find("Ghost");
+  EXPECT_TRUE(t.find("Ghost/Visual").activeSelf());
+  EXPECT_EQ(ghost.getComponentInChildren<Collider>(), nullptr);
+  t->input().pressKey(Key::Up);
+  t.frames(61);
+  const long steps = clock().steps();
+  ASSERT_GT(steps, 30);
+  EXPECT_NEAR(ghost.position().x, 0.01f * steps, 0.011f);
+  t.frames(200);
+  EXPECT_NEAR(ghost.position().x, 1.0f, 1e-4f) << "at the end of its way it waits there";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/autoplay.h"
 #include "rules/hp.h"
 #include "rules/score.h"
+#include "support/temp_dir.h"
 #include "support/test_engine.h"
 
 namespace mz {
@@ -17,15 +18,10 @@ namespace {
 
 class DataFolder {
  public:
-  DataFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mazeroll-run-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-  }
-  ~DataFolder() { std::filesystem::remove_all(dir_); }
-  std::unique_ptr<SettingsStore> open() { return SettingsStore::open(dir_, log_); }
+  std::unique_ptr<SettingsStore> open() { return SettingsStore::open(folder_.path, log_); }
 
  private:
-  std::filesystem::path dir_;
+  test::TempDir folder_{"mazeroll-run"};
   Log log_;
 };
 

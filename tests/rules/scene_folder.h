@@ -1,34 +1,26 @@
 #pragma once
 // A throw-away asset folder, for rules that load scenes by name (a restart, a page return).
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "support/temp_dir.h"
 
 namespace mz::test {
 
 class SceneFolder {
  public:
-  SceneFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mazeroll-rules-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-    std::filesystem::create_directories(dir_ / "scenes");
-  }
-  ~SceneFolder() { std::filesystem::remove_all(dir_); }
-  SceneFolder(const SceneFolder&) = delete;
-  SceneFolder& operator=(const SceneFolder&) = delete;
+  SceneFolder() { std::filesystem::create_directories(folder_.path / "scenes"); }
 
   void add(const std::string& name, const nlohmann::json& scene) {
-    std::ofstream(dir_ / "scenes" / (name + ".json")) << scene.dump();
+    folder_.write(std::filesystem::path("scenes") / (name + ".json"), scene.dump());
   }
-  const std::filesystem::path& dir() const { return dir_; }
+  const std::filesystem::path& dir() const { return folder_.path; }
 
  private:
-  std::filesystem::path dir_;
+  TempDir folder_{"mazeroll-rules"};
 };
 
 }  // namespace mz::test

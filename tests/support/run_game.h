@@ -25,4 +25,9 @@ inline GameRun runGame(const std::string& binary, const std::string& args) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
+#ifdef MAZEROLL_BIN
+// The game binary the test program was built beside.
+inline GameRun runGame(const std::string& args) { return runGame(MAZEROLL_BIN, args); }
+#endif
+
 }  // namespace mz::test

@@ -53,9 +53,18 @@ class Engine {
   Log& log() { return log_; }
   App& app() { return app_; }
   SettingsStore& store() { return *store_; }
+  // Puts another store in place (a watched replay plays against a scratch copy); returns the
+  // one it replaces.
+  std::unique_ptr<SettingsStore> setStore(std::unique_ptr<SettingsStore> store) {
+    std::swap(store_, store);
+    return store;
+  }
   // Finished level runs; in memory unless a file store is set.
   RunStore& runs() { return *runs_; }
-  void setRuns(std::unique_ptr<RunStore> runs) { runs_ = std::move(runs); }
+  std::unique_ptr<RunStore> setRuns(std::unique_ptr<RunStore> runs) {
+    std::swap(runs_, runs);
+    return runs;
+  }
   Ads& ads() { return ads_; }
   PushService& push() { return push_; }
   Audio& audio() { return *audio_; }

@@ -174,6 +174,11 @@ class TypeBuilder {
     type_.methods[name] = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
     return *this;
   }
+  // An operation that is one member call with a fixed argument ("Watch3" → watch(2)).
+  TypeBuilder& method(const std::string& name, std::function<void(T&)> fn) {
+    type_.methods[name] = [fn = std::move(fn)](Component& c) { fn(static_cast<T&>(c)); };
+    return *this;
+  }
 
  private:
   TypeBuilder& set(const std::string& name, std::function<void(T&, const nlohmann::json&, LoadContext&)> f) {

@@ -58,8 +58,7 @@ class Scene {
   Object* findPathAny(const std::string& path) const;
   std::vector<Object*> findAllWithTag(const std::string& tag) const;
 
-  // The camera the motor and the renderer use: the object named by setMainCamera, or the
-  // first shown object tagged "MainCamera".
+  // The camera the motor and the renderer use: the first shown object tagged "MainCamera".
   Object* mainCamera() const;
 
   // Systems, created once per scene by the engine's system factories.

@@ -12,6 +12,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/ray_query.h"
 
 namespace mz {
 
@@ -107,22 +108,8 @@ class Rigidbody2D : public Component {
   void* body_ = nullptr;
 };
 
-struct RaycastHit {
-  Object* object = nullptr;
-  Vec3 point{0};
-  float distance = 0;
-};
-
-struct Ray {
-  Vec3 origin{0};
-  Vec3 direction{0, 0, 1};
-};
-
 // The physics of one scene; a SceneSystem so the frame can step it. Declared in
-// physics_world.h, which only the engine layer includes.
+// physics_world.h, which only the physics room (and its benchmark) includes.
 class PhysicsWorld;
-
-// Casts a ray into the scene's physics (triggers included, hidden objects not).
-std::optional<RaycastHit> raycast(Scene& scene, const Ray& ray, float maxDistance = 1000.0f);
 
 }  // namespace mz

@@ -23,7 +23,8 @@ constexpr int kTriggerMask = kStaticGroup | kDynamicGroup;
 // are tested only then, which is enough to hear what it now touches and no longer touches.
 constexpr int kAwakeSteps = 2;
 
-// Contact points closer than this count as touching, like a contact offset.
+// Contact points closer than this count as touching: a thin margin, so a ball resting on the
+// floor keeps its contact from step to step instead of losing and finding it again.
 constexpr float kContactOffset = 0.01f;
 
 // Surfaces combine by averaging, as the game's numbers were tuned for.
@@ -577,11 +578,6 @@ PhysicsBody2D* PhysicsWorld::addRigidbody2D(Rigidbody2D& rb) {
 void PhysicsWorld::release(PhysicsBody2D* body) {
   world2d_->DestroyBody(body->body);
   std::erase_if(bodies2d_, [body](const auto& b) { return b.get() == body; });
-}
-
-std::optional<RaycastHit> raycast(Scene& scene, const Ray& ray, float maxDistance) {
-  PhysicsWorld* world = scene.system<PhysicsWorld>();
-  return world ? world->raycast(ray, maxDistance) : std::nullopt;
 }
 
 }  // namespace mz

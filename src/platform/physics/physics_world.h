@@ -27,7 +27,7 @@ namespace mz {
 struct PhysicsBody;
 struct PhysicsBody2D;
 
-class PhysicsWorld : public SceneSystem {
+class PhysicsWorld : public SceneSystem, public RayQuery {
  public:
   PhysicsWorld();
   ~PhysicsWorld() override;
@@ -38,7 +38,7 @@ class PhysicsWorld : public SceneSystem {
   // touching in it.
   void physicsStep(float dt) override;
 
-  std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance);
+  std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance) override;
 
   // --- used by the physics components ---
   PhysicsBody* addRigidbody(Rigidbody& rigidbody);

@@ -4,7 +4,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
-#include "platform/physics/physics.h"
+#include "platform/core/ray_query.h"
 
 namespace mz {
 

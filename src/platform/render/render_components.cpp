@@ -18,11 +18,6 @@ MaterialLibrary& materials() {
   return library;
 }
 
-const std::vector<std::string>& particleEffectNames() {
-  static const std::vector<std::string> names{"", "fire", "sparks", "smoke"};
-  return names;
-}
-
 const std::vector<std::string>& materialNames() { return materials().names(); }
 
 void AudioSource::playOneShot() {

@@ -43,8 +43,6 @@ class MaterialLibrary {
   std::map<std::string, Material> materials_;
 };
 MaterialLibrary& materials();
-// The looks the particle renderer draws; "" is its plain default.
-const std::vector<std::string>& particleEffectNames();
 const std::vector<std::string>& materialNames();
 
 class MeshRenderer : public Component {

@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/render/map_view.h"
 #include "platform/render/material_file.h"
+#include "platform/render/particle_looks.h"
 #include "platform/core/platform_setup.h"
 #include "platform/render/render_components.h"
 #include "platform/render/renderer_meshes.h"

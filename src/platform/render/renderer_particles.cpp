@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/particle_looks.h"
 #include "platform/render/render_components.h"
 
 namespace mz {
@@ -18,8 +19,6 @@ float unit(unsigned n, unsigned salt) {
 }
 
 constexpr size_t kMaxPerEmitter = 400;
-// Each flame the rate asks for is drawn as a few tongues, so a small fire still reads as one.
-constexpr float kFlameTongues = 3;
 constexpr int kFloatsPerParticle = 8;
 
 }  // namespace
@@ -47,27 +46,26 @@ ParticleRenderer::~ParticleRenderer() {
 void ParticleRenderer::simulate(const Seen& s, Emitter& e, float dt) {
   const ParticleSystem& ps = *s.system;
   const float life = std::max(ps.startLifetime, 0.05f);
-  const bool fire = ps.effect == "fire", sparks = ps.effect == "sparks";
+  const ParticleLook& look = particleLook(ps.effect);
   for (Particle& p : e.particles) {
     p.age += dt;
-    if (sparks) p.velocity.y -= 6 * dt;
-    else p.velocity *= 1 - 0.6f * dt;  // flames slow as they cool
+    p.velocity.y -= look.gravity * dt;
+    p.velocity *= 1 - look.drag * dt;
     p.position += p.velocity * dt;
   }
   std::erase_if(e.particles, [](const Particle& p) { return p.age >= p.life; });
-  e.carry += std::max(ps.rate, 0.0f) * (fire ? kFlameTongues : 1.0f) * dt;
+  e.carry += std::max(ps.rate, 0.0f) * look.perRate * dt;
   while (e.carry >= 1 && e.particles.size() < kMaxPerEmitter) {
     e.carry -= 1;
     const unsigned n = e.spawned++;
     const float a = 6.2831853f * unit(n, 1), r = std::sqrt(unit(n, 2));
-    const float spread = (fire ? 0.25f : 0.1f) * s.scale;
+    const float spread = look.spread * s.scale;
     Particle p;
-    // Flames start at the foot of the effect, where its burning object sits.
-    const float foot = fire ? -0.3f * s.scale : 0.0f;
+    const float foot = look.foot * s.scale;
     p.position = s.position + Vec3(std::cos(a) * r * spread, foot, std::sin(a) * r * spread);
-    if (sparks) p.velocity = Vec3(std::cos(a) * 1.5f, 2.5f + 2 * unit(n, 3), std::sin(a) * 1.5f) * s.scale;
-    else if (fire) p.velocity = Vec3((unit(n, 4) - 0.5f) * 0.4f, 1.2f + 1.0f * unit(n, 3), (unit(n, 5) - 0.5f) * 0.4f) * s.scale;
-    else p.velocity = Vec3((unit(n, 4) - 0.5f) * 0.3f, 0.5f + 0.4f * unit(n, 3), (unit(n, 5) - 0.5f) * 0.3f) * s.scale;
+    p.velocity = Vec3(std::cos(a) * look.outward + (unit(n, 4) - 0.5f) * look.sideways, look.up + look.upRandom * unit(n, 3),
+                      std::sin(a) * look.outward + (unit(n, 5) - 0.5f) * look.sideways) *
+                 s.scale;
     p.age = 0;
     p.life = life * (0.7f + 0.3f * unit(n, 6));
     p.size = ps.size * s.scale * (0.8f + 0.5f * unit(n, 7));
@@ -84,28 +82,19 @@ int ParticleRenderer::draw(const RenderView& view) {
     e.alive = true;
     simulate(s, e, std::min(view.dt, 0.1f));
     const ParticleSystem& ps = *s.system;
-    const bool fire = ps.effect == "fire", smoke = ps.effect == "smoke";
+    const ParticleLook& look = particleLook(ps.effect);
     for (const Particle& p : e.particles) {
       const float t = p.age / p.life;
-      Vec4 c;
-      float size = p.size;
-      float opacity = 0;  // how much of what is behind it a particle hides: flames read on a light floor
-      if (fire) {
-        // A yellow core cooling to the system's colour, then to a dim red.
+      Vec3 rgb = Vec3(ps.color) * look.brightness;
+      if (look.flame) {
         const Vec3 hot{1.0f, 0.85f, 0.3f}, ember{0.5f, 0.04f, 0.01f};
         const Vec3 base = Vec3(ps.color);
-        const Vec3 rgb = t < 0.3f ? glm::mix(hot, base, t / 0.3f) : glm::mix(base, ember, (t - 0.3f) / 0.7f);
-        c = Vec4(rgb, (1 - t) * std::min(1.0f, t * 10));
-        size *= 2.4f * (1.1f - 0.7f * t);
-        opacity = 0.9f;
-      } else if (smoke) {
-        c = Vec4(Vec3(ps.color) * 0.6f, 0.5f * (1 - t));
-        size *= 2 * (1 + 1.5f * t);
-        opacity = 0.6f;
-      } else {
-        c = Vec4(Vec3(ps.color), 1 - t);
-        size *= 0.6f;
+        rgb = t < 0.3f ? glm::mix(hot, base, t / 0.3f) : glm::mix(base, ember, (t - 0.3f) / 0.7f);
       }
+      const float fadeIn = look.fadeIn > 0 ? std::min(1.0f, t * look.fadeIn) : 1.0f;
+      const Vec4 c(rgb, look.alpha * (1 - t) * fadeIn);
+      const float size = p.size * (look.size * (look.sizeStart + look.sizeGrowth * t));
+      const float opacity = look.opacity;
       upload_.insert(upload_.end(), {p.position.x, p.position.y, p.position.z, size, c.r * c.a, c.g * c.a, c.b * c.a, opacity * c.a});
     }
   }

@@ -1,8 +1,8 @@
 #pragma once
 // Particle effects of ParticleSystem components, simulated here from their start lifetime,
-// rate, size and colour: "fire" rises and cools from yellow through orange to red, "sparks"
-// burst and fall, "smoke" drifts up and fades. All drawn as glowing camera-facing quads
-// (premultiplied: each hides part of what is behind it and adds its light) in one call.
+// rate, size and colour, moving and looking as their effect's registered ParticleLook says
+// (particle_looks.h). All drawn as glowing camera-facing quads (premultiplied: each hides part
+// of what is behind it and adds its light) in one call.
 
 #include <unordered_map>
 #include <vector>

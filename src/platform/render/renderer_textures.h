@@ -1,19 +1,28 @@
 #pragma once
-// Procedural textures by kind, made at start-up: every one tiles seamlessly. Most are light
-// detail that the material's colour tints; "ball", "lava", "fire" and "coin" carry their own colours.
-//   "" (plain white), "ball", "checker", "bricks", "tiles", "grass", "stone", "wood", "lava", "fire", "coin"
+// Procedural textures by name, made at start-up: the engine knows only "" (plain white); the
+// game registers its looks (src/content/). Every look should tile seamlessly.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/core/math.h"
 
 namespace mz {
 
 constexpr int kTextureSize = 128;
 
-// RGBA8 rows of kTextureSize × kTextureSize; an unknown kind gives plain white.
-std::vector<uint8_t> makeTexturePixels(const std::string& kind);
-// The kinds above, "" included.
+// The colour at (u, v) in [0, 1)².
+using TextureShader = std::function<Vec3(float u, float v)>;
+
+// Adds a look, or replaces the one of that name. Register before scenes load: material files
+// are checked against the names.
+void registerTexture(const std::string& name, TextureShader shade);
+// RGBA8 rows of kTextureSize × kTextureSize. Throws std::invalid_argument for a name nobody
+// registered.
+std::vector<uint8_t> makeTexturePixels(const std::string& name);
+// "" and every registered name, in the order they were registered.
 const std::vector<std::string>& textureNames();
 
 }  // namespace mz

@@ -46,20 +46,6 @@ Rect adCloseButton(Vec2 screen) {
   return {{screen.x - s * 1.35f, screen.y - s * 1.35f}, {s, s}};
 }
 
-const std::map<std::string, SpriteShape>& spriteShapes() {
-  static const std::map<std::string, SpriteShape> shapes{
-      {"round", SpriteShape::Round}, {"circle", SpriteShape::Round}, {"dot", SpriteShape::Round},
-      {"knob", SpriteShape::Knob},   {"panel", SpriteShape::Panel},  {"button", SpriteShape::Panel},
-      {"rounded", SpriteShape::Panel}, {"bar", SpriteShape::Panel},  {"coin", SpriteShape::Coin},
-      {"heart", SpriteShape::Heart}, {"lock", SpriteShape::Lock},    {"ring", SpriteShape::Ring},
-      {"star", SpriteShape::Star},   {"play", SpriteShape::Play}};
-  return shapes;
-}
-
-SpriteShape spriteShape(const std::string& sprite) {
-  auto it = spriteShapes().find(sprite);
-  return it == spriteShapes().end() ? SpriteShape::Rect : it->second;
-}
 
 UiRenderer::UiRenderer(const std::filesystem::path& shaderDir) : program_(shaderDir, "ui") {
   glGenVertexArrays(1, &vao_);
@@ -343,19 +329,6 @@ int UiRenderer::draw(Scene& scene, const RenderView& view) {
   // Strings not drawn for a while are forgotten; their atlas space comes back when it fills.
   std::erase_if(texts_, [this](const auto& entry) { return frame_ - entry.second.lastUsed > kTextKeepFrames; });
   return calls_;
-}
-
-}  // namespace mz
-
-namespace mz {
-
-const std::vector<std::string>& spriteNames() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> all;
-    for (const auto& entry : spriteShapes()) all.push_back(entry.first);
-    return all;
-  }();
-  return names;
 }
 
 }  // namespace mz

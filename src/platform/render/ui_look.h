@@ -1,6 +1,7 @@
 #pragma once
-// What the UI renderer draws, without GL: the sprites an Image can show (the UI model checks
-// scene files against these names) and where the advertisement's close button sits.
+// What the UI renderer draws, without GL: the sprites an Image can show and where the
+// advertisement's close button sits. The engine draws the shapes; the game names them
+// (src/content/), and the UI model checks scene files against those names.
 
 #include <string>
 #include <vector>
@@ -12,10 +13,13 @@ namespace mz {
 // Where the advertisement panel's close button sits on a screen of `screen` pixels.
 Rect adCloseButton(Vec2 screen);
 
-// The look of a sprite name (see Image::sprite); unknown names draw a plain rectangle.
 enum class SpriteShape { Rect, Round, Knob, Panel, Coin, Heart, Lock, Ring, Star, Play, Text };
+// Adds a sprite name for a shape, or gives the name another shape.
+void registerSprite(const std::string& name, SpriteShape shape);
+// The shape of a sprite name (see Image::sprite); "" is a plain rectangle. Names are checked
+// when a scene loads, so an unregistered one never gets this far; it would draw a rectangle.
 SpriteShape spriteShape(const std::string& sprite);
-// The sprite names a scene may give an Image; "" is a plain rectangle.
+// The registered sprite names, for the scene files.
 const std::vector<std::string>& spriteNames();
 
 }  // namespace mz

@@ -41,8 +41,43 @@ bool Ads::filled() {
   return false;
 }
 
-void Ads::schedule(float delay, std::function<void()> complete) {
-  pending_.push_back({now_ + std::max(0.0f, delay), std::move(complete)});
+void Ads::schedule(float delay, std::function<void()> complete, int rewarded) {
+  pending_.push_back({now_ + std::max(0.0f, delay), std::move(complete), rewarded});
+}
+
+AdsState Ads::state(double now) const {
+  using S = RewardBasedVideoAd::State;
+  AdsState s;
+  s.fill = fillAccumulator_;
+  switch (rewarded_.state_) {
+    case S::Loading:
+      for (const Pending& p : pending_)
+        if (p.rewarded) {
+          s.rewarded = p.rewarded == 1 ? 1 : 4;
+          s.rewardedDueIn = p.due - now;
+        }
+      break;
+    case S::Loaded: s.rewarded = 2; break;
+    case S::Failed: s.rewarded = 3; break;
+    default: break;  // idle, or showing: a video on screen ends before a level starts
+  }
+  return s;
+}
+
+void Ads::restore(const AdsState& s, double now) {
+  using S = RewardBasedVideoAd::State;
+  fillAccumulator_ = s.fill;
+  std::erase_if(pending_, [](const Pending& p) { return p.rewarded != 0; });
+  const bool loading = s.rewarded == 1 || s.rewarded == 4;
+  const S states[] = {S::Idle, S::Loading, S::Loaded, S::Failed, S::Loading};
+  rewarded_.state_ = states[std::clamp(s.rewarded, 0, 4)];
+  if (!loading) return;
+  // The load in flight completes when and as it did in the run.
+  const bool fill = s.rewarded == 1;
+  pending_.push_back({now + s.rewardedDueIn, [this, fill] {
+                        rewarded_.state_ = fill ? S::Loaded : S::Failed;
+                        if (fill) rewarded_.OnAdLoaded.raise();
+                      }, fill ? 1 : 2});
 }
 
 void Ads::pump(double now) {
@@ -112,7 +147,7 @@ void RewardBasedVideoAd::loadAd(const AdRequest&, const std::string&) {
   ads_->schedule(ads_->behaviour.loadLatency, [this, fill] {
     state_ = fill ? State::Loaded : State::Failed;
     if (fill) OnAdLoaded.raise();
-  });
+  }, fill ? 1 : 2);
 }
 
 void RewardBasedVideoAd::show() {

@@ -91,6 +91,16 @@ class RewardBasedVideoAd {
   State state_ = State::Idle;
 };
 
+// The part of the advertising state a level run depends on, kept with its replay: the shared
+// rewarded video (a load in flight carries over from one scene to the next) and the running
+// count of the deterministic fill.
+struct AdsState {
+  int rewarded = 0;          // 0 idle, 1 loading to be filled, 2 loaded, 3 failed, 4 loading to fail
+  double rewardedDueIn = 0;  // seconds until a load in flight completes
+  double fill = 0;
+  bool operator==(const AdsState&) const = default;
+};
+
 class Ads {
  public:
   Ads();
@@ -122,6 +132,10 @@ class Ads {
   std::string showingKind() const { return showingKind_; }
   void closeShowing();
 
+  AdsState state(double now) const;
+  // Puts the rewarded video and the fill back as `s` says, `now` being the moment it was taken.
+  void restore(const AdsState& s, double now);
+
   // Counters for tests and the demo's summary.
   int interstitialsShown = 0;
   int rewardedShown = 0;
@@ -133,8 +147,9 @@ class Ads {
   struct Pending {
     double due;
     std::function<void()> complete;
+    int rewarded = 0;  // the load of the shared rewarded video: 1 to be filled, 2 to fail
   };
-  void schedule(float delay, std::function<void()> complete);
+  void schedule(float delay, std::function<void()> complete, int rewarded = 0);
   bool filled();
   void beginShow(const std::string& kind, std::function<void(bool completed)> done);
 

@@ -35,6 +35,7 @@ constexpr BoolField kBools[] = {
     {"settings.vsync", &Preferences::vsync},
     {"settings.showFps", &Preferences::showFps},
     {"settings.minimap", &Preferences::minimap},
+    {"settings.ghost", &Preferences::ghost},
 };
 
 bool isFrameCap(int v) { return std::find(std::begin(Preferences::kFrameCaps), std::end(Preferences::kFrameCaps), v) != std::end(Preferences::kFrameCaps); }

@@ -62,7 +62,7 @@ class SqliteRunStore : public RunStore {
     }
     if (version > kSchemaVersion)
       return "the runs table is of a newer version (" + std::to_string(version) + ") than this game knows";
-    // Version 1: the first table. A later version adds its step here, after this one.
+    // Version 1: the first table. A later version adds its step after the last one.
     if (version < 1) {
       if (!exec("BEGIN") ||
           !exec("CREATE TABLE IF NOT EXISTS runs(id INTEGER PRIMARY KEY, level INTEGER NOT NULL, code TEXT NOT NULL, "
@@ -74,12 +74,24 @@ class SqliteRunStore : public RunStore {
         exec("ROLLBACK");
         return why;
       }
+      version = 1;
+    }
+    // Version 2: the ball's way of each run, for ghosts, and par times.
+    if (version < 2) {
+      if (!exec("BEGIN") || !exec("ALTER TABLE runs ADD COLUMN path TEXT NOT NULL DEFAULT ''") ||
+          !exec("CREATE TABLE IF NOT EXISTS pars(level INTEGER NOT NULL, code TEXT NOT NULL, steps INTEGER NOT NULL, "
+                "PRIMARY KEY(level, code))") ||
+          !exec("INSERT OR REPLACE INTO schema_versions(name, version) VALUES('runs', 2)") || !exec("COMMIT")) {
+        const std::string why = error();
+        exec("ROLLBACK");
+        return why;
+      }
     }
     return {};
   }
 
   long long add(const RunRecord& run) override {
-    Stmt s(db_.get(), "INSERT INTO runs(level, code, steps, coins, deaths, date, replay) VALUES(?, ?, ?, ?, ?, ?, ?)");
+    Stmt s(db_.get(), "INSERT INTO runs(level, code, steps, coins, deaths, date, replay, path) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
     const std::string date = run.date.empty() ? nowUtc() : run.date;
     sqlite3_bind_int(s.get(), 1, run.level);
     sqlite3_bind_text(s.get(), 2, run.code.c_str(), -1, SQLITE_TRANSIENT);
@@ -88,6 +100,7 @@ class SqliteRunStore : public RunStore {
     sqlite3_bind_int(s.get(), 5, run.deaths);
     sqlite3_bind_text(s.get(), 6, date.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(s.get(), 7, run.replay.c_str(), static_cast<int>(run.replay.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s.get(), 8, run.path.c_str(), static_cast<int>(run.path.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(s.get()) != SQLITE_DONE) return 0;
     return sqlite3_last_insert_rowid(db_.get());
   }
@@ -125,9 +138,40 @@ class SqliteRunStore : public RunStore {
     return sqlite3_step(s.get()) == SQLITE_ROW ? column(s.get(), 0) : std::string();
   }
 
+  std::string bestPath(int level, const std::string& code) const override {
+    Stmt s(db_.get(), "SELECT path FROM runs WHERE level = ? AND code = ? AND path != '' ORDER BY steps, id LIMIT 1");
+    sqlite3_bind_int(s.get(), 1, level);
+    sqlite3_bind_text(s.get(), 2, code.c_str(), -1, SQLITE_TRANSIENT);
+    return sqlite3_step(s.get()) == SQLITE_ROW ? column(s.get(), 0) : std::string();
+  }
+
   int count() const override {
     Stmt s(db_.get(), "SELECT COUNT(*) FROM runs");
     return sqlite3_step(s.get()) == SQLITE_ROW ? sqlite3_column_int(s.get(), 0) : 0;
+  }
+
+  std::optional<long> par(int level, const std::string& code) const override {
+    Stmt s(db_.get(), "SELECT steps FROM pars WHERE level = ? AND code = ?");
+    sqlite3_bind_int(s.get(), 1, level);
+    sqlite3_bind_text(s.get(), 2, code.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(s.get()) != SQLITE_ROW) return std::nullopt;
+    return static_cast<long>(sqlite3_column_int64(s.get(), 0));
+  }
+
+  void setPar(int level, const std::string& code, long steps) override {
+    // The first par of a maze stays: it is computed once.
+    Stmt s(db_.get(), "INSERT OR IGNORE INTO pars(level, code, steps) VALUES(?, ?, ?)");
+    sqlite3_bind_int(s.get(), 1, level);
+    sqlite3_bind_text(s.get(), 2, code.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(s.get(), 3, steps);
+    sqlite3_step(s.get());
+  }
+
+  bool medal(int level) const override {
+    Stmt s(db_.get(), "SELECT 1 FROM runs JOIN pars ON runs.level = pars.level AND runs.code = pars.code "
+                      "WHERE runs.level = ? AND runs.steps < pars.steps LIMIT 1");
+    sqlite3_bind_int(s.get(), 1, level);
+    return sqlite3_step(s.get()) == SQLITE_ROW;
   }
 
  private:

@@ -153,4 +153,19 @@ const std::string& translate(const std::string& text) {
   return it->second;
 }
 
+std::string translated(const char* pattern, std::initializer_list<std::string> values) {
+  const std::string text = translate(pattern);  // a copy: for English it is the argument itself
+  std::string out;
+  auto value = values.begin();
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "%s") == 0 && value != values.end()) {
+      out += *value++;
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 }  // namespace mz

@@ -4,6 +4,7 @@
 // a change of language shows on the next frame everywhere.
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,9 @@ std::string languageName(const std::string& code);
 // each run of digits as %d ("Score: 12" → "Score: %d") and the numbers put back; a text it
 // still lacks stays as it is. Cached until the language changes.
 const std::string& translate(const std::string& text);
+
+// A text built in code: `pattern` (marked with N_) in the current language, each "%s" in it
+// replaced by the next of `values`. Built once, it keeps the language it was built in.
+std::string translated(const char* pattern, std::initializer_list<std::string> values = {});
 
 }  // namespace mz

@@ -4,7 +4,7 @@
 
 #include "platform/render/camera.h"
 #include "platform/core/engine.h"
-#include "platform/physics/physics.h"
+#include "platform/core/ray_query.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_space.h"
 

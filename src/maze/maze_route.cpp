@@ -1,4 +1,4 @@
-#include "app/maze_route.h"
+#include "maze/maze_route.h"
 
 #include <algorithm>
 #include <cmath>

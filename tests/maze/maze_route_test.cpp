@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/maze_route.h"
+#include "maze/maze_route.h"
 #include "level/level_flags.h"
 #include "maze/maze_generator.h"
 #include "platform/core/random.h"

@@ -1,0 +1,190 @@
+#include "app/replay_session.h"
+
+#include <array>
+#include <map>
+#include <set>
+
+#include "control/controls_panel.h"
+#include "level/level_flags.h"
+#include "level/maze_code.h"
+#include "menus/notice.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui_language.h"
+#include "rules/level_clock.h"
+#include "rules/score.h"
+#include "rules/watching.h"
+
+namespace mz {
+namespace {
+
+// The player's settings as they stand, with whatever the watched run writes kept in memory
+// on top and dropped with it.
+class ScratchStore : public SettingsStore {
+ public:
+  explicit ScratchStore(const SettingsStore& under) : under_(under) {}
+  int getInt(std::string_view key, int defaultValue) const override {
+    const auto it = ints_.find(key);
+    if (it != ints_.end()) return it->second;
+    return strings_.count(key) || forgotten_.count(key) ? defaultValue : under_.getInt(key, defaultValue);
+  }
+  void setInt(std::string_view key, int value) override {
+    strings_.erase(std::string(key));
+    ints_[std::string(key)] = value;
+  }
+  std::string getString(std::string_view key, const std::string& defaultValue) const override {
+    const auto it = strings_.find(key);
+    if (it != strings_.end()) return it->second;
+    return ints_.count(key) || forgotten_.count(key) ? defaultValue : under_.getString(key, defaultValue);
+  }
+  void setString(std::string_view key, const std::string& value) override {
+    ints_.erase(std::string(key));
+    strings_[std::string(key)] = value;
+  }
+  bool hasKey(std::string_view key) const override {
+    return ints_.count(key) || strings_.count(key) || (under_.hasKey(key) && !forgotten_.count(key));
+  }
+  // Reads as never written, until it is written again.
+  void forget(std::string_view key) {
+    ints_.erase(std::string(key));
+    strings_.erase(std::string(key));
+    forgotten_.insert(std::string(key));
+  }
+  void endFrame() override {}
+  void flush() override {}
+
+ private:
+  const SettingsStore& under_;
+  std::map<std::string, int, std::less<>> ints_;
+  std::map<std::string, std::string, std::less<>> strings_;
+  std::set<std::string, std::less<>> forgotten_;
+};
+
+// Everything of the player's that lives in memory and a level run changes.
+struct PlayerState {
+  int scoreLevel = Score::Score_Level, scoreLevel1 = Score::Score_Level1, coin = Score::coin;
+  std::array<int, 31> bought = Score::b;
+  std::array<bool, LevelFlags::kLevelCount + 1> flags = LevelFlags::l;
+  std::optional<MazeCodes::Pin> pinned = MazeCodes::pinned;
+  std::optional<MazeCode> code = MazeCodes::current;
+  int codeLevel = MazeCodes::currentLevel;
+  std::optional<FinishedRun> lastRun = LastFinish::run;
+  int finishes = LastFinish::finishes;
+  Preferences preferences;
+  double time = 0;
+  long frameCount = 0;
+
+  explicit PlayerState(Engine& engine)
+      : preferences(engine.preferences()), time(engine.time().time), frameCount(engine.time().frameCount) {}
+
+  void restore(Engine& engine) const {
+    Score::Score_Level = scoreLevel;
+    Score::Score_Level1 = scoreLevel1;
+    Score::coin = coin;
+    Score::b = bought;
+    LevelFlags::l = flags;
+    MazeCodes::pinned = pinned;
+    MazeCodes::current = code;
+    MazeCodes::currentLevel = codeLevel;
+    LastFinish::run = lastRun;
+    LastFinish::finishes = finishes;
+    // The replayed keys may have toggled the map, the counter or fullscreen; the window's
+    // place and size are the player's own doing meanwhile and stay.
+    Preferences& now = engine.preferences();
+    Preferences back = preferences;
+    back.windowX = now.windowX;
+    back.windowY = now.windowY;
+    back.windowWidth = now.windowWidth;
+    back.windowHeight = now.windowHeight;
+    now = back;
+    // The game clock goes on from where the player left it: routines of the next scene wait on it.
+    engine.time().time = time;
+    engine.time().frameCount = frameCount;
+  }
+};
+
+}  // namespace
+
+struct ReplaySession::Watch {
+  Watch(Engine& engine, Replay replay) : player(std::move(replay)), saved(engine) {}
+  ReplayPlayer player;
+  PlayerState saved;
+  std::unique_ptr<SettingsStore> store;  // the player's, set aside while watching
+  std::unique_ptr<RunStore> runs;
+  std::string returnTo;
+  bool leave = false;
+};
+
+ReplaySession::ReplaySession(Engine& engine, std::filesystem::path recordFile, ReplayRecorder::Print print)
+    : engine_(engine), recorder_(std::move(recordFile), std::move(print)) {
+  engine_.setInputHook([this](Input& input) { onInput(input); });
+}
+
+ReplaySession::~ReplaySession() { engine_.setInputHook({}); }
+
+void ReplaySession::onInput(Input& input) {
+  if (!watch_) {
+    recorder_.onInput(engine_, input);
+    return;
+  }
+  // Read before the recording takes the input's place: the player's own way out.
+  if (input.keyDown(Key::Escape) || input.padDown(PadButton::B) || input.padDown(PadButton::Back)) watch_->leave = true;
+  watch_->player.onInput(engine_, input);
+}
+
+bool ReplaySession::operator()(Engine& engine) {
+  if (watch_ && (watch_->leave || !watch_->player(engine))) endWatch(true);
+  if (!watch_ && Watching::requested) {
+    const long long id = *Watching::requested;
+    Watching::requested.reset();
+    beginWatch(id);
+  }
+  return true;
+}
+
+void ReplaySession::beginWatch(long long id) {
+  Replay replay;
+  try {
+    replay = parseReplay(engine_.runs().replay(id), "run " + std::to_string(id));
+  } catch (const ReplayError& e) {
+    engine_.log().error(std::string("watch: ") + e.what());
+    if (engine_.scene()) Notice::say(*engine_.scene(), N_("This replay cannot be played"));
+    return;
+  }
+  recorder_.end(engine_);
+  watch_ = std::make_unique<Watch>(engine_, std::move(replay));
+  watch_->returnTo = engine_.sceneName();
+  engine_.store().endFrame();  // what the player changed last is on its way before the swap
+  auto scratch = std::make_unique<ScratchStore>(engine_.store());
+  // The level's Score reads the coins the run began with; a first level's controls list opens.
+  scratch->setInt("Score1", watch_->player.replay().coins);
+  if (watch_->player.replay().controlsShown) scratch->forget(ControlsPanel::kShownOnceKey);
+  watch_->store = engine_.setStore(std::move(scratch));
+  watch_->runs = engine_.setRuns(RunStore::inMemory());
+  Watching::active = true;
+  watch_->player.begin(engine_);
+  watch_->player(engine_);  // the first frame's recorded input, before that frame runs
+}
+
+void ReplaySession::endWatch(bool backToPage) {
+  const bool ended = !watch_->player.report().empty();
+  lastWatch_ = ended ? watch_->player.report() : "watch: left at frame " + std::to_string(watch_->player.frame());
+  lastAsRecorded_ = watch_->player.asRecorded();
+  engine_.setStore(std::move(watch_->store));
+  engine_.setRuns(std::move(watch_->runs));
+  watch_->saved.restore(engine_);
+  engine_.preferences().save(engine_.store());
+  engine_.setPaused(false);
+  Watching::active = false;
+  const std::string back = watch_->returnTo;
+  watch_.reset();
+  if (!backToPage) return;
+  Watching::reopenRecords = true;
+  engine_.loadSceneNow(back);
+}
+
+void ReplaySession::end() {
+  if (watch_) endWatch(false);
+  else recorder_.end(engine_);
+}
+
+}  // namespace mz

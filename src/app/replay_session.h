@@ -1,0 +1,49 @@
+#pragma once
+// The replays of a running game: every level run is recorded, and a stored run asked for by the
+// Records view ("Watch") is played in place of the player's input. A watched run plays against
+// a scratch copy of the settings and an empty runs table, with the player's progress put back
+// afterwards, so nothing it does (coins, unlocks, deaths, finishes, best times) is kept.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/replay.h"
+
+namespace mz {
+
+class Engine;
+class Input;
+
+class ReplaySession {
+ public:
+  // `recordFile`: where each finished run's replay is also written ("" for nowhere).
+  ReplaySession(Engine& engine, std::filesystem::path recordFile, ReplayRecorder::Print print);
+  ~ReplaySession();
+
+  // Before every frame (a frame driver): starts a requested watch, ends a finished or left one.
+  bool operator()(Engine& engine);
+  // Ends the run in progress (the program is quitting).
+  void end();
+
+  bool watching() const { return watch_ != nullptr; }
+  // How the last watched run ended: "finish: ..." as the autoplay prints it, or why it stopped.
+  const std::string& lastWatch() const { return lastWatch_; }
+  bool lastWatchAsRecorded() const { return lastAsRecorded_; }
+
+ private:
+  struct Watch;
+  void onInput(Input& input);
+  void beginWatch(long long id);
+  // Puts the player's store, runs and progress back; then the page the watch began on.
+  void endWatch(bool backToPage);
+
+  Engine& engine_;
+  ReplayRecorder recorder_;
+  std::unique_ptr<Watch> watch_;
+  std::string lastWatch_;
+  bool lastAsRecorded_ = false;
+};
+
+}  // namespace mz
