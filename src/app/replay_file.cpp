@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 #include "level/maze_code.h"
+#include "platform/core/float_text.h"
 
 namespace mz {
 namespace {
@@ -15,13 +17,6 @@ uint64_t fnv1a(std::string_view text) {
   uint64_t hash = 1469598103934665603ull;
   for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
   return hash;
-}
-
-// Shortest text that reads back to the same float.
-std::string number(float v) {
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, end);
 }
 
 // Keys and pad buttons by name, so a file does not depend on the order of their lists:
@@ -49,8 +44,14 @@ class Reader {
   T get() {
     const std::string w = word();
     T value{};
-    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), value);
-    if (ec != std::errc() || end != w.data() + w.size()) fail("'" + w + "' is not a number");
+    bool whole = false;
+    if constexpr (std::is_floating_point_v<T>) {
+      whole = parseFloat(w, value);
+    } else {
+      auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), value);
+      whole = ec == std::errc() && end == w.data() + w.size();
+    }
+    if (!whole) fail("'" + w + "' is not a number");
     return value;
   }
   Vec2 vec2() {
@@ -94,7 +95,7 @@ std::string formatReplay(const Replay& r) {
       << "code " << r.code << "\n"
       << "coins " << r.coins << "\n"
       << "start " << r.startTime << " " << r.startFrame << "\n"
-      << "screen " << number(r.screen.x) << " " << number(r.screen.y) << "\n"
+      << "screen " << shortestText(r.screen.x) << " " << shortestText(r.screen.y) << "\n"
       << "state controls " << int(r.controlsShown) << " zoom " << r.zoom << "\n"
       << "ads " << r.ads.rewarded << " " << r.ads.rewardedDueIn << " " << r.ads.fill << "\n"
       << "finish " << r.frames << " " << r.steps << " " << r.coinsTaken << " " << r.deaths << "\n";
@@ -111,14 +112,14 @@ std::string formatReplay(const Replay& r) {
     };
     if (c.paused != lastPaused) out << " pz " << int(c.paused);
     lastPaused = c.paused;
-    if (s.axes != last.axes) out << " ax " << number(s.axes.x) << " " << number(s.axes.y);
-    if (s.pointer != last.pointer) out << " p " << number(s.pointer.x) << " " << number(s.pointer.y);
-    if (s.downPosition != last.downPosition) out << " dp " << number(s.downPosition.x) << " " << number(s.downPosition.y);
-    if (s.upPosition != last.upPosition) out << " up " << number(s.upPosition.x) << " " << number(s.upPosition.y);
+    if (s.axes != last.axes) out << " ax " << shortestText(s.axes.x) << " " << shortestText(s.axes.y);
+    if (s.pointer != last.pointer) out << " p " << shortestText(s.pointer.x) << " " << shortestText(s.pointer.y);
+    if (s.downPosition != last.downPosition) out << " dp " << shortestText(s.downPosition.x) << " " << shortestText(s.downPosition.y);
+    if (s.upPosition != last.upPosition) out << " up " << shortestText(s.upPosition.x) << " " << shortestText(s.upPosition.y);
     if (s.pointerHeld != last.pointerHeld) out << " b " << int(s.pointerHeld);
     if (s.pointerDown != last.pointerDown) out << " bd " << int(s.pointerDown);
     if (s.pointerUp != last.pointerUp) out << " bu " << int(s.pointerUp);
-    if (s.wheel != last.wheel) out << " w " << number(s.wheel);
+    if (s.wheel != last.wheel) out << " w " << shortestText(s.wheel);
     flags("k", s.keys, last.keys, keyName);
     flags("g", s.pads, last.pads, padButtonName);
     out << "\n";

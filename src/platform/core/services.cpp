@@ -1,11 +1,15 @@
 #include "platform/core/services.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cctype>
-
 extern char** environ;
+#endif
+
+#include <cctype>
 
 namespace mz {
 
@@ -25,6 +29,15 @@ bool App::openUrl(const std::string& url) {
     urlRecorder(url);
     return true;
   }
+#ifdef __EMSCRIPTEN__
+  // The page opens it in a new tab; a blocked pop-up counts as not opened.
+  // ("noopener" would make window.open answer null even when it opened the tab.)
+  return EM_ASM_INT({
+    const tab = window.open(UTF8ToString($0), "_blank");
+    if (tab) tab.opener = null;
+    return tab ? 1 : 0;
+  }, url.c_str()) != 0;
+#else
   pid_t pid = 0;
   std::string program = "xdg-open";
   char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
@@ -33,6 +46,7 @@ bool App::openUrl(const std::string& url) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#endif
 }
 
 }  // namespace mz

@@ -23,6 +23,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+constexpr int kEffectiveIds = 0;  // the browser's file system has one user and takes no flags here
+#else
+constexpr int kEffectiveIds = AT_EACCESS;
+#endif
+
 // Why a file could not be used: a damaged file is moved aside, an unavailable one (no
 // permission, full disk, I/O error) is left alone and tried again later.
 enum class Outcome { Ok, Damaged, Unavailable };
@@ -255,10 +261,10 @@ std::optional<sqlite3_int64> fileIdentity(const std::string& uri) {
 // SQLite says only "unable to open database file"; the folder and file permissions say why.
 std::string accessProblem(const fs::path& path) {
   const fs::path dir = path.parent_path();
-  if (faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+  if (faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, kEffectiveIds) != 0)
     return errno == ENOENT ? "the folder " + dir.string() + " does not exist and cannot be made"
                            : "the folder " + dir.string() + " is not writable: " + std::strerror(errno);
-  if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+  if (faccessat(AT_FDCWD, path.c_str(), W_OK, kEffectiveIds) != 0 && errno != ENOENT)
     return std::string("the file is not writable: ") + std::strerror(errno);
   return {};
 }
@@ -435,7 +441,7 @@ SettingsFile::Opened SettingsFile::open(const fs::path& path, bool readWhenUnwri
     out.refused = true;
     return out;
   }
-  if (faccessat(AT_FDCWD, path.parent_path().c_str(), W_OK, AT_EACCESS) == 0 && foreignWal(path)) {
+  if (faccessat(AT_FDCWD, path.parent_path().c_str(), W_OK, kEffectiveIds) == 0 && foreignWal(path)) {
     const std::string moved = moveForeignWalAside(path);
     if (moved.empty()) {
       out.unwritable = withSuffix(path, "-wal").string() + " belongs to another file and cannot be moved aside";

@@ -2,6 +2,10 @@
 
 #include <chrono>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/store/store_idbfs.h"
+#endif
+
 namespace mz {
 
 namespace {
@@ -125,7 +129,11 @@ void SettingsWriter::commitUnsaved() {
       whole = record_;
       for (const auto& [key, value] : unsaved_) whole.insert_or_assign(key, value);
     }
-    if (file_->commit(writeAll_ ? whole : unsaved_, error)) {
+    bool committed = file_->commit(writeAll_ ? whole : unsaved_, error);
+#ifdef __EMSCRIPTEN__
+    committed = committed && saveToIndexedDb(error);
+#endif
+    if (committed) {
       for (auto& [key, value] : unsaved_) record_.insert_or_assign(key, std::move(value));
       unsaved_.clear();
       writeAll_ = false;

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#ifdef __GLIBC__
 // Bumped to make gettext forget what it looked up under the previous LANGUAGE.
 extern "C" int _nl_msg_cat_cntr;
+#endif
 
 namespace mz {
 namespace {
@@ -128,7 +130,9 @@ bool setLanguage(const std::string& code) {
   s.current = chosen;
   s.cache.clear();
   setenv("LANGUAGE", chosen.c_str(), 1);
+#ifdef __GLIBC__
   ++_nl_msg_cat_cntr;
+#endif
   return true;
 }
 

@@ -1,7 +1,7 @@
 #include "platform/window/window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -11,7 +11,9 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/renderer_ui.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/window/window_x11.h"
+#endif
 
 namespace mz {
 namespace {
@@ -276,9 +278,16 @@ Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
     SDL_QuitSubSystem(kSubsystems);
     throw std::runtime_error("no display to open a window on (DISPLAY and WAYLAND_DISPLAY unset?); run with --offscreen or --headless");
   }
+#ifdef __EMSCRIPTEN__
+  // WebGL2, which is OpenGL ES 3.0.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -293,6 +302,14 @@ Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
     throw std::runtime_error("cannot open a window: " + error);
   }
   impl_->context = SDL_GL_CreateContext(impl_->window);
+#ifdef __EMSCRIPTEN__
+  if (!impl_->context) {
+    const std::string error = SDL_GetError();
+    SDL_DestroyWindow(impl_->window);
+    SDL_QuitSubSystem(kSubsystems);
+    throw std::runtime_error("this browser cannot give the game WebGL2: " + error);
+  }
+#else
   if (!impl_->context || epoxy_gl_version() < 33) {
     const std::string error = impl_->context ? "OpenGL 3.3 is not available" : SDL_GetError();
     if (impl_->context) SDL_GL_DeleteContext(impl_->context);
@@ -302,9 +319,12 @@ Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
   }
   impl_->x11 = driver == "x11";
   if (impl_->x11) watchX11WindowLoss();
+#endif
   impl_->offscreen = options.offscreen;
   impl_->vsync = options.vsync && !options.offscreen;
-  SDL_GL_SetSwapInterval(impl_->vsync ? 1 : 0);
+#ifndef __EMSCRIPTEN__
+  SDL_GL_SetSwapInterval(impl_->vsync ? 1 : 0);  // the browser sets the pace of the page's frames
+#endif
 }
 
 Window::~Window() {
@@ -312,7 +332,9 @@ Window::~Window() {
   for (auto& [id, pad] : impl_->pads) SDL_GameControllerClose(pad);
   // A window destroyed from outside is not destroyed again: X would answer with an error
   // that ends the process the moment SDL hands error handling back to Xlib.
+#ifndef __EMSCRIPTEN__
   if (impl_->x11 && x11WindowLost()) return;
+#endif
   SDL_GL_DeleteContext(impl_->context);
   SDL_DestroyWindow(impl_->window);
   SDL_QuitSubSystem(kSubsystems);
@@ -321,7 +343,9 @@ Window::~Window() {
 void Window::pumpEvents(Engine& engine) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) impl_->handle(engine, e);
+#ifndef __EMSCRIPTEN__
   if (impl_->x11 && (x11WindowLost() || !x11WindowAlive(impl_->window))) engine.app().quit();
+#endif
 }
 
 bool Window::waitEvents(Engine& engine, int ms) {
@@ -344,6 +368,8 @@ Vec2 Window::drawableSize() const { return impl_->drawable(); }
 
 void Window::swap() {
   SDL_GL_SwapWindow(impl_->window);
+  // The browser paces frames itself, and WebGL cannot wait on a fence.
+#ifndef __EMSCRIPTEN__
   // Waiting for the frame before this one keeps at most two frames in the driver: without it
   // a software driver under load queues frame after frame, and its memory with them.
   if (impl_->lastFrame) {
@@ -351,6 +377,7 @@ void Window::swap() {
     glDeleteSync(impl_->lastFrame);
   }
   impl_->lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#endif
 }
 
 std::string Window::glDescription() const {
