@@ -122,7 +122,7 @@ void registerClips() {
   const std::pair<const char*, Voice (*)()> makers[]{{"coin", coin},     {"damage", damage}, {"beast", beast},
                                                       {"lava", lava},     {"unlock", unlock}, {"resume", resume},
                                                       {"button", button}};
-  for (const auto& [name, make] : makers) registerClip(name, [make] { return samplesOf(make()); });
+  for (const auto& maker : makers) registerClip(maker.first, [make = maker.second] { return samplesOf(make()); });
 }
 
 }  // namespace mz
