@@ -31,7 +31,8 @@ std::string names(const std::array<uint8_t, N>& flags, uint8_t flag, const char*
 
 class Reader {
  public:
-  Reader(const std::string& name, int line, std::istringstream& words) : name_(name), line_(line), words_(words) {}
+  Reader(const std::string& name, int line, std::istringstream& words)
+      : name_(name), line_(line), words_(words) {}
   [[noreturn]] void fail(const std::string& why) const {
     throw ReplayError(name_ + ":" + std::to_string(line_) + ": " + why);
   }
@@ -70,7 +71,8 @@ class Reader {
 };
 
 template <size_t N, class FromName>
-void setFlags(std::array<uint8_t, N>& flags, uint8_t flag, const std::string& list, FromName fromName, Reader& in) {
+void setFlags(std::array<uint8_t, N>& flags, uint8_t flag, const std::string& list, FromName fromName,
+              Reader& in) {
   for (uint8_t& f : flags) f = static_cast<uint8_t>(f & ~flag);
   if (list == "-") return;
   size_t at = 0;
@@ -105,7 +107,8 @@ std::string formatReplay(const Replay& r) {
     const InputState& s = c.input;
     out << "f " << c.frame;
     auto flags = [&](const char* field, const auto& now, const auto& before, auto nameOf) {
-      for (const auto& [suffix, flag] : {std::pair{"", InputState::kHeld}, {"d", InputState::kDown}, {"u", InputState::kUp}}) {
+      for (const auto& [suffix, flag] :
+           {std::pair{"", InputState::kHeld}, {"d", InputState::kDown}, {"u", InputState::kUp}}) {
         const std::string a = names(now, flag, nameOf), b = names(before, flag, nameOf);
         if (a != b) out << " " << field << suffix << " " << a;
       }
@@ -113,9 +116,12 @@ std::string formatReplay(const Replay& r) {
     if (c.paused != lastPaused) out << " pz " << int(c.paused);
     lastPaused = c.paused;
     if (s.axes != last.axes) out << " ax " << shortestText(s.axes.x) << " " << shortestText(s.axes.y);
-    if (s.pointer != last.pointer) out << " p " << shortestText(s.pointer.x) << " " << shortestText(s.pointer.y);
-    if (s.downPosition != last.downPosition) out << " dp " << shortestText(s.downPosition.x) << " " << shortestText(s.downPosition.y);
-    if (s.upPosition != last.upPosition) out << " up " << shortestText(s.upPosition.x) << " " << shortestText(s.upPosition.y);
+    if (s.pointer != last.pointer)
+      out << " p " << shortestText(s.pointer.x) << " " << shortestText(s.pointer.y);
+    if (s.downPosition != last.downPosition)
+      out << " dp " << shortestText(s.downPosition.x) << " " << shortestText(s.downPosition.y);
+    if (s.upPosition != last.upPosition)
+      out << " up " << shortestText(s.upPosition.x) << " " << shortestText(s.upPosition.y);
     if (s.pointerHeld != last.pointerHeld) out << " b " << int(s.pointerHeld);
     if (s.pointerDown != last.pointerDown) out << " bd " << int(s.pointerDown);
     if (s.pointerUp != last.pointerUp) out << " bu " << int(s.pointerUp);
@@ -137,7 +143,8 @@ Replay parseReplay(const std::string& text, const std::string& name) {
     throw ReplayError(name + ": not a mazeroll replay (no check line)");
   {
     char expected[40];
-    std::snprintf(expected, sizeof expected, "check %016llx", static_cast<unsigned long long>(fnv1a(std::string_view(text).substr(0, checkAt))));
+    std::snprintf(expected, sizeof expected, "check %016llx",
+                  static_cast<unsigned long long>(fnv1a(std::string_view(text).substr(0, checkAt))));
     std::string got = text.substr(checkAt);
     while (!got.empty() && (got.back() == '\n' || got.back() == '\r')) got.pop_back();
     if (got != expected) throw ReplayError(name + ": damaged replay (its check does not match its content)");
@@ -159,13 +166,14 @@ Replay parseReplay(const std::string& text, const std::string& name) {
       if (head != "mazeroll-replay") in.fail("not a mazeroll replay");
       const int format = in.get<int>();
       if (format != Replay::kFormat)
-        in.fail("replay format " + std::to_string(format) + " is not this version's (" + std::to_string(Replay::kFormat) + ")");
+        in.fail("replay format " + std::to_string(format) + " is not this version's (" +
+                std::to_string(Replay::kFormat) + ")");
       sawFormat = true;
     } else if (head == "simulation") {
       const int simulation = in.get<int>();
       if (simulation != Replay::kSimulation)
-        in.fail("recorded by another version of the game (rules " + std::to_string(simulation) + ", this one plays " +
-                std::to_string(Replay::kSimulation) + ")");
+        in.fail("recorded by another version of the game (rules " + std::to_string(simulation) +
+                ", this one plays " + std::to_string(Replay::kSimulation) + ")");
       sawSimulation = true;
     } else if (head == "level") {
       r.level = in.get<int>();
@@ -191,7 +199,8 @@ Replay parseReplay(const std::string& text, const std::string& name) {
       sawState = true;
     } else if (head == "ads") {
       r.ads.rewarded = in.get<int>();
-      if (r.ads.rewarded < 0 || r.ads.rewarded > 4) in.fail("no rewarded video state " + std::to_string(r.ads.rewarded));
+      if (r.ads.rewarded < 0 || r.ads.rewarded > 4)
+        in.fail("no rewarded video state " + std::to_string(r.ads.rewarded));
       r.ads.rewardedDueIn = in.get<double>();
       r.ads.fill = in.get<double>();
       sawAds = true;
@@ -204,29 +213,43 @@ Replay parseReplay(const std::string& text, const std::string& name) {
     } else if (head == "f") {
       if (!sawFinish) in.fail("a frame line before the finish line");
       const long frame = in.get<long>();
-      if (frame <= lastFrame || frame >= r.frames) in.fail("frame " + std::to_string(frame) + " out of order");
+      if (frame <= lastFrame || frame >= r.frames)
+        in.fail("frame " + std::to_string(frame) + " out of order");
       lastFrame = frame;
       std::string field;
       while (words >> field) {
-        if (field == "pz") paused = in.get<int>() != 0;
-        else if (field == "ax") state.axes = in.vec2();
-        else if (field == "p") state.pointer = in.vec2();
-        else if (field == "dp") state.downPosition = in.vec2();
-        else if (field == "up") state.upPosition = in.vec2();
-        else if (field == "b") state.pointerHeld = in.get<uint8_t>();
-        else if (field == "bd") state.pointerDown = in.get<uint8_t>();
-        else if (field == "bu") state.pointerUp = in.get<uint8_t>();
-        else if (field == "w") state.wheel = in.get<float>();
+        if (field == "pz")
+          paused = in.get<int>() != 0;
+        else if (field == "ax")
+          state.axes = in.vec2();
+        else if (field == "p")
+          state.pointer = in.vec2();
+        else if (field == "dp")
+          state.downPosition = in.vec2();
+        else if (field == "up")
+          state.upPosition = in.vec2();
+        else if (field == "b")
+          state.pointerHeld = in.get<uint8_t>();
+        else if (field == "bd")
+          state.pointerDown = in.get<uint8_t>();
+        else if (field == "bu")
+          state.pointerUp = in.get<uint8_t>();
+        else if (field == "w")
+          state.wheel = in.get<float>();
         else if (field.size() <= 2 && (field[0] == 'k' || field[0] == 'g')) {
           const char suffix = field.size() == 2 ? field[1] : 'h';
-          const uint8_t flag = suffix == 'h' ? InputState::kHeld : suffix == 'd' ? InputState::kDown
-                             : suffix == 'u' ? InputState::kUp : 0;
+          const uint8_t flag = suffix == 'h'   ? InputState::kHeld
+                               : suffix == 'd' ? InputState::kDown
+                               : suffix == 'u' ? InputState::kUp
+                                               : 0;
           if (!flag) in.fail("unknown field '" + field + "'");
           const std::string list = in.word();
-          if (field[0] == 'k') setFlags(state.keys, flag, list, keyFromName, in);
-          else setFlags(state.pads, flag, list, padButtonFromName, in);
-        }
-        else in.fail("unknown field '" + field + "'");
+          if (field[0] == 'k')
+            setFlags(state.keys, flag, list, keyFromName, in);
+          else
+            setFlags(state.pads, flag, list, padButtonFromName, in);
+        } else
+          in.fail("unknown field '" + field + "'");
       }
       r.changes.push_back({frame, state, paused});
       continue;

@@ -6,8 +6,8 @@
 #include <emscripten/stack.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 
 #include "app/frame_pacer.h"
@@ -98,7 +98,8 @@ int runWindowed(Engine& engine, const Options& options, const FrameDriver& drive
   }
   engine.setRenderHook([](Scene& scene) {
     if (loop->drawThisFrame)
-      loop->renderer->draw(scene, loop->engine->screenSize(), loop->engine->paused() ? 0 : loop->frameSeconds);
+      loop->renderer->draw(scene, loop->engine->screenSize(),
+                           loop->engine->paused() ? 0 : loop->frameSeconds);
   });
   // Does not return: the browser calls the iteration from now on.
   callersEnd = emscripten_stack_get_current();

@@ -22,11 +22,13 @@ constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_IN
 constexpr float kStickDeadZone = 0.15f;
 
 constexpr Key kLetters[] = {Key::A, Key::B, Key::C, Key::D, Key::E, Key::F, Key::G, Key::H, Key::I,
-                             Key::J, Key::K, Key::L, Key::M, Key::N, Key::O, Key::P, Key::Q, Key::R,
-                             Key::S, Key::T, Key::U, Key::V, Key::W, Key::X, Key::Y, Key::Z};
+                            Key::J, Key::K, Key::L, Key::M, Key::N, Key::O, Key::P, Key::Q, Key::R,
+                            Key::S, Key::T, Key::U, Key::V, Key::W, Key::X, Key::Y, Key::Z};
 
 template <typename E>
-E offset(E first, int by) { return static_cast<E>(static_cast<int>(first) + by); }
+E offset(E first, int by) {
+  return static_cast<E>(static_cast<int>(first) + by);
+}
 
 std::optional<Key> keyOf(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return kLetters[k - SDLK_a];
@@ -34,74 +36,131 @@ std::optional<Key> keyOf(SDL_Keycode k) {
   if (k >= SDLK_F1 && k <= SDLK_F12) return offset(Key::F1, k - SDLK_F1);
   if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return offset(Key::Keypad1, k - SDLK_KP_1);
   switch (k) {
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_SPACE: return Key::Space;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_ESCAPE:
+      return Key::Escape;
+    case SDLK_SPACE:
+      return Key::Space;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Enter;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_MINUS: return Key::Minus;
+    case SDLK_KP_ENTER:
+      return Key::Enter;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_MINUS:
+      return Key::Minus;
     case SDLK_EQUALS:
-    case SDLK_PLUS: return Key::Equals;
-    case SDLK_LEFTBRACKET: return Key::LeftBracket;
-    case SDLK_RIGHTBRACKET: return Key::RightBracket;
-    case SDLK_BACKSLASH: return Key::Backslash;
-    case SDLK_SEMICOLON: return Key::Semicolon;
-    case SDLK_QUOTE: return Key::Apostrophe;
-    case SDLK_COMMA: return Key::Comma;
-    case SDLK_PERIOD: return Key::Period;
-    case SDLK_SLASH: return Key::Slash;
-    case SDLK_BACKQUOTE: return Key::Grave;
-    case SDLK_INSERT: return Key::Insert;
-    case SDLK_DELETE: return Key::Delete;
-    case SDLK_HOME: return Key::Home;
-    case SDLK_END: return Key::End;
-    case SDLK_PAGEUP: return Key::PageUp;
-    case SDLK_PAGEDOWN: return Key::PageDown;
-    case SDLK_CAPSLOCK: return Key::CapsLock;
-    case SDLK_LSHIFT: return Key::LeftShift;
-    case SDLK_RSHIFT: return Key::RightShift;
-    case SDLK_LCTRL: return Key::LeftCtrl;
-    case SDLK_RCTRL: return Key::RightCtrl;
-    case SDLK_LALT: return Key::LeftAlt;
-    case SDLK_RALT: return Key::RightAlt;
-    case SDLK_KP_0: return Key::Keypad0;
-    case SDLK_KP_PLUS: return Key::KeypadPlus;
-    case SDLK_KP_MINUS: return Key::KeypadMinus;
-    case SDLK_KP_MULTIPLY: return Key::KeypadMultiply;
-    case SDLK_KP_DIVIDE: return Key::KeypadDivide;
-    case SDLK_KP_PERIOD: return Key::KeypadPeriod;
-    default: return std::nullopt;
+    case SDLK_PLUS:
+      return Key::Equals;
+    case SDLK_LEFTBRACKET:
+      return Key::LeftBracket;
+    case SDLK_RIGHTBRACKET:
+      return Key::RightBracket;
+    case SDLK_BACKSLASH:
+      return Key::Backslash;
+    case SDLK_SEMICOLON:
+      return Key::Semicolon;
+    case SDLK_QUOTE:
+      return Key::Apostrophe;
+    case SDLK_COMMA:
+      return Key::Comma;
+    case SDLK_PERIOD:
+      return Key::Period;
+    case SDLK_SLASH:
+      return Key::Slash;
+    case SDLK_BACKQUOTE:
+      return Key::Grave;
+    case SDLK_INSERT:
+      return Key::Insert;
+    case SDLK_DELETE:
+      return Key::Delete;
+    case SDLK_HOME:
+      return Key::Home;
+    case SDLK_END:
+      return Key::End;
+    case SDLK_PAGEUP:
+      return Key::PageUp;
+    case SDLK_PAGEDOWN:
+      return Key::PageDown;
+    case SDLK_CAPSLOCK:
+      return Key::CapsLock;
+    case SDLK_LSHIFT:
+      return Key::LeftShift;
+    case SDLK_RSHIFT:
+      return Key::RightShift;
+    case SDLK_LCTRL:
+      return Key::LeftCtrl;
+    case SDLK_RCTRL:
+      return Key::RightCtrl;
+    case SDLK_LALT:
+      return Key::LeftAlt;
+    case SDLK_RALT:
+      return Key::RightAlt;
+    case SDLK_KP_0:
+      return Key::Keypad0;
+    case SDLK_KP_PLUS:
+      return Key::KeypadPlus;
+    case SDLK_KP_MINUS:
+      return Key::KeypadMinus;
+    case SDLK_KP_MULTIPLY:
+      return Key::KeypadMultiply;
+    case SDLK_KP_DIVIDE:
+      return Key::KeypadDivide;
+    case SDLK_KP_PERIOD:
+      return Key::KeypadPeriod;
+    default:
+      return std::nullopt;
   }
 }
 
 std::optional<PadButton> padButtonOf(Uint8 b) {
   switch (b) {
-    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
-    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
-    case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
-    case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
-    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
-    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStickPress;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStickPress;
-    default: return std::nullopt;
+    case SDL_CONTROLLER_BUTTON_A:
+      return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B:
+      return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X:
+      return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START:
+      return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return PadButton::DpadRight;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+      return PadButton::LeftStickPress;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      return PadButton::RightStickPress;
+    default:
+      return std::nullopt;
   }
 }
 
 // SDL numbers buttons left 1, middle 2, right 3; the game's pointer buttons are 0, 1, 2 as
 // left, right, middle.
-int buttonOf(Uint8 b) { return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : -1; }
+int buttonOf(Uint8 b) {
+  return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : -1;
+}
 
 float stickValue(Sint16 raw) {
   const float v = std::clamp(raw / 32767.0f, -1.0f, 1.0f);
@@ -168,14 +227,24 @@ struct Window::Impl {
     App& app = engine.app();
     Preferences& p = engine.preferences();
     switch (w.event) {
-      case SDL_WINDOWEVENT_CLOSE: app.quit(); break;
-      case SDL_WINDOWEVENT_FOCUS_GAINED: app.windowFocused = true; break;
-      case SDL_WINDOWEVENT_FOCUS_LOST: app.windowFocused = false; break;
+      case SDL_WINDOWEVENT_CLOSE:
+        app.quit();
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        app.windowFocused = true;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        app.windowFocused = false;
+        break;
       case SDL_WINDOWEVENT_MINIMIZED:
-      case SDL_WINDOWEVENT_HIDDEN: app.windowMinimised = true; break;
+      case SDL_WINDOWEVENT_HIDDEN:
+        app.windowMinimised = true;
+        break;
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_SHOWN:
-      case SDL_WINDOWEVENT_MAXIMIZED: app.windowMinimised = false; break;
+      case SDL_WINDOWEVENT_MAXIMIZED:
+        app.windowMinimised = false;
+        break;
       case SDL_WINDOWEVENT_MOVED:
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         if (!fullscreen && !(SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED))) {
@@ -184,7 +253,8 @@ struct Window::Impl {
           p.save(engine.store());
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -192,8 +262,12 @@ struct Window::Impl {
     Input& in = engine.input();
     using T = InputEvent::Type;
     switch (e.type) {
-      case SDL_QUIT: engine.app().quit(); break;
-      case SDL_WINDOWEVENT: windowEvent(engine, e.window); break;
+      case SDL_QUIT:
+        engine.app().quit();
+        break;
+      case SDL_WINDOWEVENT:
+        windowEvent(engine, e.window);
+        break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         if (windowKey(engine, e.key)) break;
@@ -205,12 +279,14 @@ struct Window::Impl {
         if (auto k = keyOf(e.key.keysym.sym)) in.queue({e.type == SDL_KEYDOWN ? T::KeyDown : T::KeyUp, *k});
         break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) in.queue({T::PointerMove, Key::Count, 0, toPixels(e.motion.x, e.motion.y)});
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+          in.queue({T::PointerMove, Key::Count, 0, toPixels(e.motion.x, e.motion.y)});
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        pointer(engine, e.type == SDL_MOUSEBUTTONDOWN ? T::PointerDown : T::PointerUp, buttonOf(e.button.button), toPixels(e.button.x, e.button.y));
+        pointer(engine, e.type == SDL_MOUSEBUTTONDOWN ? T::PointerDown : T::PointerUp,
+                buttonOf(e.button.button), toPixels(e.button.x, e.button.y));
         break;
       case SDL_MOUSEWHEEL: {
         const float steps = e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
@@ -256,9 +332,11 @@ struct Window::Impl {
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP:
         if (auto b = padButtonOf(e.cbutton.button))
-          in.queue({.type = e.type == SDL_CONTROLLERBUTTONDOWN ? T::PadButtonDown : T::PadButtonUp, .pad = *b});
+          in.queue(
+              {.type = e.type == SDL_CONTROLLERBUTTONDOWN ? T::PadButtonDown : T::PadButtonUp, .pad = *b});
         break;
-      default: break;
+      default:
+        break;
     }
   }
 };
@@ -270,13 +348,17 @@ Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as finger events
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(kSubsystems) != 0)
-    throw std::runtime_error(std::string("no display (") + SDL_GetError() + "); run with --offscreen or --headless");
+    throw std::runtime_error(std::string("no display (") + SDL_GetError() +
+                             "); run with --offscreen or --headless");
   // Without a display SDL falls back to drivers that show nothing: say so instead of playing
   // to no one.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if (!options.offscreen && !driverChosen && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
+  if (!options.offscreen && !driverChosen &&
+      (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
     SDL_QuitSubSystem(kSubsystems);
-    throw std::runtime_error("no display to open a window on (DISPLAY and WAYLAND_DISPLAY unset?); run with --offscreen or --headless");
+    throw std::runtime_error(
+        "no display to open a window on (DISPLAY and WAYLAND_DISPLAY unset?); run with --offscreen or "
+        "--headless");
   }
 #ifdef __EMSCRIPTEN__
   // WebGL2, which is OpenGL ES 3.0.
@@ -330,8 +412,8 @@ Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
 Window::~Window() {
   if (impl_->lastFrame) glDeleteSync(impl_->lastFrame);
   for (auto& [id, pad] : impl_->pads) SDL_GameControllerClose(pad);
-  // A window destroyed from outside is not destroyed again: X would answer with an error
-  // that ends the process the moment SDL hands error handling back to Xlib.
+    // A window destroyed from outside is not destroyed again: X would answer with an error
+    // that ends the process the moment SDL hands error handling back to Xlib.
 #ifndef __EMSCRIPTEN__
   if (impl_->x11 && x11WindowLost()) return;
 #endif
@@ -361,7 +443,8 @@ void Window::apply(const Preferences& p) {
     impl_->fullscreen = p.fullscreen;
     SDL_SetWindowFullscreen(impl_->window, p.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   }
-  if (!impl_->offscreen && p.vsync != impl_->vsync && SDL_GL_SetSwapInterval(p.vsync ? 1 : 0) == 0) impl_->vsync = p.vsync;
+  if (!impl_->offscreen && p.vsync != impl_->vsync && SDL_GL_SetSwapInterval(p.vsync ? 1 : 0) == 0)
+    impl_->vsync = p.vsync;
 }
 
 Vec2 Window::drawableSize() const { return impl_->drawable(); }
