@@ -9,9 +9,9 @@
 #include <chrono>
 #include <filesystem>
 
-#include "game/game_setup.h"
 #include "app/options.h"
 #include "app/runner.h"
+#include "game/game_setup.h"
 #include "level/level_flags.h"
 #include "platform/core/engine.h"
 

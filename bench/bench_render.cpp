@@ -8,8 +8,8 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "game/game_setup.h"
 #include "control/controls_panel.h"
+#include "game/game_setup.h"
 #include "level/level_flags.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_loader.h"

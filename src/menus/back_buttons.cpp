@@ -1,7 +1,7 @@
 #include "menus/back_buttons.h"
 
-#include "platform/core/notice_board.h"
 #include "platform/core/engine.h"
+#include "platform/core/notice_board.h"
 #include "platform/render/render_components.h"
 #include "rules/hp.h"
 #include "rules/score.h"

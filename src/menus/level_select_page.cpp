@@ -1,8 +1,8 @@
 #include "menus/level_select_page.h"
 
 #include "level/level_flags.h"
-#include "platform/core/notice_board.h"
 #include "platform/core/engine.h"
+#include "platform/core/notice_board.h"
 #include "platform/ui/ui.h"
 #include "rules/score.h"
 

@@ -1,8 +1,8 @@
 #include "menus/records_panel.h"
 
 #include "level/level_flags.h"
-#include "platform/core/notice_board.h"
 #include "platform/core/engine.h"
+#include "platform/core/notice_board.h"
 #include "platform/core/object.h"
 #include "platform/store/settings_runs.h"
 #include "platform/ui/ui.h"

@@ -1,7 +1,7 @@
 #include "menus/unlock_button.h"
 
-#include "platform/core/notice_board.h"
 #include "platform/core/engine.h"
+#include "platform/core/notice_board.h"
 #include "platform/render/render_components.h"
 #include "rules/score.h"
 
@@ -13,7 +13,7 @@ void UnlockButton::onPointerDown() {
   if (Score::coin < kUnlockPrices[level_].needed) {
     Score::b[level_] = 0;
     sayNotice(scene(), "Need " + std::to_string(kUnlockPrices[level_].needed) + " coins, you have " +
-                             std::to_string(Score::coin));
+                           std::to_string(Score::coin));
     return;
   }
   audio = object().getComponent<AudioSource>();

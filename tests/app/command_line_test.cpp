@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "game/game_setup.h"
 #include "app/options.h"
+#include "game/game_setup.h"
 #include "support/run_game.h"
 
 namespace mz {

@@ -11,11 +11,11 @@
 #include <regex>
 #include <sstream>
 
-#include "game/game_setup.h"
 #include "app/options.h"
 #include "app/replay_session.h"
 #include "app/runner.h"
 #include "control/controls.h"
+#include "game/game_setup.h"
 #include "level/level_flags.h"
 #include "level/maze_code.h"
 #include "platform/core/engine.h"
