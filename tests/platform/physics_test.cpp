@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/physics/physics.h"
+#include "support/temp_dir.h"
 #include "support/test_engine.h"
 
 namespace mz {
@@ -40,7 +41,8 @@ class PhysicsTest : public ::testing::Test {
   }
   void steps(int n) { game.frames(n, kStep); }
 
-  test::TestEngine game;
+  test::TempDir noAssets;
+  test::TestEngine game{test::engineLayerOnly(noAssets.path)};
 };
 
 // A weightless ball, free in space.

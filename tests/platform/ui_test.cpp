@@ -3,9 +3,11 @@
 #include <cmath>
 #include <string>
 
+#include "platform/render/ui_look.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_system.h"
+#include "support/temp_dir.h"
 #include "support/test_engine.h"
 
 namespace mz {
@@ -86,7 +88,8 @@ class UiTest : public ::testing::Test {
     game.frames(1);
   }
 
-  test::TestEngine game;
+  test::TempDir noAssets;
+  test::TestEngine game{test::engineLayerOnly(noAssets.path)};
 };
 
 TEST_F(UiTest, CanvasScaleBlendsWidthAndHeightRatiosLogarithmically) {
@@ -201,8 +204,9 @@ TEST_F(UiTest, ButtonReleasedOverItCallsTheBoundOperation) {
 }
 
 TEST_F(UiTest, PressOnAnIconGoesToTheControlItDecorates) {
+  registerSprite("icon", SpriteShape::Lock);
   json button = probeButton("Play", {0, 0}, {200, 100});
-  button["children"] = {element("Icon", {rect({0, 0}, {60, 60}), {{"type", "Image"}, {"sprite", "lock"}}})};
+  button["children"] = {element("Icon", {rect({0, 0}, {60, 60}), {{"type", "Image"}, {"sprite", "icon"}}})};
   load({canvas({button})});
   EXPECT_EQ(game.scene().system<UiSystem>()->elementAt(screenOf({0, 0}))->name(), "Icon");
   tap(screenOf({0, 0}));

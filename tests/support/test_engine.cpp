@@ -5,21 +5,24 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "control/controls.h"
+#include "platform/core/platform_setup.h"
 
 namespace mz::test {
 
-TestEngine::TestEngine(uint64_t seed, std::unique_ptr<SettingsStore> store, std::filesystem::path assetDir) {
-  EngineConfig config;
-  config.assetDir = std::move(assetDir);
-  config.seed = seed;
-  config.store = std::move(store);
-  engine_ = makeGameEngine(std::move(config));
+TestEngine::TestEngine(std::unique_ptr<Engine> engine) : engine_(std::move(engine)) { quiet(); }
+
+void TestEngine::quiet() {
   engine_->registry().resetStatics();
-  Controls::apply(engine_->input());
   engine_->log().setCapture(true);
   engine_->log().setQuiet(true);
   engine_->app().urlRecorder = [this](const std::string& url) { openedUrls.push_back(url); };
+}
+
+std::unique_ptr<Engine> engineLayerOnly(const std::filesystem::path& assetDir, uint64_t seed) {
+  auto engine = std::make_unique<Engine>(assetDir, SettingsStore::inMemory());
+  engine->random().seed(seed);
+  installPlatform(*engine);
+  return engine;
 }
 
 TestEngine::~TestEngine() { engine_.reset(); }

@@ -1,6 +1,8 @@
 #pragma once
-// A headless game engine for tests: in-memory store, captured quiet log, seeded random,
-// every static of the game back at its process-start value.
+// A headless engine for tests: in-memory store, captured quiet log, seeded random, every
+// registered static back at its process-start value. The whole game's engine comes with
+// mazeroll_testing; tests of the engine layer alone build theirs with engineLayerOnly()
+// and link mazeroll_engine_testing.
 
 #include <memory>
 #include <string>
@@ -14,8 +16,10 @@ namespace mz::test {
 
 class TestEngine {
  public:
+  // The game's engine, every area registered.
   explicit TestEngine(uint64_t seed = 1, std::unique_ptr<SettingsStore> store = nullptr,
                       std::filesystem::path assetDir = MAZEROLL_ASSET_DIR);
+  explicit TestEngine(std::unique_ptr<Engine> engine);
   ~TestEngine();
 
   Engine& operator*() { return *engine_; }
@@ -43,7 +47,12 @@ class TestEngine {
   std::vector<std::string> openedUrls;
 
  private:
+  void quiet();
   std::unique_ptr<Engine> engine_;
 };
+
+// The engine layer's own components and systems, nothing of the game, reading its assets
+// (materials, shaders) from `assetDir`: the game's own name textures only the game registers.
+std::unique_ptr<Engine> engineLayerOnly(const std::filesystem::path& assetDir, uint64_t seed = 1);
 
 }  // namespace mz::test
