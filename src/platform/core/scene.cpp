@@ -75,6 +75,7 @@ Scene::~Scene() {
 }
 
 Object& Scene::adopt(std::unique_ptr<Object> object) {
+  structureChanged();
   roots_.push_back(std::move(object));
   return *roots_.back();
 }
@@ -111,6 +112,7 @@ Object* Scene::mainCamera() const {
 }
 
 void Scene::componentAdded(Component& c) {
+  structureChanged();
   if (!c.hasMoments()) {
     c.started_ = true;
     return;
@@ -120,6 +122,7 @@ void Scene::componentAdded(Component& c) {
 }
 
 void Scene::activeChanged(Object& o) {
+  structureChanged();
   for (SceneSystem* s : systemOrder_) s->onActiveChanged(o);
 }
 
@@ -178,6 +181,7 @@ void Scene::forgetComponents(Object& object) {
 }
 
 void Scene::detach(Object& object) {
+  structureChanged();
   forgetComponents(object);
   auto& siblings = object.parent() ? object.parent()->children_ : roots_;
   auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });
