@@ -81,7 +81,7 @@ struct TemplateObjectPlan {
   struct Field {
     std::string key;
     FieldSetter set;
-    json value;
+    const json* value;  // into the description, which outlives every plan made from it
   };
   struct ComponentPlan {
     std::string type;
@@ -246,52 +246,9 @@ void SceneBuilder::fail(const std::string& objectPath, const std::string& what) 
 }
 
 std::unique_ptr<Object> SceneBuilder::buildObject(const json& d, const std::string& parentPath) {
-  if (!d.is_object()) fail(parentPath + "/?", "an object description must be a JSON object");
-  const std::string name = objectName(d, parentPath);
-  const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-  auto object = std::make_unique<Object>(scene_, name);
-  Object& o = *object;
-  for (auto& [key, value] : d.items()) {
-    try {
-      if (key == "name" || key == "__file" || key == "components" || key == "children") continue;
-      if (key == "tag") o.setTag(field::toString(value));
-      else if (key == "active") o.active_ = field::toBool(value);
-      else if (key == "position") o.setLocalPosition(field::toVec3(value));
-      else if (key == "rotation") o.setLocalEulerAngles(field::toVec3(value));
-      else if (key == "scale") o.setLocalScale(field::toVec3(value));
-      else fail(path, "unknown key '" + key + "'");
-    } catch (const SceneError&) {
-      throw;
-    } catch (const std::exception& e) {
-      fail(path, "field '" + key + "': " + e.what());
-    }
-  }
-  for (const json& c : list(d, "components", path)) {
-    const std::string type = componentType(c, path);
-    const ComponentType* info = engine_.registry().find(type);
-    if (!info) fail(path, "unknown component type '" + type + "'");
-    Component& component = o.addComponent(info->create());
-    component.typeName_ = type;
-    for (auto& [key, value] : c.items()) {
-      if (key == "type") continue;
-      if (key == "enabled") {
-        component.setEnabled(field::toBool(value));
-        continue;
-      }
-      auto setter = info->fields.find(key);
-      if (setter == info->fields.end()) fail(path, "component '" + type + "': unknown field '" + key + "'");
-      const size_t before = deferred_.size();
-      try {
-        setter->second(component, value, *this);
-      } catch (const std::exception& e) {
-        fail(path, "component '" + type + "': field '" + key + "': " + e.what());
-      }
-      nameDeferredErrors(before, path, type, key);
-    }
-    requireFields(*info, c, path);
-  }
-  for (const json& child : list(d, "children", path)) o.addChild(buildObject(child, path));
-  return object;
+  TemplateObjectPlan plan;
+  compile(plan, d, parentPath);
+  return replay(plan);
 }
 
 void SceneBuilder::nameDeferredErrors(size_t from, const std::string& path, const std::string& type,
@@ -309,8 +266,9 @@ void SceneBuilder::nameDeferredErrors(size_t from, const std::string& path, cons
   }
 }
 
-// Checks a template description as buildObject does and keeps what a copy needs. Field values are
-// converted when a copy is made, so their errors come at the same moment as before.
+// Checks an object description and keeps what building it needs; scenes and templates both go
+// through here, so object keys are read in one place. Field values are converted when the plan is
+// replayed, so a template's field errors come when a copy is made.
 void SceneBuilder::compile(TemplateObjectPlan& plan, const json& d, const std::string& parentPath) {
   if (!d.is_object()) fail(parentPath + "/?", "an object description must be a JSON object");
   plan.name = objectName(d, parentPath);
@@ -347,7 +305,7 @@ void SceneBuilder::compile(TemplateObjectPlan& plan, const json& d, const std::s
         auto setter = info->fields.find(key);
         if (setter == info->fields.end())
           fail(path, "component '" + component.type + "': unknown field '" + key + "'");
-        component.fields.push_back({key, setter->second, value});
+        component.fields.push_back({key, setter->second, &value});
       }
       requireFields(*info, c, path);
     }
@@ -370,7 +328,7 @@ std::unique_ptr<Object> SceneBuilder::replay(const TemplateObjectPlan& plan) {
     for (const TemplateObjectPlan::Field& f : c.fields) {
       const size_t before = deferred_.size();
       try {
-        f.set(component, f.value, *this);
+        f.set(component, *f.value, *this);
       } catch (const std::exception& e) {
         fail(plan.path, "component '" + c.type + "': field '" + f.key + "': " + e.what());
       }
