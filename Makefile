@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 # Any configure preset of CMakePresets.json; CI uses "ci" (warnings as errors).
 PRESET ?= release
 
-.PHONY: all build test play demo bench package clean
+.PHONY: all build test play demo bench package clean web web-serve
 
 all: build
 
@@ -23,6 +23,13 @@ bench: build
 
 package: build
 	cmake --build --preset $(PRESET) --target package
+
+# The browser version (WebAssembly + WebGL2) in build/web/page, and a local server for it.
+web:
+	JOBS=$(JOBS) scripts/build-web
+
+web-serve: web
+	scripts/serve-web build/web/page
 
 clean:
 	rm -rf build

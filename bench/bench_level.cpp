@@ -97,7 +97,9 @@ nlohmann::json gridLevel(mz::Engine& engine, int grid) {
   nlohmann::json scene = *engine.assets().scene("level20");
   const float side = grid * 2.0f;
   for (auto& o : scene["objects"]) {
-    if (o["name"] == "Maze") o["components"][0] = {{"type", "GridMazeSpawner"}, {"CellTemplate", "cell"}, {"CellSize", {2, 0, 2}}, {"Grid", grid}};
+    if (o["name"] == "Maze")
+      o["components"][0] = {
+          {"type", "GridMazeSpawner"}, {"CellTemplate", "cell"}, {"CellSize", {2, 0, 2}}, {"Grid", grid}};
     if (o["name"] == "Ground") {
       o["position"] = {side / 2 - 2, -0.5f, side / 2 - 2};
       o["scale"] = {side + 24, 1, side + 24};
@@ -130,7 +132,8 @@ void BM_GridSceneStart(benchmark::State& state) {
     engine->runFrame(1.0f / 60.0f);
   }
   state.counters["cells"] = grid * grid;
-  state.counters["per_cell"] = benchmark::Counter(grid * grid, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_cell"] = benchmark::Counter(
+      grid * grid, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   mz::LevelFlags::reset();
 }
 BENCHMARK(BM_GridSceneStart)->ArgName("grid")->Arg(34)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);

@@ -32,7 +32,8 @@ void BM_GenerateMaze(benchmark::State& state) {
     mz::Maze maze = generator.GenerateMaze(random);
     benchmark::DoNotOptimize(maze.finishPosition);
   }
-  state.counters["per_cell"] = benchmark::Counter(grid * grid, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_cell"] = benchmark::Counter(
+      grid * grid, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GenerateMaze)->ArgName("grid")->Arg(34)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);
 

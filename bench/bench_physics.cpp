@@ -22,8 +22,11 @@ constexpr int kTriggers = 40;
 constexpr float kStep = 0.02f;
 
 json wall(const char* name, mz::Vec3 position, mz::Vec3 scale, bool colliders) {
-  json w = {{"name", name}, {"tag", "wall"}, {"position", {position.x, position.y, position.z}},
-            {"scale", {scale.x, scale.y, scale.z}}, {"components", json::array()}};
+  json w = {{"name", name},
+            {"tag", "wall"},
+            {"position", {position.x, position.y, position.z}},
+            {"scale", {scale.x, scale.y, scale.z}},
+            {"components", json::array()}};
   if (colliders) w["components"].push_back({{"type", "BoxCollider"}});
   return w;
 }
@@ -32,7 +35,9 @@ json levelWorld(bool colliders) {
   std::mt19937 random(20);
   std::uniform_real_distribution<float> across(0, kCells * kCell - kCell);
   json objects = json::array();
-  objects.push_back({{"name", "Ground"}, {"position", {kCells, -0.5f, kCells}}, {"scale", {80, 1, 80}},
+  objects.push_back({{"name", "Ground"},
+                     {"position", {kCells, -0.5f, kCells}},
+                     {"scale", {80, 1, 80}},
                      {"components", {{{"type", "BoxCollider"}}}}});
   for (int x = 0; x < kCells; ++x)
     for (int y = 0; y < kCells; ++y)
@@ -48,15 +53,18 @@ json levelWorld(bool colliders) {
                       {{{"type", "Rigidbody"}, {"drag", 3}, {"maxAngularVelocity", 25}},
                        {{"type", "SphereCollider"}, {"radius", 0.5f}}}}});
   for (int i = 0; i < kBlocks; ++i)
-    objects.push_back({{"name", "kub"},
-                       {"position", {across(random), 0.6f, across(random)}},
-                       {"scale", {0.8f, 0.8f, 0.8f}},
-                       {"components", {{{"type", "Rigidbody"}, {"mass", 0.5f}, {"drag", 0.5f}}, {{"type", "BoxCollider"}}}}});
+    objects.push_back(
+        {{"name", "kub"},
+         {"position", {across(random), 0.6f, across(random)}},
+         {"scale", {0.8f, 0.8f, 0.8f}},
+         {"components",
+          {{{"type", "Rigidbody"}, {"mass", 0.5f}, {"drag", 0.5f}}, {{"type", "BoxCollider"}}}}});
   for (int i = 0; i < kTriggers; ++i)
-    objects.push_back({{"name", "fire"},
-                       {"tag", "fire"},
-                       {"position", {across(random), 0.5f, across(random)}},
-                       {"components", {{{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.4f}}}}});
+    objects.push_back(
+        {{"name", "fire"},
+         {"tag", "fire"},
+         {"position", {across(random), 0.5f, across(random)}},
+         {"components", {{{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.4f}}}}});
   return {{"objects", objects}};
 }
 
@@ -93,7 +101,10 @@ void BM_StepLevelWorld(benchmark::State& state) {
   }
   state.counters["bodies"] = double(world.bodiesInWorld());
 }
-BENCHMARK(BM_StepLevelWorld)->ArgNames({"blocksAwake", "maze"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepLevelWorld)
+    ->ArgNames({"blocksAwake", "maze"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // Putting every registered body into the simulation (done at a scene's first physics step),
 // with every wall shown or after the maze has switched half of them off.
@@ -109,7 +120,12 @@ void BM_AddLevelWorldToSimulation(benchmark::State& state) {
   }
   state.counters["bodies"] = double(physicsOf(game).bodiesInWorld());
 }
-BENCHMARK(BM_AddLevelWorldToSimulation)->ArgName("maze")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_AddLevelWorldToSimulation)
+    ->ArgName("maze")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // Loading the world's objects with and without their physics components: the difference is
 // the cost of registering the bodies.
@@ -124,7 +140,12 @@ void BM_LoadLevelWorldObjects(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_LoadLevelWorldObjects)->ArgName("physics")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LoadLevelWorldObjects)
+    ->ArgName("physics")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // Unloading a stepped world (a level restart or a return to the menu).
 void BM_UnloadLevelWorld(benchmark::State& state) {

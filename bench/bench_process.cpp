@@ -84,7 +84,13 @@ void BM_ColdStartToFirstMenuFrame(benchmark::State& state) {
   }
   std::filesystem::remove(png);
 }
-BENCHMARK(BM_ColdStartToFirstMenuFrame)->ArgName("screenshot")->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdStartToFirstMenuFrame)
+    ->ArgName("screenshot")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 enum Mode { Headless, Offscreen, Windowed };
 
@@ -112,6 +118,11 @@ void BM_Level20Memory(benchmark::State& state) {
     state.counters["rss_end_MB"] = run.rssMB.back();
   }
 }
-BENCHMARK(BM_Level20Memory)->ArgName("headless0_offscreen1_window2")->DenseRange(0, 2)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Level20Memory)
+    ->ArgName("headless0_offscreen1_window2")
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -57,7 +57,9 @@ namespace {
 // shaders, the main menu scene and its first drawn frame. Counters split it.
 void BM_FirstMenuFrame(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
-  auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  auto ms = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+  };
   double window = 0, renderer = 0, scene = 0, frame = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();

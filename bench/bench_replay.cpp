@@ -23,7 +23,8 @@ void BM_RecordFrame(benchmark::State& state) {
   input.pressPointer({170, 280});
   input.beginFrame();
   std::vector<mz::Vec2> path(4096);
-  for (size_t i = 0; i < path.size(); ++i) path[i] = {170 + 40 * std::sin(0.01f * i), 280 + 40 * std::cos(0.01f * i)};
+  for (size_t i = 0; i < path.size(); ++i)
+    path[i] = {170 + 40 * std::sin(0.01f * i), 280 + 40 * std::cos(0.01f * i)};
   size_t frame = 0;
   for (auto _ : state) {
     mz::InputState s = input.state();
@@ -62,6 +63,11 @@ void BM_ReplaySizePerMinute(benchmark::State& state) {
   state.counters["KB_per_minute"] = bytes / 1024.0 / minutes;
   state.counters["minutes_played"] = minutes;
 }
-BENCHMARK(BM_ReplaySizePerMinute)->Arg(1)->Arg(7)->ArgNames({"level"})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaySizePerMinute)
+    ->Arg(1)
+    ->Arg(7)
+    ->ArgNames({"level"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,16 +5,17 @@
 #include <cstdio>
 #include <sstream>
 
-#include "maze/maze_route.h"
+#include "control/controls_panel.h"
 #include "control/virtual_jostick.h"
 #include "level/level_flags.h"
+#include "maze/maze_route.h"
 #include "maze/maze_spawner.h"
 #include "menus/level_button.h"
 #include "menus/level_select_page.h"
 #include "menus/unlock_button.h"
-#include "platform/render/camera.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 #include "platform/ui/ui.h"
 #include "rules/dhp.h"
 #include "rules/hp.h"
@@ -44,7 +45,6 @@ T* findComponent(Scene& scene) {
   return found;
 }
 
-// The shown button whose click calls `method`.
 // A component found once per scene and then kept, since walking the tree every frame costs
 // more than the frame itself.
 template <class T>
@@ -55,6 +55,7 @@ T* cached(Handle<Component>& slot, Scene& scene) {
   return found;
 }
 
+// The shown button whose click calls `method`.
 Object* findButton(Scene& scene, const std::string& method) {
   Object* found = nullptr;
   eachObject(scene.roots(), [&](Object& o) {
@@ -104,7 +105,8 @@ void Autoplay::shot(const std::string& name) {
   if (!settings_.screenshot || settings_.screenshotDir.empty() || shots_ >= 12) return;
   char file[64];
   std::snprintf(file, sizeof file, "/%02d-%s.png", ++shots_, name.c_str());
-  if (settings_.screenshot(settings_.screenshotDir + file)) say("screenshot " + settings_.screenshotDir + file);
+  if (settings_.screenshot(settings_.screenshotDir + file))
+    say("screenshot " + settings_.screenshotDir + file);
 }
 
 bool Autoplay::operator()(Engine& engine) {
@@ -128,22 +130,27 @@ bool Autoplay::operator()(Engine& engine) {
     return true;
   }
   if (engine.time().time < wait_) return true;
-  if (level_ > 0) playLevel(engine);
-  else if (scene_ == "glav") playMainMenu(engine);
-  else if (scene_ == "Menu") playPage(engine, 1);
-  else if (scene_ == "Menu2") playPage(engine, 2);
+  if (level_ > 0)
+    playLevel(engine);
+  else if (scene_ == "glav")
+    playMainMenu(engine);
+  else if (scene_ == "Menu")
+    playPage(engine, 1);
+  else if (scene_ == "Menu2")
+    playPage(engine, 2);
   return true;
 }
 
 void Autoplay::onSceneChanged(Engine& engine) {
   if (level_ > 0) {
-    LevelRun run{level_, finishing_, engine.time().time - sceneStart_, sceneFrames_, coinsThisLevel_, deathsThisLevel_};
+    LevelRun run{level_,       finishing_,      engine.time().time - sceneStart_,
+                 sceneFrames_, coinsThisLevel_, deathsThisLevel_};
     runs_.push_back(run);
     if (finishing_) {
       ++finished_;
       char line[128];
-      std::snprintf(line, sizeof line, "finish: level %d in %.1f s (%ld frames), %d coins", level_, run.seconds,
-                    run.frames, run.coins);
+      std::snprintf(line, sizeof line, "finish: level %d in %.1f s (%ld frames), %d coins", level_,
+                    run.seconds, run.frames, run.coins);
       say(line);
     }
   }
@@ -174,7 +181,8 @@ void Autoplay::watchEvents(Engine& engine) {
     if (n == 21) continue;
     if (lastBought_.size() < 31) lastBought_.assign(31, 0);
     if (Score::b[n] == 1 && lastBought_[n] != 1) {
-      if (sceneFrames_ > 1) say("unlock: level " + std::to_string(n) + ", " + std::to_string(Score::coin) + " coins left");
+      if (sceneFrames_ > 1)
+        say("unlock: level " + std::to_string(n) + ", " + std::to_string(Score::coin) + " coins left");
     }
     lastBought_[n] = Score::b[n];
   }
@@ -336,7 +344,8 @@ void Autoplay::steer(Engine& engine, Vec3 position, Vec3 velocity) {
     Vec3 a = target - from;
     Vec3 b = route_[next_ + 1] - target;
     a.y = b.y = 0;
-    if (glm::length(a) > 1e-3f && glm::length(b) > 1e-3f) turns = glm::dot(glm::normalize(a), glm::normalize(b)) < 0.9f;
+    if (glm::length(a) > 1e-3f && glm::length(b) > 1e-3f)
+      turns = glm::dot(glm::normalize(a), glm::normalize(b)) < 0.9f;
   }
   const float speed = backingOff ? 2.0f : turns ? std::min(4.5f, 1.0f + 2.0f * distance) : 4.5f;
   Vec3 desired = distance > 1e-3f ? toTarget / distance * speed : Vec3(0);
@@ -404,6 +413,13 @@ void Autoplay::playLevel(Engine& engine) {
     }
     return;
   }
+  // A player's first level opens the controls list over the maze; a click on it closes it.
+  if (auto* list = cached<ControlsPanel>(controls_, scene); list && list->shown()) {
+    releaseStick(engine);
+    for (const auto& box : list->Panel->children())
+      if (box->getComponent<Button>()) tap(engine, box.get());
+    return;
+  }
   auto* builder = cached<MazeSpawner>(builder_, scene);
   if (!ball_) {
     if (Object* found = scene.find("Player")) ball_ = found->handle();
@@ -426,7 +442,8 @@ void Autoplay::playLevel(Engine& engine) {
   const Maze& m = *builder->maze;
   const Vec3 cs = builder->CellSize;
   const bool outside = position.x < -cs.x * 0.5f - 0.3f || position.z < -cs.z * 0.5f - 0.3f ||
-                       position.x > cs.x * (m.Width - 1.5f) + 0.3f || position.z > cs.z * (m.Height - 1.5f) + 0.3f;
+                       position.x > cs.x * (m.Width - 1.5f) + 0.3f ||
+                       position.z > cs.z * (m.Height - 1.5f) + 0.3f;
   if (outside && !finishing_) {
     finishing_ = true;
     releaseStick(engine);
@@ -456,8 +473,8 @@ std::string Autoplay::summary() const {
       << Score::Score_Level << " / " << Score::Score_Level1 << "\n";
   for (const auto& r : runs_) {
     char line[160];
-    std::snprintf(line, sizeof line, "  level %2d  %-8s  %7.1f s  %7ld frames  %3d coins  %d deaths\n", r.level,
-                  r.finished ? "finished" : "left", r.seconds, r.frames, r.coins, r.deaths);
+    std::snprintf(line, sizeof line, "  level %2d  %-8s  %7.1f s  %7ld frames  %3d coins  %d deaths\n",
+                  r.level, r.finished ? "finished" : "left", r.seconds, r.frames, r.coins, r.deaths);
     out << line;
   }
   return out.str();

@@ -20,7 +20,7 @@ struct Maze;
 class Autoplay {
  public:
   struct Settings {
-    int levels = 0;  // stop after this many finished levels; 0 = play on
+    int levels = 0;         // stop after this many finished levels; 0 = play on
     double maxSeconds = 0;  // stop after this much game time; 0 = no limit
     std::function<void(const std::string&)> print;
     std::function<bool(const std::string& file)> screenshot;  // null without a renderer
@@ -61,12 +61,12 @@ class Autoplay {
   int sceneLoads_ = -1;
   double sceneStart_ = 0;
   long sceneFrames_ = 0;
-  double wait_ = 0;     // no action before this game time
+  double wait_ = 0;  // no action before this game time
   bool tapHeld_ = false;
   Vec2 tapAt_{0};
 
   // Level state; what the bot looks at, found once per scene.
-  Handle<Component> stick_, builder_;
+  Handle<Component> stick_, builder_, controls_;
   Handle<Object> ball_, camera_;
   std::vector<Handle<Object>> hazards_;  // fire and monsters, to pass on the far side
   int level_ = 0;

@@ -5,15 +5,15 @@
 #include <regex>
 
 #include "content/content.h"
+#include "control/bindings_store.h"
 #include "control/control_components.h"
+#include "control/controls.h"
 #include "level/level_components.h"
 #include "level/maze_code.h"
 #include "maze/maze_components.h"
 #include "menus/menus_components.h"
-#include "rules/rules_components.h"
-#include "control/bindings_store.h"
-#include "control/controls.h"
 #include "platform/core/platform_setup.h"
+#include "rules/rules_components.h"
 #include "rules/score.h"
 
 namespace mz {

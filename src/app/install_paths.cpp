@@ -15,12 +15,14 @@ std::filesystem::path installedBinDir() {
 
 std::filesystem::path installedAssetDir() {
   const std::filesystem::path bin = installedBinDir();
-  return bin.empty() ? std::filesystem::path(MAZEROLL_ASSET_DIR) : (bin / MAZEROLL_INSTALLED_ASSET_DIR).lexically_normal();
+  return bin.empty() ? std::filesystem::path(MAZEROLL_ASSET_DIR)
+                     : (bin / MAZEROLL_INSTALLED_ASSET_DIR).lexically_normal();
 }
 
 std::filesystem::path installedLocaleDir() {
   const std::filesystem::path bin = installedBinDir();
-  return bin.empty() ? std::filesystem::path(MAZEROLL_BUILD_LOCALE_DIR) : (bin / MAZEROLL_INSTALLED_LOCALE_DIR).lexically_normal();
+  return bin.empty() ? std::filesystem::path(MAZEROLL_BUILD_LOCALE_DIR)
+                     : (bin / MAZEROLL_INSTALLED_LOCALE_DIR).lexically_normal();
 }
 
 }  // namespace mz

@@ -19,15 +19,16 @@ T number(const std::string& flag, const std::string& text, T min) {
   T value{};
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || value < min)
-    throw std::invalid_argument(flag + " needs a whole number of at least " + std::to_string(min) + ", got '" + text + "'");
+    throw std::invalid_argument(flag + " needs a whole number of at least " + std::to_string(min) +
+                                ", got '" + text + "'");
   return value;
 }
 
 int windowSide(const std::string& text) {
   const int side = number<int>("--size", text, 64);
   if (side > kMaxWindowSide)
-    throw std::invalid_argument("--size allows at most " + std::to_string(kMaxWindowSide) + " pixels a side, got '" +
-                                text + "'");
+    throw std::invalid_argument("--size allows at most " + std::to_string(kMaxWindowSide) +
+                                " pixels a side, got '" + text + "'");
   return side;
 }
 
@@ -75,27 +76,48 @@ Options parseOptions(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
       return args[++i];
     };
-    if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--version") o.version = true;
-    else if (a == "--headless") o.mode = Options::Mode::Headless;
-    else if (a == "--offscreen") o.mode = Options::Mode::Offscreen;
-    else if (a == "--scene") o.scene = value();
-    else if (a == "--frames") o.frames = number<long>(a, value(), 1);
-    else if (a == "--seed") o.seed = number<uint64_t>(a, value(), 0);
-    else if (a == "--maze-code") o.mazeCode = value();
-    else if (a == "--record") o.record = value();
-    else if (a == "--replay") o.replay = value();
-    else if (a == "--fps") o.fps = number<int>(a, value(), 1);
-    else if (a == "--data-dir") o.dataDir = dataDir(value());
-    else if (a == "--assets") o.assetDir = value();
-    else if (a == "--language") o.language = value();
-    else if (a == "--screenshot") o.screenshot = value();
-    else if (a == "--screenshot-dir") o.screenshotDir = value();
-    else if (a == "--fullscreen") o.fullscreen = true;
-    else if (a == "--mute") o.mute = true;
-    else if (a == "--autoplay") o.autoplay = true;
-    else if (a == "--levels") o.levels = number<int>(a, value(), 1);
-    else if (a == "--push-message") o.pushMessages.push_back(value());
+    if (a == "--help" || a == "-h")
+      o.help = true;
+    else if (a == "--version")
+      o.version = true;
+    else if (a == "--headless")
+      o.mode = Options::Mode::Headless;
+    else if (a == "--offscreen")
+      o.mode = Options::Mode::Offscreen;
+    else if (a == "--scene")
+      o.scene = value();
+    else if (a == "--frames")
+      o.frames = number<long>(a, value(), 1);
+    else if (a == "--seed")
+      o.seed = number<uint64_t>(a, value(), 0);
+    else if (a == "--maze-code")
+      o.mazeCode = value();
+    else if (a == "--record")
+      o.record = value();
+    else if (a == "--replay")
+      o.replay = value();
+    else if (a == "--fps")
+      o.fps = number<int>(a, value(), 1);
+    else if (a == "--data-dir")
+      o.dataDir = dataDir(value());
+    else if (a == "--assets")
+      o.assetDir = value();
+    else if (a == "--language")
+      o.language = value();
+    else if (a == "--screenshot")
+      o.screenshot = value();
+    else if (a == "--screenshot-dir")
+      o.screenshotDir = value();
+    else if (a == "--fullscreen")
+      o.fullscreen = true;
+    else if (a == "--mute")
+      o.mute = true;
+    else if (a == "--autoplay")
+      o.autoplay = true;
+    else if (a == "--levels")
+      o.levels = number<int>(a, value(), 1);
+    else if (a == "--push-message")
+      o.pushMessages.push_back(value());
     else if (a == "--size") {
       const std::string& v = value();
       const size_t x = v.find('x');
@@ -110,7 +132,8 @@ Options parseOptions(const std::vector<std::string>& args) {
   if (o.scene.empty() || o.scene.find('/') != std::string::npos || o.scene.find("..") != std::string::npos)
     throw std::invalid_argument("--scene needs a scene name, got '" + o.scene + "'");
   if (o.replay && (o.record || o.autoplay || o.mazeCode))
-    throw std::invalid_argument("--replay plays a recorded run: it takes no --record, --autoplay or --maze-code");
+    throw std::invalid_argument(
+        "--replay plays a recorded run: it takes no --record, --autoplay or --maze-code");
   if (o.mazeCode) {
     std::string error;
     if (!MazeCode::parse(*o.mazeCode, &error)) throw std::invalid_argument("--maze-code: " + error);

@@ -12,25 +12,25 @@ struct Options {
   enum class Mode { Window, Offscreen, Headless };
   Mode mode = Mode::Window;
   std::string scene = "glav";
-  std::optional<long> frames;          // stop after this many frames
+  std::optional<long> frames;  // stop after this many frames
   std::optional<uint64_t> seed;
   std::optional<std::string> mazeCode;  // with a level --scene: that maze and population
-  std::optional<std::string> dataDir;  // default: $XDG_DATA_HOME/mazeroll
+  std::optional<std::string> dataDir;   // default: $XDG_DATA_HOME/mazeroll
   std::optional<std::string> assetDir;
-  std::optional<std::string> language;  // default: the one the locale names
-  std::optional<std::string> screenshot;  // PNG written after the last frame
+  std::optional<std::string> language;       // default: the one the locale names
+  std::optional<std::string> screenshot;     // PNG written after the last frame
   std::optional<std::string> screenshotDir;  // autoplay: a few PNGs along the way
   bool fullscreen = false;
   bool mute = false;
   bool autoplay = false;
-  std::optional<int> levels;           // autoplay: stop after this many finished levels
+  std::optional<int> levels;              // autoplay: stop after this many finished levels
   std::vector<std::string> pushMessages;  // senders of simulated push messages
-  std::optional<std::string> record;  // a level run's replay is written here
-  std::optional<std::string> replay;  // plays this replay
-  std::optional<int> fps;             // offscreen and headless: shown frames per second
+  std::optional<std::string> record;      // a level run's replay is written here
+  std::optional<std::string> replay;      // plays this replay
+  std::optional<int> fps;                 // offscreen and headless: shown frames per second
   int width = 1280;
   int height = 720;
-  bool sizeGiven = false;              // --size was given
+  bool sizeGiven = false;  // --size was given
   bool help = false;
   bool version = false;
 };

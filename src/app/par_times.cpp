@@ -39,8 +39,8 @@ void ParTimes::poll(Engine& engine) {
     if (done == job_->pid) {
       collect(engine, status);
     } else if (std::chrono::steady_clock::now() - job_->began > settings_.timeout) {
-      engine.log().error("par: the bot took too long on level " + std::to_string(job_->level) + " " + job_->code +
-                         "; no par for that maze");
+      engine.log().error("par: the bot took too long on level " + std::to_string(job_->level) + " " +
+                         job_->code + "; no par for that maze");
       stop();
     }
     return;
@@ -55,7 +55,8 @@ void ParTimes::poll(Engine& engine) {
 void ParTimes::start(Engine& engine, int level, const std::string& code) {
   static int serial = 0;
   Job job{-1, level, code,
-          std::filesystem::temp_directory_path() / ("mazeroll-par-" + std::to_string(::getpid()) + "-" + std::to_string(++serial)),
+          std::filesystem::temp_directory_path() /
+              ("mazeroll-par-" + std::to_string(::getpid()) + "-" + std::to_string(++serial)),
           std::chrono::steady_clock::now()};
   std::error_code error;
   std::filesystem::create_directories(job.dir, error);
@@ -65,9 +66,10 @@ void ParTimes::start(Engine& engine, int level, const std::string& code) {
   }
   std::vector<std::string> args{settings_.program.string()};
   args.insert(args.end(), settings_.args.begin(), settings_.args.end());
-  for (std::string a : std::initializer_list<std::string>{"--headless", "--mute", "--autoplay", "--levels", "1", "--scene", "level" + std::to_string(level),
-                        "--maze-code", code, "--frames", std::to_string(settings_.frames), "--data-dir",
-                        (job.dir / "data").string(), "--record", (job.dir / "par.replay").string()})
+  for (std::string a : std::initializer_list<std::string>{
+           "--headless", "--mute", "--autoplay", "--levels", "1", "--scene", "level" + std::to_string(level),
+           "--maze-code", code, "--frames", std::to_string(settings_.frames), "--data-dir",
+           (job.dir / "data").string(), "--record", (job.dir / "par.replay").string()})
     args.push_back(std::move(a));
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -106,8 +108,10 @@ void ParTimes::collect(Engine& engine, int status) {
   } else {
     try {
       const Replay run = loadReplay(job.dir / "par.replay");
-      if (run.level != job.level || run.code != job.code || run.steps <= 0) why = "the bot's run was of another maze";
-      else engine.runs().setPar(job.level, job.code, run.steps);
+      if (run.level != job.level || run.code != job.code || run.steps <= 0)
+        why = "the bot's run was of another maze";
+      else
+        engine.runs().setPar(job.level, job.code, run.steps);
     } catch (const ReplayError& e) {
       why = e.what();
     }

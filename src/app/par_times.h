@@ -22,10 +22,10 @@ class Engine;
 class ParTimes {
  public:
   struct Settings {
-    std::filesystem::path program;     // the game binary
-    std::vector<std::string> args;     // given to every child first (--assets …)
+    std::filesystem::path program;  // the game binary
+    std::vector<std::string> args;  // given to every child first (--assets …)
     std::chrono::seconds timeout{120};
-    long frames = 60L * 60 * 10;       // ten minutes of game time; a bot still going then gives up
+    long frames = 60L * 60 * 10;  // ten minutes of game time; a bot still going then gives up
   };
 
   explicit ParTimes(Settings settings) : settings_(std::move(settings)) {}

@@ -14,11 +14,13 @@ namespace mz {
 
 std::string finishLine(int level, double seconds, long frames, int coins) {
   char line[128];
-  std::snprintf(line, sizeof line, "finish: level %d in %.1f s (%ld frames), %d coins", level, seconds, frames, coins);
+  std::snprintf(line, sizeof line, "finish: level %d in %.1f s (%ld frames), %d coins", level, seconds,
+                frames, coins);
   return line;
 }
 
-ReplayRecorder::ReplayRecorder(std::filesystem::path file, Print print) : file_(std::move(file)), print_(std::move(print)) {}
+ReplayRecorder::ReplayRecorder(std::filesystem::path file, Print print)
+    : file_(std::move(file)), print_(std::move(print)) {}
 
 void ReplayRecorder::onInput(Engine& engine, const Input& input) {
   if (engine.sceneLoads() != sceneLoads_) {
@@ -92,13 +94,18 @@ void ReplayPlayer::onInput(Engine& engine, Input& input) {
                   run.coins == replay_.coinsTaken && run.deaths == replay_.deaths;
     // Time and frames as the autoplay counts them: from the level's first frame to the first
     // frame of the scene after it.
-    report_ = finished ? finishLine(replay_.level, engine.time().time - engine.time().deltaTime - replay_.startTime + 1.0 / 60,
-                                    frame_, run.coins)
-                       : "replay: the run did not finish";
+    report_ = finished
+                  ? finishLine(replay_.level,
+                               engine.time().time - engine.time().deltaTime - replay_.startTime + 1.0 / 60,
+                               frame_, run.coins)
+                  : "replay: the run did not finish";
     if (!asRecorded_) {
       char line[160];
-      std::snprintf(line, sizeof line, "\nreplay: differs from the recording: %ld frames, step %ld, %d coins, %d deaths; recorded %ld, %ld, %d, %d",
-                    frame_, run.steps, run.coins, run.deaths, replay_.frames, replay_.steps, replay_.coinsTaken, replay_.deaths);
+      std::snprintf(line, sizeof line,
+                    "\nreplay: differs from the recording: %ld frames, step %ld, %d coins, %d deaths; "
+                    "recorded %ld, %ld, %d, %d",
+                    frame_, run.steps, run.coins, run.deaths, replay_.frames, replay_.steps,
+                    replay_.coinsTaken, replay_.deaths);
       report_ += line;
     }
     return;

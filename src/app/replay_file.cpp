@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 #include "level/maze_code.h"
+#include "platform/core/float_text.h"
 
 namespace mz {
 namespace {
@@ -15,13 +17,6 @@ uint64_t fnv1a(std::string_view text) {
   uint64_t hash = 1469598103934665603ull;
   for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
   return hash;
-}
-
-// Shortest text that reads back to the same float.
-std::string number(float v) {
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, end);
 }
 
 // Keys and pad buttons by name, so a file does not depend on the order of their lists:
@@ -36,7 +31,8 @@ std::string names(const std::array<uint8_t, N>& flags, uint8_t flag, const char*
 
 class Reader {
  public:
-  Reader(const std::string& name, int line, std::istringstream& words) : name_(name), line_(line), words_(words) {}
+  Reader(const std::string& name, int line, std::istringstream& words)
+      : name_(name), line_(line), words_(words) {}
   [[noreturn]] void fail(const std::string& why) const {
     throw ReplayError(name_ + ":" + std::to_string(line_) + ": " + why);
   }
@@ -49,8 +45,14 @@ class Reader {
   T get() {
     const std::string w = word();
     T value{};
-    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), value);
-    if (ec != std::errc() || end != w.data() + w.size()) fail("'" + w + "' is not a number");
+    bool whole = false;
+    if constexpr (std::is_floating_point_v<T>) {
+      whole = parseFloat(w, value);
+    } else {
+      auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), value);
+      whole = ec == std::errc() && end == w.data() + w.size();
+    }
+    if (!whole) fail("'" + w + "' is not a number");
     return value;
   }
   Vec2 vec2() {
@@ -69,7 +71,8 @@ class Reader {
 };
 
 template <size_t N, class FromName>
-void setFlags(std::array<uint8_t, N>& flags, uint8_t flag, const std::string& list, FromName fromName, Reader& in) {
+void setFlags(std::array<uint8_t, N>& flags, uint8_t flag, const std::string& list, FromName fromName,
+              Reader& in) {
   for (uint8_t& f : flags) f = static_cast<uint8_t>(f & ~flag);
   if (list == "-") return;
   size_t at = 0;
@@ -94,7 +97,7 @@ std::string formatReplay(const Replay& r) {
       << "code " << r.code << "\n"
       << "coins " << r.coins << "\n"
       << "start " << r.startTime << " " << r.startFrame << "\n"
-      << "screen " << number(r.screen.x) << " " << number(r.screen.y) << "\n"
+      << "screen " << shortestText(r.screen.x) << " " << shortestText(r.screen.y) << "\n"
       << "state controls " << int(r.controlsShown) << " zoom " << r.zoom << "\n"
       << "ads " << r.ads.rewarded << " " << r.ads.rewardedDueIn << " " << r.ads.fill << "\n"
       << "finish " << r.frames << " " << r.steps << " " << r.coinsTaken << " " << r.deaths << "\n";
@@ -104,21 +107,25 @@ std::string formatReplay(const Replay& r) {
     const InputState& s = c.input;
     out << "f " << c.frame;
     auto flags = [&](const char* field, const auto& now, const auto& before, auto nameOf) {
-      for (const auto& [suffix, flag] : {std::pair{"", InputState::kHeld}, {"d", InputState::kDown}, {"u", InputState::kUp}}) {
+      for (const auto& [suffix, flag] :
+           {std::pair{"", InputState::kHeld}, {"d", InputState::kDown}, {"u", InputState::kUp}}) {
         const std::string a = names(now, flag, nameOf), b = names(before, flag, nameOf);
         if (a != b) out << " " << field << suffix << " " << a;
       }
     };
     if (c.paused != lastPaused) out << " pz " << int(c.paused);
     lastPaused = c.paused;
-    if (s.axes != last.axes) out << " ax " << number(s.axes.x) << " " << number(s.axes.y);
-    if (s.pointer != last.pointer) out << " p " << number(s.pointer.x) << " " << number(s.pointer.y);
-    if (s.downPosition != last.downPosition) out << " dp " << number(s.downPosition.x) << " " << number(s.downPosition.y);
-    if (s.upPosition != last.upPosition) out << " up " << number(s.upPosition.x) << " " << number(s.upPosition.y);
+    if (s.axes != last.axes) out << " ax " << shortestText(s.axes.x) << " " << shortestText(s.axes.y);
+    if (s.pointer != last.pointer)
+      out << " p " << shortestText(s.pointer.x) << " " << shortestText(s.pointer.y);
+    if (s.downPosition != last.downPosition)
+      out << " dp " << shortestText(s.downPosition.x) << " " << shortestText(s.downPosition.y);
+    if (s.upPosition != last.upPosition)
+      out << " up " << shortestText(s.upPosition.x) << " " << shortestText(s.upPosition.y);
     if (s.pointerHeld != last.pointerHeld) out << " b " << int(s.pointerHeld);
     if (s.pointerDown != last.pointerDown) out << " bd " << int(s.pointerDown);
     if (s.pointerUp != last.pointerUp) out << " bu " << int(s.pointerUp);
-    if (s.wheel != last.wheel) out << " w " << number(s.wheel);
+    if (s.wheel != last.wheel) out << " w " << shortestText(s.wheel);
     flags("k", s.keys, last.keys, keyName);
     flags("g", s.pads, last.pads, padButtonName);
     out << "\n";
@@ -136,7 +143,8 @@ Replay parseReplay(const std::string& text, const std::string& name) {
     throw ReplayError(name + ": not a mazeroll replay (no check line)");
   {
     char expected[40];
-    std::snprintf(expected, sizeof expected, "check %016llx", static_cast<unsigned long long>(fnv1a(std::string_view(text).substr(0, checkAt))));
+    std::snprintf(expected, sizeof expected, "check %016llx",
+                  static_cast<unsigned long long>(fnv1a(std::string_view(text).substr(0, checkAt))));
     std::string got = text.substr(checkAt);
     while (!got.empty() && (got.back() == '\n' || got.back() == '\r')) got.pop_back();
     if (got != expected) throw ReplayError(name + ": damaged replay (its check does not match its content)");
@@ -158,13 +166,14 @@ Replay parseReplay(const std::string& text, const std::string& name) {
       if (head != "mazeroll-replay") in.fail("not a mazeroll replay");
       const int format = in.get<int>();
       if (format != Replay::kFormat)
-        in.fail("replay format " + std::to_string(format) + " is not this version's (" + std::to_string(Replay::kFormat) + ")");
+        in.fail("replay format " + std::to_string(format) + " is not this version's (" +
+                std::to_string(Replay::kFormat) + ")");
       sawFormat = true;
     } else if (head == "simulation") {
       const int simulation = in.get<int>();
       if (simulation != Replay::kSimulation)
-        in.fail("recorded by another version of the game (rules " + std::to_string(simulation) + ", this one plays " +
-                std::to_string(Replay::kSimulation) + ")");
+        in.fail("recorded by another version of the game (rules " + std::to_string(simulation) +
+                ", this one plays " + std::to_string(Replay::kSimulation) + ")");
       sawSimulation = true;
     } else if (head == "level") {
       r.level = in.get<int>();
@@ -190,7 +199,8 @@ Replay parseReplay(const std::string& text, const std::string& name) {
       sawState = true;
     } else if (head == "ads") {
       r.ads.rewarded = in.get<int>();
-      if (r.ads.rewarded < 0 || r.ads.rewarded > 4) in.fail("no rewarded video state " + std::to_string(r.ads.rewarded));
+      if (r.ads.rewarded < 0 || r.ads.rewarded > 4)
+        in.fail("no rewarded video state " + std::to_string(r.ads.rewarded));
       r.ads.rewardedDueIn = in.get<double>();
       r.ads.fill = in.get<double>();
       sawAds = true;
@@ -203,29 +213,43 @@ Replay parseReplay(const std::string& text, const std::string& name) {
     } else if (head == "f") {
       if (!sawFinish) in.fail("a frame line before the finish line");
       const long frame = in.get<long>();
-      if (frame <= lastFrame || frame >= r.frames) in.fail("frame " + std::to_string(frame) + " out of order");
+      if (frame <= lastFrame || frame >= r.frames)
+        in.fail("frame " + std::to_string(frame) + " out of order");
       lastFrame = frame;
       std::string field;
       while (words >> field) {
-        if (field == "pz") paused = in.get<int>() != 0;
-        else if (field == "ax") state.axes = in.vec2();
-        else if (field == "p") state.pointer = in.vec2();
-        else if (field == "dp") state.downPosition = in.vec2();
-        else if (field == "up") state.upPosition = in.vec2();
-        else if (field == "b") state.pointerHeld = in.get<uint8_t>();
-        else if (field == "bd") state.pointerDown = in.get<uint8_t>();
-        else if (field == "bu") state.pointerUp = in.get<uint8_t>();
-        else if (field == "w") state.wheel = in.get<float>();
+        if (field == "pz")
+          paused = in.get<int>() != 0;
+        else if (field == "ax")
+          state.axes = in.vec2();
+        else if (field == "p")
+          state.pointer = in.vec2();
+        else if (field == "dp")
+          state.downPosition = in.vec2();
+        else if (field == "up")
+          state.upPosition = in.vec2();
+        else if (field == "b")
+          state.pointerHeld = in.get<uint8_t>();
+        else if (field == "bd")
+          state.pointerDown = in.get<uint8_t>();
+        else if (field == "bu")
+          state.pointerUp = in.get<uint8_t>();
+        else if (field == "w")
+          state.wheel = in.get<float>();
         else if (field.size() <= 2 && (field[0] == 'k' || field[0] == 'g')) {
           const char suffix = field.size() == 2 ? field[1] : 'h';
-          const uint8_t flag = suffix == 'h' ? InputState::kHeld : suffix == 'd' ? InputState::kDown
-                             : suffix == 'u' ? InputState::kUp : 0;
+          const uint8_t flag = suffix == 'h'   ? InputState::kHeld
+                               : suffix == 'd' ? InputState::kDown
+                               : suffix == 'u' ? InputState::kUp
+                                               : 0;
           if (!flag) in.fail("unknown field '" + field + "'");
           const std::string list = in.word();
-          if (field[0] == 'k') setFlags(state.keys, flag, list, keyFromName, in);
-          else setFlags(state.pads, flag, list, padButtonFromName, in);
-        }
-        else in.fail("unknown field '" + field + "'");
+          if (field[0] == 'k')
+            setFlags(state.keys, flag, list, keyFromName, in);
+          else
+            setFlags(state.pads, flag, list, padButtonFromName, in);
+        } else
+          in.fail("unknown field '" + field + "'");
       }
       r.changes.push_back({frame, state, paused});
       continue;

@@ -127,7 +127,8 @@ void ReplaySession::onInput(Input& input) {
     return;
   }
   // Read before the recording takes the input's place: the player's own way out.
-  if (input.keyDown(Key::Escape) || input.padDown(PadButton::B) || input.padDown(PadButton::Back)) watch_->leave = true;
+  if (input.keyDown(Key::Escape) || input.padDown(PadButton::B) || input.padDown(PadButton::Back))
+    watch_->leave = true;
   watch_->player.onInput(engine_, input);
 }
 
@@ -167,7 +168,8 @@ void ReplaySession::beginWatch(long long id) {
 
 void ReplaySession::endWatch(bool backToPage) {
   const bool ended = !watch_->player.report().empty();
-  lastWatch_ = ended ? watch_->player.report() : "watch: left at frame " + std::to_string(watch_->player.frame());
+  lastWatch_ =
+      ended ? watch_->player.report() : "watch: left at frame " + std::to_string(watch_->player.frame());
   lastAsRecorded_ = watch_->player.asRecorded();
   engine_.setStore(std::move(watch_->store));
   engine_.setRuns(std::move(watch_->runs));
@@ -183,8 +185,10 @@ void ReplaySession::endWatch(bool backToPage) {
 }
 
 void ReplaySession::end() {
-  if (watch_) endWatch(false);
-  else recorder_.end(engine_);
+  if (watch_)
+    endWatch(false);
+  else
+    recorder_.end(engine_);
 }
 
 }  // namespace mz

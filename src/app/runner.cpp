@@ -6,11 +6,11 @@
 
 #include "app/autoplay.h"
 #include "app/frame_pacer.h"
-#include "app/replay.h"
-#include "app/replay_session.h"
-#include "app/par_times.h"
 #include "app/game_setup.h"
 #include "app/install_paths.h"
+#include "app/par_times.h"
+#include "app/replay.h"
+#include "app/replay_session.h"
 #include "level/level_flags.h"
 #include "level/level_scene.h"
 #include "level/maze_code.h"
@@ -52,7 +52,8 @@ int runGame(const Options& options) {
   if (options.language && !setLanguage(*options.language)) {
     std::string known;
     for (const auto& code : languages()) known += (known.empty() ? "" : ", ") + code;
-    std::fprintf(stderr, "mazeroll: no translation for --language '%s' (there are: %s)\n", options.language->c_str(), known.c_str());
+    std::fprintf(stderr, "mazeroll: no translation for --language '%s' (there are: %s)\n",
+                 options.language->c_str(), known.c_str());
     return 2;
   }
   EngineConfig config;
@@ -67,7 +68,8 @@ int runGame(const Options& options) {
       return 2;
     }
   }
-  const std::filesystem::path dataDir = options.dataDir ? std::filesystem::path(*options.dataDir) : defaultDataDir();
+  const std::filesystem::path dataDir =
+      options.dataDir ? std::filesystem::path(*options.dataDir) : defaultDataDir();
   Log startupLog;
   try {
     // Watching a replay never touches the saved progress.
@@ -110,7 +112,8 @@ int runGame(const Options& options) {
   std::error_code noExe;
   if (session && !options.autoplay)
     if (const auto exe = std::filesystem::read_symlink("/proc/self/exe", noExe); !noExe) {
-      pars = std::make_shared<ParTimes>(ParTimes::Settings{exe, {"--assets", engine->assets().dir().string()}});
+      pars =
+          std::make_shared<ParTimes>(ParTimes::Settings{exe, {"--assets", engine->assets().dir().string()}});
       driver = [session, pars](Engine& e) {
         pars->poll(e);
         return (*session)(e);
@@ -129,7 +132,8 @@ int runGame(const Options& options) {
       std::error_code error;
       std::filesystem::create_directories(settings.screenshotDir, error);
       if (error) {
-        std::fprintf(stderr, "mazeroll: cannot create %s: %s\n", settings.screenshotDir.c_str(), error.message().c_str());
+        std::fprintf(stderr, "mazeroll: cannot create %s: %s\n", settings.screenshotDir.c_str(),
+                     error.message().c_str());
         return 2;
       }
     }
@@ -138,7 +142,7 @@ int runGame(const Options& options) {
     driver = [bot, session](Engine& e) { return (!session || (*session)(e)) && (*bot)(e); };
   }
   int code = options.mode == Options::Mode::Headless ? runHeadless(*engine, options, driver)
-                                                           : runWindowed(*engine, options, driver);
+                                                     : runWindowed(*engine, options, driver);
   if (bot) std::fputs(bot->summary().c_str(), stdout);
   pars.reset();  // a bot still playing is stopped
   if (session) session->end();
@@ -153,8 +157,8 @@ int runGame(const Options& options) {
   const SettingsStore::Unsaved unsaved = engine->store().unsaved();
   engine.reset();  // the store's own last lines come before the summary below
   if (unsaved.count) {
-    std::fprintf(stderr, "mazeroll: %zu changed settings could not be saved to %s and are lost\n", unsaved.count,
-                 unsaved.file.c_str());
+    std::fprintf(stderr, "mazeroll: %zu changed settings could not be saved to %s and are lost\n",
+                 unsaved.count, unsaved.file.c_str());
     return 5;  // 4 is a window that could not open
   }
   return code;

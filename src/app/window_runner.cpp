@@ -116,16 +116,18 @@ int runWindowed(Engine& engine, const Options& options, const FrameDriver& drive
       drawThisFrame = i == due - 1;
       engine.runFrame(FramePacer::kGameFrame);
     }
-    if (due == 0 && engine.scene()) renderer->draw(*engine.scene(), engine.screenSize(), engine.paused() ? 0 : frameSeconds);
+    if (due == 0 && engine.scene())
+      renderer->draw(*engine.scene(), engine.screenSize(), engine.paused() ? 0 : frameSeconds);
     window->swap();
     // Where vsync is missing the cap keeps a core from spinning. Paused, nothing moves until
     // the player does something, so the next frame waits for an event.
     if (offscreen) continue;
     if (engine.paused() && !options.replay && !Watching::active) {
-      while (!window->waitEvents(engine, 100) && !stopRequested() && !engine.app().quitRequested()) engine.store().endFrame();
+      while (!window->waitEvents(engine, 100) && !stopRequested() && !engine.app().quitRequested())
+        engine.store().endFrame();
       last = Clock::now();
-    }
-    else if (prefs.frameCap > 0) std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / prefs.frameCap));
+    } else if (prefs.frameCap > 0)
+      std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / prefs.frameCap));
   }
   // Progress first: closing a window that was destroyed from outside may not go well.
   engine.store().flush();

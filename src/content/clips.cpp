@@ -19,8 +19,8 @@ struct Voice {
   explicit Voice(float seconds) : samples(static_cast<size_t>(seconds * kClipSampleRate), 0.0f) {}
 
   // Adds a tone whose frequency and loudness follow functions of the time in seconds.
-  void tone(float start, float length, const std::function<float(float)>& hz, const std::function<float(float)>& gain,
-            const std::function<float(float)>& wave) {
+  void tone(float start, float length, const std::function<float(float)>& hz,
+            const std::function<float(float)>& gain, const std::function<float(float)>& wave) {
     float phase = 0;
     const size_t first = static_cast<size_t>(start * kClipSampleRate);
     const size_t count = static_cast<size_t>(length * kClipSampleRate);
@@ -67,24 +67,29 @@ Voice coin() {
 
 Voice damage() {
   Voice v(0.4f);
-  v.tone(0, 0.4f, [](float t) { return 220 * std::exp(-4 * t); }, decay(0.6f, 0.35f), triangle);
+  v.tone(
+      0, 0.4f, [](float t) { return 220 * std::exp(-4 * t); }, decay(0.6f, 0.35f), triangle);
   v.noise(0, 0.25f, decay(0.5f, 0.2f), 0.3f);
   return v;
 }
 
 Voice beast() {
   Voice v(0.8f);
-  v.tone(0, 0.8f, [](float t) { return 70 + 12 * std::sin(kTau * 9 * t) + 30 * t; },
-         [](float t) { return 0.45f * std::min(1.0f, t * 12) * std::max(0.0f, 1 - t / 0.8f); }, saw);
-  v.noise(0, 0.8f, [](float t) { return 0.2f * std::max(0.0f, 1 - t / 0.8f); }, 0.08f);
+  v.tone(
+      0, 0.8f, [](float t) { return 70 + 12 * std::sin(kTau * 9 * t) + 30 * t; },
+      [](float t) { return 0.45f * std::min(1.0f, t * 12) * std::max(0.0f, 1 - t / 0.8f); }, saw);
+  v.noise(
+      0, 0.8f, [](float t) { return 0.2f * std::max(0.0f, 1 - t / 0.8f); }, 0.08f);
   return v;
 }
 
 Voice lava() {
   Voice v(0.7f);
-  v.noise(0, 0.7f, [](float t) { return 0.5f * std::min(1.0f, t * 20) * std::max(0.0f, 1 - t / 0.7f); }, 0.04f);
+  v.noise(
+      0, 0.7f, [](float t) { return 0.5f * std::min(1.0f, t * 20) * std::max(0.0f, 1 - t / 0.7f); }, 0.04f);
   for (int i = 0; i < 4; ++i)
-    v.tone(0.05f + 0.14f * i, 0.1f, [i](float t) { return 120 + 60 * i + 900 * t; }, decay(0.3f, 0.08f), sine);
+    v.tone(
+        0.05f + 0.14f * i, 0.1f, [i](float t) { return 120 + 60 * i + 900 * t; }, decay(0.3f, 0.08f), sine);
   return v;
 }
 
@@ -97,8 +102,9 @@ Voice unlock() {
 
 Voice resume() {
   Voice v(0.45f);
-  v.tone(0, 0.45f, [](float t) { return 300 + 1200 * t; },
-         [](float t) { return 0.35f * std::min(1.0f, t * 30) * std::max(0.0f, 1 - t / 0.45f); }, sine);
+  v.tone(
+      0, 0.45f, [](float t) { return 300 + 1200 * t; },
+      [](float t) { return 0.35f * std::min(1.0f, t * 30) * std::max(0.0f, 1 - t / 0.45f); }, sine);
   return v;
 }
 
@@ -119,10 +125,11 @@ std::vector<int16_t> samplesOf(const Voice& v) {
 }  // namespace
 
 void registerClips() {
-  const std::pair<const char*, Voice (*)()> makers[]{{"coin", coin},     {"damage", damage}, {"beast", beast},
-                                                      {"lava", lava},     {"unlock", unlock}, {"resume", resume},
-                                                      {"button", button}};
-  for (const auto& [name, make] : makers) registerClip(name, [make] { return samplesOf(make()); });
+  const std::pair<const char*, Voice (*)()> makers[]{
+      {"coin", coin},     {"damage", damage}, {"beast", beast},  {"lava", lava},
+      {"unlock", unlock}, {"resume", resume}, {"button", button}};
+  for (const auto& maker : makers)
+    registerClip(maker.first, [make = maker.second] { return samplesOf(make()); });
 }
 
 }  // namespace mz

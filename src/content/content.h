@@ -5,9 +5,9 @@
 
 namespace mz {
 
-void registerTextures();  // textures.cpp
-void registerClips();     // clips.cpp
-void registerSprites();   // sprites.cpp
+void registerTextures();       // textures.cpp
+void registerClips();          // clips.cpp
+void registerSprites();        // sprites.cpp
 void registerParticleLooks();  // particles.cpp: the effects and the shadow rule
 
 // All of the above. Safe to call again: a name registered twice keeps its one entry.

@@ -10,11 +10,11 @@ namespace mz {
 
 void registerSprites() {
   const std::pair<const char*, SpriteShape> sprites[]{
-      {"round", SpriteShape::Round}, {"circle", SpriteShape::Round}, {"dot", SpriteShape::Round},
-      {"knob", SpriteShape::Knob},   {"panel", SpriteShape::Panel},  {"button", SpriteShape::Panel},
-      {"rounded", SpriteShape::Panel}, {"bar", SpriteShape::Panel},  {"coin", SpriteShape::Coin},
-      {"heart", SpriteShape::Heart}, {"lock", SpriteShape::Lock},    {"ring", SpriteShape::Ring},
-      {"star", SpriteShape::Star},   {"play", SpriteShape::Play}};
+      {"round", SpriteShape::Round},   {"circle", SpriteShape::Round}, {"dot", SpriteShape::Round},
+      {"knob", SpriteShape::Knob},     {"panel", SpriteShape::Panel},  {"button", SpriteShape::Panel},
+      {"rounded", SpriteShape::Panel}, {"bar", SpriteShape::Panel},    {"coin", SpriteShape::Coin},
+      {"heart", SpriteShape::Heart},   {"lock", SpriteShape::Lock},    {"ring", SpriteShape::Ring},
+      {"star", SpriteShape::Star},     {"play", SpriteShape::Play}};
   for (const auto& [name, shape] : sprites) registerSprite(name, shape);
 }
 

@@ -13,7 +13,8 @@ namespace mz {
 namespace {
 
 float hash(int x, int y, int seed) {
-  unsigned h = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u + static_cast<unsigned>(seed) * 2246822519u;
+  unsigned h = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u +
+               static_cast<unsigned>(seed) * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
   return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
 }
@@ -23,7 +24,9 @@ float noise(float u, float v, int cells, int seed) {
   const float x = u * cells, y = v * cells;
   const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
   const float fx = x - x0, fy = y - y0;
-  auto at = [&](int i, int j) { return hash(((i % cells) + cells) % cells, ((j % cells) + cells) % cells, seed); };
+  auto at = [&](int i, int j) {
+    return hash(((i % cells) + cells) % cells, ((j % cells) + cells) % cells, seed);
+  };
   const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
   const float a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
   const float b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
@@ -49,7 +52,8 @@ void registerTextures() {
     const float bu = u * cols + (static_cast<int>(row) % 2) * 0.5f;
     const float fu = bu - std::floor(bu), fv = v * rows - row;
     const float mortar = std::min(std::min(fu, 1 - fu) * 8, std::min(fv, 1 - fv) * 4);
-    const float shade = 0.82f + 0.18f * hash(static_cast<int>(std::floor(bu)), static_cast<int>(row), 7) - 0.12f * fbm(u, v, 9);
+    const float shade = 0.82f + 0.18f * hash(static_cast<int>(std::floor(bu)), static_cast<int>(row), 7) -
+                        0.12f * fbm(u, v, 9);
     return grey(mortar < 0.12f ? 0.55f : shade);
   });
   registerTexture("tiles", [](float u, float v) {

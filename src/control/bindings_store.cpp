@@ -41,7 +41,9 @@ bool takeFrom(std::vector<T>& items, T item) {
 
 }  // namespace
 
-std::string bindingText(const Binding& b) { return joined(b.keys, keyName, ",") + "|" + joined(b.pads, padButtonName, ","); }
+std::string bindingText(const Binding& b) {
+  return joined(b.keys, keyName, ",") + "|" + joined(b.pads, padButtonName, ",");
+}
 
 std::optional<Binding> bindingFromText(std::string_view text) {
   const size_t bar = text.find('|');
@@ -54,7 +56,8 @@ std::optional<Binding> bindingFromText(std::string_view text) {
 
 std::string bindingLabel(const Binding& b) {
   const std::string keys = joined(b.keys, keyName, ", ");
-  const std::string pads = joined(b.pads, [](PadButton p) { return std::string("Pad ") + padButtonName(p); }, ", ");
+  const std::string pads = joined(
+      b.pads, [](PadButton p) { return std::string("Pad ") + padButtonName(p); }, ", ");
   if (keys.empty() && pads.empty()) return "(none)";
   return keys.empty() ? pads : pads.empty() ? keys : keys + " / " + pads;
 }
@@ -64,8 +67,10 @@ void loadBindings(const SettingsStore& store, Log& log) {
     const auto a = static_cast<Action>(i);
     if (!store.hasKey(storeKey(a))) continue;
     const std::string text = store.getString(storeKey(a), "");
-    if (const auto b = bindingFromText(text)) Controls::setBinding(a, *b);
-    else log.error("settings: bad stored value for " + storeKey(a) + " (" + text + "), using the default");
+    if (const auto b = bindingFromText(text))
+      Controls::setBinding(a, *b);
+    else
+      log.error("settings: bad stored value for " + storeKey(a) + " (" + text + "), using the default");
   }
 }
 

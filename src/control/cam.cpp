@@ -6,7 +6,8 @@ namespace mz {
 
 void cam::update() {
   const Vec3 target = followObject->position() + followOffset;
-  object().setPosition(lerpClamped(object().position(), target, engine().time().smoothDeltaTime * followSpeed));
+  object().setPosition(
+      lerpClamped(object().position(), target, engine().time().smoothDeltaTime * followSpeed));
 }
 
 }  // namespace mz

@@ -9,7 +9,7 @@ namespace mz {
 class cam : public Component {
  public:
   Object* followObject = nullptr;
-  float followSpeed = 1;     // easing rate per second
+  float followSpeed = 1;  // easing rate per second
   Vec3 followOffset{1, 1, 1};
 
   void update() override;

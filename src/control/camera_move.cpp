@@ -20,7 +20,9 @@ void CameraMove::fixedUpdate() {
   if (input.keyDown(Key::S)) ChangeView02();
 }
 
-void CameraMove::MoveObj() { object().translateLocal(kForward * moveSpeed * engine().time().smoothDeltaTime); }
+void CameraMove::MoveObj() {
+  object().translateLocal(kForward * moveSpeed * engine().time().smoothDeltaTime);
+}
 
 void CameraMove::ChangeView01() {
   object().setPosition(kViewRigPosition);

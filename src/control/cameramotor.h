@@ -14,8 +14,8 @@ class Cameramotor : public Component {
   Object* lookAt = nullptr;
 
   void start() override;
-  void update() override;        // keys and swipes, read per frame
-  void fixedUpdate() override;   // the move, per physics step
+  void update() override;       // keys and swipes, read per frame
+  void fixedUpdate() override;  // the move, per physics step
 
   Vec3 offset() const { return offset_; }
   Vec3 desposition() const { return desposition_; }
@@ -26,10 +26,10 @@ class Cameramotor : public Component {
   Vec3 zoomedOffset() const;
 
  private:
-  static constexpr float swipeResistens = 200;  // pixels; a swipe must be strictly longer
-  static constexpr float sspeep = 7;            // easing rate per second
-  static constexpr float distance = 5;          // behind the ball in the start view
-  static constexpr float yoffset = 3.5f;        // above the ball
+  static constexpr float swipeResistens = 200;      // pixels; a swipe must be strictly longer
+  static constexpr float sspeep = 7;                // easing rate per second
+  static constexpr float distance = 5;              // behind the ball in the start view
+  static constexpr float yoffset = 3.5f;            // above the ball
   static constexpr float kZoomedOutRise = 8.5f;     // metres higher at full zoom
   static constexpr float kZoomedOutStretch = 0.8f;  // that much farther behind
   static constexpr float kZoomPerStep = 0.2f;       // a wheel notch or a key press

@@ -1,5 +1,4 @@
 #include "control/control_components.h"
-#include "platform/core/registry.h"
 #include "control/cam.h"
 #include "control/camera_move.h"
 #include "control/cameramotor.h"
@@ -17,6 +16,7 @@
 #include "control/player_move_controller.h"
 #include "control/simple_touch_controller.h"
 #include "control/virtual_jostick.h"
+#include "platform/core/registry.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui.h"
@@ -36,7 +36,10 @@ void registerControlComponents(Registry& registry) {
       .field("moveJostick", &Motor::moveJostick)
       .required({"moveJostick"});
 
-  registry.add<jos>("jos").field("thumbPad", &jos::thumbPad).field("rb", &jos::rb).field("speed", &jos::speed)
+  registry.add<jos>("jos")
+      .field("thumbPad", &jos::thumbPad)
+      .field("rb", &jos::rb)
+      .field("speed", &jos::speed)
       .required({"thumbPad", "rb"});
   registry.add<JosLP>("JosLP")
       .field("josL", &JosLP::josL)

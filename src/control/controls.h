@@ -10,8 +10,22 @@
 namespace mz {
 
 enum class Action {
-  SteerForward, SteerBack, SteerLeft, SteerRight, TurnViewLeft, TurnViewRight, Pause, Hint, Map,
-  Restart, Damage, ZoomIn, ZoomOut, Controls, Minimap, Count
+  SteerForward,
+  SteerBack,
+  SteerLeft,
+  SteerRight,
+  TurnViewLeft,
+  TurnViewRight,
+  Pause,
+  Hint,
+  Map,
+  Restart,
+  Damage,
+  ZoomIn,
+  ZoomOut,
+  Controls,
+  Minimap,
+  Count
 };
 
 struct Binding {
@@ -36,7 +50,11 @@ inline constexpr ActionDefault kActionDefaults[] = {
     {Action::SteerLeft, "SteerLeft", "Roll left", {Key::A}, {PadButton::DpadLeft}},
     {Action::SteerRight, "SteerRight", "Roll right", {Key::D}, {PadButton::DpadRight}},
     {Action::TurnViewLeft, "TurnViewLeft", "Turn view left", {Key::Left, Key::Q}, {PadButton::LeftShoulder}},
-    {Action::TurnViewRight, "TurnViewRight", "Turn view right", {Key::Right, Key::E}, {PadButton::RightShoulder}},
+    {Action::TurnViewRight,
+     "TurnViewRight",
+     "Turn view right",
+     {Key::Right, Key::E},
+     {PadButton::RightShoulder}},
     {Action::Pause, "Pause", "Pause", {Key::Escape, Key::P}, {PadButton::Start}},
     {Action::Hint, "Hint", "Show or hide the hint", {Key::H}, {PadButton::Y}},
     {Action::Map, "Map", "Open or close the map", {Key::M}, {PadButton::Back}},
@@ -47,7 +65,8 @@ inline constexpr ActionDefault kActionDefaults[] = {
     {Action::Controls, "Controls", "Show the controls", {Key::F1}, {}},
     {Action::Minimap, "Minimap", "Show or hide the minimap", {Key::N}, {}},
 };
-static_assert(std::size(kActionDefaults) == static_cast<size_t>(Action::Count), "every action needs a default");
+static_assert(std::size(kActionDefaults) == static_cast<size_t>(Action::Count),
+              "every action needs a default");
 
 class Controls {
  public:

@@ -13,8 +13,8 @@ class RectTransform;
 
 class SimpleTouchController : public Component {
  public:
-  TouchEventList<Vec2> TouchEvent;        // the new movement vector
-  TouchEventList<bool> TouchStateEvent;   // a touch began (true) or ended (false)
+  TouchEventList<Vec2> TouchEvent;       // the new movement vector
+  TouchEventList<bool> TouchStateEvent;  // a touch began (true) or ended (false)
 
   RectTransform* joystickArea = nullptr;  // snapped back to its anchor when the touch ends
 

@@ -22,7 +22,8 @@ DailyMaze dailyMaze(std::chrono::year_month_day date) {
 }
 
 DailyMaze todaysMaze() {
-  return dailyMaze(std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())));
+  return dailyMaze(
+      std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())));
 }
 
 }  // namespace mz

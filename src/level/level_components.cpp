@@ -2,12 +2,12 @@
 #include <utility>
 
 #include "level/level_components.h"
-#include "platform/core/registry.h"
 #include "level/level_flags.h"
 #include "level/level_marker.h"
 #include "level/maze_code.h"
 #include "level/sequence_spawner.h"
 #include "level/spown_object.h"
+#include "platform/core/registry.h"
 
 namespace mz {
 namespace {

@@ -13,10 +13,11 @@ struct LevelFlags {
   static constexpr int kLevelCount = 30;
   static constexpr int kLastOfPage1 = 20;
 
-  static inline std::array<bool, kLevelCount + 1> l{};  // l[N] is the flag lN of level button lvN; l[0] unused
-  static void select(int n);                            // set lN, clear every other flag of its page group
-  static void clearPage(int page);                      // page 1: l1..l20, page 2: l21..l30, ascending
-  static void reset();                                  // all false (process start)
+  static inline std::array<bool, kLevelCount + 1>
+      l{};                          // l[N] is the flag lN of level button lvN; l[0] unused
+  static void select(int n);        // set lN, clear every other flag of its page group
+  static void clearPage(int page);  // page 1: l1..l20, page 2: l21..l30, ascending
+  static void reset();              // all false (process start)
   static int pageOf(int n) { return n <= kLastOfPage1 ? 1 : 2; }
 };
 

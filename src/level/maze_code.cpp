@@ -45,13 +45,15 @@ std::optional<MazeCode> MazeCode::parse(std::string_view text, std::string* erro
     if (error) *error = translated(N_("bad maze code '%s': %s"), {std::string(text), why});
     return std::nullopt;
   };
-  if (text.size() != kLength) return fail(translated(N_("a code has %s characters"), {std::to_string(kLength)}));
+  if (text.size() != kLength)
+    return fail(translated(N_("a code has %s characters"), {std::to_string(kLength)}));
   int digits[kValueDigits];
   uint64_t value = 0;
   for (int i = 0; i < kLength; ++i) {
     const int d = digitOf(text[i]);
     if (d < 0)
-      return fail(translated(N_("'%s' is not used in codes (they use %s)"), {std::string(1, text[i]), std::string(kAlphabet)}));
+      return fail(translated(N_("'%s' is not used in codes (they use %s)"),
+                             {std::string(1, text[i]), std::string(kAlphabet)}));
     if (i < kValueDigits) {
       digits[i] = d;
       value = value * kBase + static_cast<uint64_t>(d);
@@ -77,8 +79,8 @@ void startSceneMazeCode(Engine& engine, const std::string& sceneName) {
     return;
   }
   Random& random = engine.random();
-  const MazeCode code = MazeCodes::pinned ? MazeCodes::pinned->code
-                                          : MazeCode{random.next() % MazeCode::kCount};
+  const MazeCode code =
+      MazeCodes::pinned ? MazeCodes::pinned->code : MazeCode{random.next() % MazeCode::kCount};
   MazeCodes::current = code;
   random.seed(code.value);
 }

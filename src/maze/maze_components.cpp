@@ -1,9 +1,9 @@
 #include "maze/maze_components.h"
-#include "platform/core/registry.h"
 #include "maze/cell.h"
 #include "maze/hint_renderer.h"
 #include "maze/maze_map.h"
 #include "maze/maze_spawner.h"
+#include "platform/core/registry.h"
 
 namespace mz {
 

@@ -40,9 +40,7 @@ struct Maze {
   IntPos finishPosition;
 
   MazeGeneratorCell& cell(int x, int y) { return cells[static_cast<size_t>(x) * Height + y]; }
-  const MazeGeneratorCell& cell(int x, int y) const {
-    return cells[static_cast<size_t>(x) * Height + y];
-  }
+  const MazeGeneratorCell& cell(int x, int y) const { return cells[static_cast<size_t>(x) * Height + y]; }
 };
 
 struct MazeSize {
@@ -52,13 +50,12 @@ struct MazeSize {
 
 // Grid size of each level, frame row and column included; index 0 unused.
 inline constexpr std::array<MazeSize, 31> kMazeSizes{{
-    {0, 0},
-    {11, 11}, {12, 13}, {14, 15}, {16, 16}, {17, 18},  // levels 1–5
-    {18, 19}, {20, 20}, {22, 21}, {22, 23}, {24, 24},  // 6–10
-    {25, 25}, {26, 26}, {27, 27}, {28, 28}, {29, 29},  // 11–15
-    {30, 30}, {31, 31}, {32, 32}, {33, 33}, {34, 34},  // 16–20
-    {6, 60},  {6, 64},  {10, 20}, {15, 22}, {16, 23},  // 21–25
-    {17, 23}, {6, 64},  {8, 64},  {10, 64}, {10, 64},  // 26–30
+    {0, 0},   {11, 11}, {12, 13}, {14, 15}, {16, 16}, {17, 18},  // levels 1–5
+    {18, 19}, {20, 20}, {22, 21}, {22, 23}, {24, 24},            // 6–10
+    {25, 25}, {26, 26}, {27, 27}, {28, 28}, {29, 29},            // 11–15
+    {30, 30}, {31, 31}, {32, 32}, {33, 33}, {34, 34},            // 16–20
+    {6, 60},  {6, 64},  {10, 20}, {15, 22}, {16, 23},            // 21–25
+    {17, 23}, {6, 64},  {8, 64},  {10, 64}, {10, 64},            // 26–30
 }};
 
 // Order in which the level flags are tested; each set flag overwrites the size, so the last set

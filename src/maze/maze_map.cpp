@@ -6,10 +6,10 @@
 #include "maze/hint_renderer.h"
 #include "maze/maze_spawner.h"
 #include "platform/core/engine.h"
-#include "platform/render/map_view.h"
 #include "platform/core/object.h"
-#include "platform/render/render_components.h"
 #include "platform/core/scene.h"
+#include "platform/render/map_view.h"
+#include "platform/render/render_components.h"
 #include "rules/coin.h"
 #include "rules/enemy_ai.h"
 #include "rules/lava.h"
@@ -50,7 +50,8 @@ void MazeMap::ToggleMinimap() {
   minimap_ = !minimap_;
   engine().preferences().minimap = minimap_;  // the settings screen's choice too
   engine().preferences().save(engine().store());
-  if (view_ && view_->mode != MapView::Mode::Full) view_->mode = minimap_ ? MapView::Mode::Corner : MapView::Mode::Hidden;
+  if (view_ && view_->mode != MapView::Mode::Full)
+    view_->mode = minimap_ ? MapView::Mode::Corner : MapView::Mode::Hidden;
 }
 
 void MazeMap::build() {
@@ -75,10 +76,14 @@ void MazeMap::build() {
   const IntPos f = maze.finishPosition;
   const MazeGeneratorCell& fc = maze.cell(f.x, f.y);
   Vec2 side{0, -1};
-  if (f.x == 0 && !fc.WallLeft) side = {-1, 0};
-  else if (f.y == 0 && !fc.WallBottom) side = {0, -1};
-  else if (f.x == maze.Width - 2 && !maze.cell(f.x + 1, f.y).WallLeft) side = {1, 0};
-  else if (f.y == maze.Height - 2 && !maze.cell(f.x, f.y + 1).WallBottom) side = {0, 1};
+  if (f.x == 0 && !fc.WallLeft)
+    side = {-1, 0};
+  else if (f.y == 0 && !fc.WallBottom)
+    side = {0, -1};
+  else if (f.x == maze.Width - 2 && !maze.cell(f.x + 1, f.y).WallLeft)
+    side = {1, 0};
+  else if (f.y == maze.Height - 2 && !maze.cell(f.x, f.y + 1).WallBottom)
+    side = {0, 1};
   exitAt_ = centre(f.x, f.y) + side * half;
   if (ExitGate) {
     ExitGate->setPosition({exitAt_.x, 0, exitAt_.y});
@@ -117,7 +122,8 @@ void MazeMap::refreshMarks() {
     for (const Marked& m : marked_) {
       const Vec2 at = ground(m.object->position());
       // Spawners may leave some of their population outside the maze, where no one goes.
-      const bool onMap = glm::all(glm::greaterThanEqual(at, view_->areaMin)) && glm::all(glm::lessThanEqual(at, view_->areaMax));
+      const bool onMap = glm::all(glm::greaterThanEqual(at, view_->areaMin)) &&
+                         glm::all(glm::lessThanEqual(at, view_->areaMax));
       if (onMap) (m.coin ? coins_ : hazards_).push_back(at);
     }
   }
@@ -134,9 +140,12 @@ void MazeMap::refreshMarks() {
     marks.push_back({ground(Player->position()), kBall, cell * 0.7f, MapMark::Shape::Arrow, heading});
   }
   const bool full = view_->mode == MapView::Mode::Full;
-  if (full) view_->path = fullPath_;
-  else if (HintRenderer && HintRenderer->shown()) view_->path = fullPath_;
-  else view_->path.clear();
+  if (full)
+    view_->path = fullPath_;
+  else if (HintRenderer && HintRenderer->shown())
+    view_->path = fullPath_;
+  else
+    view_->path.clear();
 }
 
 void MazeMap::update() {

@@ -17,7 +17,6 @@ class MazeSpawner;
 
 class MazeMap : public Component {
  public:
-
   mz::MazeSpawner* MazeSpawner = nullptr;
   Object* Player = nullptr;
   mz::HintRenderer* HintRenderer = nullptr;  // the corner map draws the path while it shows

@@ -57,12 +57,15 @@ std::vector<IntPos> corridorPath(const Maze& maze, IntPos from, IntPos to) {
   return path;
 }
 
-std::vector<Vec3> routeThrough(const Maze& maze, Vec3 cellSize, Vec3 start, const std::vector<Vec3>& pickups) {
+std::vector<Vec3> routeThrough(const Maze& maze, Vec3 cellSize, Vec3 start,
+                               const std::vector<Vec3>& pickups) {
   IntPos at = cellAt(maze, cellSize, start);
   std::vector<IntPos> left;
   for (Vec3 p : pickups) left.push_back(cellAt(maze, cellSize, p));
   std::vector<IntPos> cells{at};
-  auto follow = [&](const std::vector<IntPos>& path) { cells.insert(cells.end(), path.begin() + 1, path.end()); };
+  auto follow = [&](const std::vector<IntPos>& path) {
+    cells.insert(cells.end(), path.begin() + 1, path.end());
+  };
   while (!left.empty()) {
     size_t best = 0;
     std::vector<IntPos> bestPath;
@@ -85,9 +88,12 @@ std::vector<Vec3> routeThrough(const Maze& maze, Vec3 cellSize, Vec3 start, cons
   for (IntPos c : cells) route.push_back(centre(cellSize, c));
   // The opening, tested in the order the generator opens it.
   IntPos out{0, 1};
-  if (exit.x == 0 && !maze.cell(exit.x, exit.y).WallLeft) out = {-1, 0};
-  else if (exit.y == 0 && !maze.cell(exit.x, exit.y).WallBottom) out = {0, -1};
-  else if (exit.x == maze.Width - 2) out = {1, 0};
+  if (exit.x == 0 && !maze.cell(exit.x, exit.y).WallLeft)
+    out = {-1, 0};
+  else if (exit.y == 0 && !maze.cell(exit.x, exit.y).WallBottom)
+    out = {0, -1};
+  else if (exit.x == maze.Width - 2)
+    out = {1, 0};
   const Vec3 step = centre(cellSize, {exit.x + out.x, exit.y + out.y}) - centre(cellSize, exit);
   route.push_back(centre(cellSize, exit) + step * 1.5f);
   route.push_back(centre(cellSize, exit) + step * 4.0f);

@@ -56,7 +56,8 @@ void resume::onPointerDown() {
     Notice::say(scene(), "Health is already full");
     return;
   }
-  if (Score::coin < 3 && !pending_) Notice::say(scene(), "Need 3 coins, you have " + std::to_string(Score::coin));
+  if (Score::coin < 3 && !pending_)
+    Notice::say(scene(), "Need 3 coins, you have " + std::to_string(Score::coin));
   if (Score::coin < 3 || pending_) return;
   audio = object().getComponent<AudioSource>();
   if (audio) audio->playOneShot();

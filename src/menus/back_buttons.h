@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "platform/services/ads.h"
 #include "platform/core/component.h"
+#include "platform/services/ads.h"
 
 namespace mz {
 

@@ -12,7 +12,8 @@ namespace mz {
 void DailyMazeButton::start() {
   today_ = todaysMaze();
   if (auto* text = detail ? detail->getComponent<Text>() : nullptr)
-    text->text = translated(N_("Level %s"), {std::to_string(today_.level)}) + "  \u00b7  " + today_.code.text();
+    text->text =
+        translated(N_("Level %s"), {std::to_string(today_.level)}) + "  \u00b7  " + today_.code.text();
   if (auto* text = best ? best->getComponent<Text>() : nullptr) {
     const std::optional<long> steps = engine().runs().best(today_.level, today_.code.text());
     text->text = steps ? translated(N_("Best %s"), {formatClock(*steps)}) : N_("Not finished yet");

@@ -9,8 +9,10 @@ namespace mz {
 
 void FpsCounter::update() {
   const float dt = engine().time().smoothDeltaTime;
-  if (!engine().preferences().showFps) text->text.clear();
-  else if (dt > 1e-4f && !engine().paused()) text->text = std::to_string(std::lround(1 / dt)) + " FPS";
+  if (!engine().preferences().showFps)
+    text->text.clear();
+  else if (dt > 1e-4f && !engine().paused())
+    text->text = std::to_string(std::lround(1 / dt)) + " FPS";
 }
 
 }  // namespace mz

@@ -40,7 +40,9 @@ void KeysPanel::listenFor(Action a) {
   message->text = std::string("Press a key or pad button for \"") + Controls::name(a) + "\" (Esc cancels)";
 }
 
-bool KeysPanel::holdsEscape() const { return panel->activeSelf() || escapeFrame_ == engine().time().frameCount; }
+bool KeysPanel::holdsEscape() const {
+  return panel->activeSelf() || escapeFrame_ == engine().time().frameCount;
+}
 
 void KeysPanel::update() {
   if (!panel->activeSelf()) return;
@@ -61,10 +63,12 @@ void KeysPanel::update() {
     return;
   }
   for (int k = 0; k < static_cast<int>(Key::Count); ++k)
-    if (in.keyDown(static_cast<Key>(k))) return bound(bindKey(*listening_, static_cast<Key>(k)), keyName(static_cast<Key>(k)));
+    if (in.keyDown(static_cast<Key>(k)))
+      return bound(bindKey(*listening_, static_cast<Key>(k)), keyName(static_cast<Key>(k)));
   for (int p = 0; p < static_cast<int>(PadButton::Count); ++p)
     if (in.padDown(static_cast<PadButton>(p)))
-      return bound(bindPad(*listening_, static_cast<PadButton>(p)), std::string("Pad ") + padButtonName(static_cast<PadButton>(p)));
+      return bound(bindPad(*listening_, static_cast<PadButton>(p)),
+                   std::string("Pad ") + padButtonName(static_cast<PadButton>(p)));
 }
 
 void KeysPanel::bound(std::optional<Action> lost, const std::string& what) {
@@ -72,7 +76,8 @@ void KeysPanel::bound(std::optional<Action> lost, const std::string& what) {
   listening_.reset();
   Controls::apply(engine().input());
   saveBindings(engine().store());
-  message->text = lost ? what + " now does \"" + Controls::name(a) + "\"; it no longer does \"" + Controls::name(*lost) + "\""
+  message->text = lost ? what + " now does \"" + Controls::name(a) + "\"; it no longer does \"" +
+                             Controls::name(*lost) + "\""
                        : what + " now does \"" + Controls::name(a) + "\"";
 }
 

@@ -14,7 +14,9 @@ void LevelButton::start() {
       if (auto* text = child->getComponent<Text>()) {
         const std::optional<long> best = engine().runs().best(level_);
         // A star: some run of the level beat the par of its maze.
-        text->text = best ? translated(N_("Best %s"), {formatClock(*best)}) + (engine().runs().medal(level_) ? " \u2605" : "") : "";
+        text->text = best ? translated(N_("Best %s"), {formatClock(*best)}) +
+                                (engine().runs().medal(level_) ? " \u2605" : "")
+                          : "";
       }
   if (!LevelFlags::l[level_]) return;
   if (auto* strip = cam->getComponent<RectTransform>()) strip->anchoredPosition = kStripPositions[level_];

@@ -71,8 +71,10 @@ void LevelSelectPage::onPointerUp() {
 
 void LevelSelectPage::Wait() {
   for (int n = first_; n <= lastStartable_; ++n) {
-    if (levelStartable(n)) engine().loadScene(levelSceneName(n));
-    else if (resetsScale_ && !LevelFlags::l[n] && n >= 12) object().setLocalScale({1, 1, 1});
+    if (levelStartable(n))
+      engine().loadScene(levelSceneName(n));
+    else if (resetsScale_ && !LevelFlags::l[n] && n >= 12)
+      object().setLocalScale({1, 1, 1});
   }
 }
 

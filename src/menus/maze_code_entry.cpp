@@ -20,7 +20,8 @@ char typedChar(Key k) {
   const std::string_view name = keyName(k);
   if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0]))) return name[0];
   for (std::string_view prefix : {"Num", "Keypad"})
-    if (name.size() == prefix.size() + 1 && name.starts_with(prefix) && std::isdigit(static_cast<unsigned char>(name.back())))
+    if (name.size() == prefix.size() + 1 && name.starts_with(prefix) &&
+        std::isdigit(static_cast<unsigned char>(name.back())))
       return name.back();
   return 0;
 }
@@ -69,7 +70,8 @@ void MazeCodeEntry::Go() {
 }
 
 void MazeCodeEntry::show() {
-  if (auto* text = field ? field->getComponent<Text>() : nullptr) text->text = typed_.empty() ? N_("Type a maze code") : typed_;
+  if (auto* text = field ? field->getComponent<Text>() : nullptr)
+    text->text = typed_.empty() ? N_("Type a maze code") : typed_;
 }
 
 }  // namespace mz

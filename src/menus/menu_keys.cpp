@@ -20,9 +20,13 @@ void QuitConfirm::start() { panel->setActive(false); }
 
 void QuitConfirm::update() {
   if (!backPressed(engine().input()) || engine().time().frameCount == askedFrame_) return;
-  if (auto* screen = settings ? settings->getComponent<SettingsPanel>() : nullptr; screen && screen->holdsEscape()) return;
-  if (panel->activeSelf()) No();
-  else Ask();
+  if (auto* screen = settings ? settings->getComponent<SettingsPanel>() : nullptr;
+      screen && screen->holdsEscape())
+    return;
+  if (panel->activeSelf())
+    No();
+  else
+    Ask();
 }
 
 void QuitConfirm::Ask() {

@@ -1,7 +1,5 @@
 #include <utility>
 
-#include "menus/menus_components.h"
-#include "platform/core/registry.h"
 #include "menus/back_buttons.h"
 #include "menus/daily_maze_button.h"
 #include "menus/effects.h"
@@ -13,13 +11,15 @@
 #include "menus/market_slider_swipe.h"
 #include "menus/maze_code_entry.h"
 #include "menus/menu_keys.h"
+#include "menus/menus_components.h"
 #include "menus/notice.h"
 #include "menus/pause_panel.h"
 #include "menus/push_message_listener.h"
-#include "menus/records_panel.h"
 #include "menus/rater.h"
+#include "menus/records_panel.h"
 #include "menus/settings_panel.h"
 #include "menus/unlock_button.h"
+#include "platform/core/registry.h"
 #include "platform/ui/ui.h"
 
 namespace mz {
@@ -27,7 +27,8 @@ namespace {
 
 // Registers "<prefix>N" fields that fill slot N of an array of object references.
 template <class T, class Builder>
-void objectSlots(Builder& type, const std::string& prefix, std::array<Object*, 31> T::*member, int first, int last) {
+void objectSlots(Builder& type, const std::string& prefix, std::array<Object*, 31> T::*member, int first,
+                 int last) {
   for (int n = first; n <= last; ++n) {
     type.custom(prefix + std::to_string(n), [member, n](T& c, const nlohmann::json& v, LoadContext& ctx) {
       const std::string path = field::toPath(v);
@@ -70,57 +71,99 @@ void addPage(Registry& r, const std::string& name, int first, int last) {
 }  // namespace
 
 void registerMenusComponents(Registry& r) {
-  r.add<glav>("glav").field("me1", &glav::me1).field("me2", &glav::me2).field("Perehod", &glav::Perehod)
-      .method("Menu", &glav::Menu).method("Menu2", &glav::Menu2).required({"me1", "me2", "Perehod"});
-  r.add<DailyMazeButton>("DailyMazeButton").field("detail", &DailyMazeButton::detail)
-      .field("best", &DailyMazeButton::best).method("Play", &DailyMazeButton::Play);
-  r.add<MazeCodeEntry>("MazeCodeEntry").field("field", &MazeCodeEntry::field).field("play", &MazeCodeEntry::play)
-      .method("Go", &MazeCodeEntry::Go).required({"field", "play"});
-  auto records = r.add<RecordsPanel>("RecordsPanel").field("panel", &RecordsPanel::panel).field("title", &RecordsPanel::title)
-      .field("list", &RecordsPanel::list).field("rows", &RecordsPanel::rows).method("Open", &RecordsPanel::Open)
-      .method("Close", &RecordsPanel::Close).required({"panel", "list", "rows"});
+  r.add<glav>("glav")
+      .field("me1", &glav::me1)
+      .field("me2", &glav::me2)
+      .field("Perehod", &glav::Perehod)
+      .method("Menu", &glav::Menu)
+      .method("Menu2", &glav::Menu2)
+      .required({"me1", "me2", "Perehod"});
+  r.add<DailyMazeButton>("DailyMazeButton")
+      .field("detail", &DailyMazeButton::detail)
+      .field("best", &DailyMazeButton::best)
+      .method("Play", &DailyMazeButton::Play);
+  r.add<MazeCodeEntry>("MazeCodeEntry")
+      .field("field", &MazeCodeEntry::field)
+      .field("play", &MazeCodeEntry::play)
+      .method("Go", &MazeCodeEntry::Go)
+      .required({"field", "play"});
+  auto records = r.add<RecordsPanel>("RecordsPanel")
+                     .field("panel", &RecordsPanel::panel)
+                     .field("title", &RecordsPanel::title)
+                     .field("list", &RecordsPanel::list)
+                     .field("rows", &RecordsPanel::rows)
+                     .method("Open", &RecordsPanel::Open)
+                     .method("Close", &RecordsPanel::Close)
+                     .required({"panel", "list", "rows"});
   for (size_t i = 0; i < RecordsPanel::kShown; ++i)  // Watch1 … Watch8, one per row
     records.method("Watch" + std::to_string(i + 1), [i](RecordsPanel& p) { p.watch(i); });
   addPage<play>(r, "play", 2, 20);
   addPage<play1>(r, "play1", 22, 30);
-  addLevelButtons<1>(r, std::make_integer_sequence<int, 30>{});    // lv1 … lv30
-  addUnlockButtons<2>(r, std::make_integer_sequence<int, 19>{});   // bue, bue3 … bue20
-  addUnlockButtons<22>(r, std::make_integer_sequence<int, 9>{});   // bue22 … bue30
-  r.add<nazad>("nazad").field("n1", &nazad::n1).field("n2", &nazad::n2).field("txt", &nazad::txt)
-      .method("Glav", &nazad::Glav).method("Menu2", &nazad::Menu2).method("PlayPressed", &nazad::PlayPressed);
+  addLevelButtons<1>(r, std::make_integer_sequence<int, 30>{});   // lv1 … lv30
+  addUnlockButtons<2>(r, std::make_integer_sequence<int, 19>{});  // bue, bue3 … bue20
+  addUnlockButtons<22>(r, std::make_integer_sequence<int, 9>{});  // bue22 … bue30
+  r.add<nazad>("nazad")
+      .field("n1", &nazad::n1)
+      .field("n2", &nazad::n2)
+      .field("txt", &nazad::txt)
+      .method("Glav", &nazad::Glav)
+      .method("Menu2", &nazad::Menu2)
+      .method("PlayPressed", &nazad::PlayPressed);
   r.add<resume>("resume");
   r.add<exit>("exit");
   r.add<MarketSliderSwipe>("MarketSliderSwipe")
       .field("contentPanel", &MarketSliderSwipe::contentPanel)
       .field("cardPanelRect", &MarketSliderSwipe::cardPanelRect)
       .method("ContentUIHandler", &MarketSliderSwipe::ContentUIHandler);
-  r.add<Rater>("Rater").method("btnRatingRateIt", &Rater::btnRatingRateIt)
+  r.add<Rater>("Rater")
+      .method("btnRatingRateIt", &Rater::btnRatingRateIt)
       .method("btnRatingRemindMeLater", &Rater::btnRatingRemindMeLater);
   r.add<PushMessageListener>("PushMessageListener");
-  r.add<PausePanel>("PausePanel").field("panel", &PausePanel::panel).field("settings", &PausePanel::settings)
+  r.add<PausePanel>("PausePanel")
+      .field("panel", &PausePanel::panel)
+      .field("settings", &PausePanel::settings)
       .field("controls", &PausePanel::controls)
-      .method("Pause", &PausePanel::Pause).method("Resume", &PausePanel::Resume)
-      .method("Restart", &PausePanel::Restart).method("Settings", &PausePanel::Settings)
-      .method("Controls", &PausePanel::Controls).method("Levels", &PausePanel::Levels).method("MainMenu", &PausePanel::MainMenu);
-  r.add<SettingsPanel>("SettingsPanel").field("panel", &SettingsPanel::panel)
-      .method("Open", &SettingsPanel::Open).method("Close", &SettingsPanel::Close)
+      .method("Pause", &PausePanel::Pause)
+      .method("Resume", &PausePanel::Resume)
+      .method("Restart", &PausePanel::Restart)
+      .method("Settings", &PausePanel::Settings)
+      .method("Controls", &PausePanel::Controls)
+      .method("Levels", &PausePanel::Levels)
+      .method("MainMenu", &PausePanel::MainMenu);
+  r.add<SettingsPanel>("SettingsPanel")
+      .field("panel", &SettingsPanel::panel)
+      .method("Open", &SettingsPanel::Open)
+      .method("Close", &SettingsPanel::Close)
       .method("ResetDefaults", &SettingsPanel::ResetDefaults);
-  r.add<SettingsRow>("SettingsRow").field("setting", &SettingsRow::setting).field("value", &SettingsRow::value)
-      .method("Less", &SettingsRow::Less).method("More", &SettingsRow::More);
-  r.add<KeysPanel>("KeysPanel").field("panel", &KeysPanel::panel).field("message", &KeysPanel::message)
-      .method("Open", &KeysPanel::Open).method("Close", &KeysPanel::Close)
+  r.add<SettingsRow>("SettingsRow")
+      .field("setting", &SettingsRow::setting)
+      .field("value", &SettingsRow::value)
+      .method("Less", &SettingsRow::Less)
+      .method("More", &SettingsRow::More);
+  r.add<KeysPanel>("KeysPanel")
+      .field("panel", &KeysPanel::panel)
+      .field("message", &KeysPanel::message)
+      .method("Open", &KeysPanel::Open)
+      .method("Close", &KeysPanel::Close)
       .method("ResetDefaults", &KeysPanel::ResetDefaults);
-  r.add<KeyBindingRow>("KeyBindingRow").field("action", &KeyBindingRow::action).field("value", &KeyBindingRow::value)
+  r.add<KeyBindingRow>("KeyBindingRow")
+      .field("action", &KeyBindingRow::action)
+      .field("value", &KeyBindingRow::value)
       .method("Change", &KeyBindingRow::Change);
   r.add<FpsCounter>("FpsCounter").field("label", &FpsCounter::text);
   r.add<Notice>("Notice").field("label", &Notice::text);
   r.add<EscapeBack>("EscapeBack").field("back", &EscapeBack::back);
-  r.add<QuitConfirm>("QuitConfirm").field("panel", &QuitConfirm::panel).field("settings", &QuitConfirm::settings)
-      .method("Ask", &QuitConfirm::Ask).method("Yes", &QuitConfirm::Yes).method("No", &QuitConfirm::No);
+  r.add<QuitConfirm>("QuitConfirm")
+      .field("panel", &QuitConfirm::panel)
+      .field("settings", &QuitConfirm::settings)
+      .method("Ask", &QuitConfirm::Ask)
+      .method("Yes", &QuitConfirm::Yes)
+      .method("No", &QuitConfirm::No);
   r.add<ScrollingUVs_Layers>("ScrollingUVs_Layers")
       .field("uvAnimationRate", &ScrollingUVs_Layers::uvAnimationRate)
       .field("textureName", &ScrollingUVs_Layers::textureName);
-  r.add<InstanceExample>("InstanceExample").field("effectA", &InstanceExample::effectA)
+  r.add<InstanceExample>("InstanceExample")
+      .field("effectA", &InstanceExample::effectA)
       .field("effectB", &InstanceExample::effectB);
   r.addStaticReset([] {
     nazad::Score_Player = 0;

@@ -18,15 +18,19 @@ void PausePanel::update() {
   // A watched run pauses where its recording did, whatever the window does meanwhile.
   if (away && !windowAway_ && !Watching::active) Pause();
   windowAway_ = away;
-  if (auto* screen = settings ? settings->getComponent<SettingsPanel>() : nullptr; screen && screen->holdsEscape()) return;
+  if (auto* screen = settings ? settings->getComponent<SettingsPanel>() : nullptr;
+      screen && screen->holdsEscape())
+    return;
   const Input& in = engine().input();
   if (ControlsPanel* list = controlsPanel(); list && list->shown() && engine().paused()) {
     if (Controls::pressed(in, Action::Pause) || backPressed(in)) list->Close();
     return;
   }
   if (Controls::pressed(in, Action::Pause)) {
-    if (engine().paused()) Resume();
-    else Pause();
+    if (engine().paused())
+      Resume();
+    else
+      Pause();
   } else if (engine().paused() && backPressed(in)) {
     Resume();
   }
@@ -63,6 +67,8 @@ void PausePanel::MainMenu() { leaveFor("glav"); }
 // The next scene starts running; nothing of this one moves meanwhile.
 void PausePanel::leaveFor(const std::string& scene) { engine().loadScene(scene); }
 
-ControlsPanel* PausePanel::controlsPanel() const { return controls ? controls->getComponent<ControlsPanel>() : nullptr; }
+ControlsPanel* PausePanel::controlsPanel() const {
+  return controls ? controls->getComponent<ControlsPanel>() : nullptr;
+}
 
 }  // namespace mz

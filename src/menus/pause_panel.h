@@ -1,8 +1,9 @@
 #pragma once
 // The pause of a level. The pause action (Escape, P, a game pad's Start) opens the panel and
-// stops the game, and closes it again (so does a pad's B); so does the window losing focus or being minimised. The panel resumes,
-// restarts, opens the settings or the controls list, or leaves for the level's page or the main menu.
-// The controls list shows above the panel; Escape closes it first and the game stays paused.
+// stops the game, and closes it again (so does a pad's B); so does the window losing focus or being
+// minimised. The panel resumes, restarts, opens the settings or the controls list, or leaves for the level's
+// page or the main menu. The controls list shows above the panel; Escape closes it first and the game stays
+// paused.
 
 #include "platform/core/component.h"
 

@@ -38,14 +38,16 @@ void RecordsPanel::Open() {
   if (auto* text = title ? title->getComponent<Text>() : nullptr)
     text->text = translated(N_("Records of level %s"), {std::to_string(level)});
   shown_ = engine().runs().fastest(level, kShown);
-  if (auto* text = list ? list->getComponent<Text>() : nullptr) text->text = shown_.empty() ? N_("No finished runs yet") : "";
+  if (auto* text = list ? list->getComponent<Text>() : nullptr)
+    text->text = shown_.empty() ? N_("No finished runs yet") : "";
   for (size_t i = 0; rows && i < kShown; ++i) {
     Object* row = rows->findChild("Row" + std::to_string(i + 1));
     if (!row) continue;
     row->setActive(i < shown_.size());
     if (i >= shown_.size()) continue;
     if (auto* text = row->getComponent<Text>()) text->text = recordLine(static_cast<int>(i + 1), shown_[i]);
-    if (Object* button = row->findChild("Watch")) button->setActive(!engine().runs().replay(shown_[i].id).empty());
+    if (Object* button = row->findChild("Watch"))
+      button->setActive(!engine().runs().replay(shown_[i].id).empty());
   }
   if (panel) panel->setActive(true);
 }

@@ -13,7 +13,9 @@ namespace {
 
 std::string onOff(bool v) { return v ? "On" : "Off"; }
 
-int stepWithin(int v, int direction, int step, int low, int high) { return std::clamp(v + direction * step, low, high); }
+int stepWithin(int v, int direction, int step, int low, int high) {
+  return std::clamp(v + direction * step, low, high);
+}
 
 int nextFrameCap(int cap, int direction) {
   const int* begin = std::begin(Preferences::kFrameCaps);
@@ -39,17 +41,28 @@ std::string preferenceText(const Preferences& p, const std::string& s) {
 }
 
 bool stepPreference(Preferences& p, const std::string& s, int d) {
-  if (s == "musicVolume") p.musicVolume = stepWithin(p.musicVolume, d, 10, 0, 100);
-  else if (s == "effectsVolume") p.effectsVolume = stepWithin(p.effectsVolume, d, 10, 0, 100);
-  else if (s == "mute") p.mute = !p.mute;
-  else if (s == "fullscreen") p.fullscreen = !p.fullscreen;
-  else if (s == "vsync") p.vsync = !p.vsync;
-  else if (s == "frameCap") p.frameCap = nextFrameCap(p.frameCap, d);
-  else if (s == "showFps") p.showFps = !p.showFps;
-  else if (s == "minimap") p.minimap = !p.minimap;
-  else if (s == "ghost") p.ghost = !p.ghost;
-  else if (s == "cameraZoom") p.cameraZoom = stepWithin(p.cameraZoom, d, 20, 0, 100);
-  else return false;
+  if (s == "musicVolume")
+    p.musicVolume = stepWithin(p.musicVolume, d, 10, 0, 100);
+  else if (s == "effectsVolume")
+    p.effectsVolume = stepWithin(p.effectsVolume, d, 10, 0, 100);
+  else if (s == "mute")
+    p.mute = !p.mute;
+  else if (s == "fullscreen")
+    p.fullscreen = !p.fullscreen;
+  else if (s == "vsync")
+    p.vsync = !p.vsync;
+  else if (s == "frameCap")
+    p.frameCap = nextFrameCap(p.frameCap, d);
+  else if (s == "showFps")
+    p.showFps = !p.showFps;
+  else if (s == "minimap")
+    p.minimap = !p.minimap;
+  else if (s == "ghost")
+    p.ghost = !p.ghost;
+  else if (s == "cameraZoom")
+    p.cameraZoom = stepWithin(p.cameraZoom, d, 20, 0, 100);
+  else
+    return false;
   return true;
 }
 

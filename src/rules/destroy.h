@@ -4,8 +4,8 @@
 // reward or by paying coins. The ball is also held in place sideways for the first moments
 // of a level.
 
-#include "platform/services/ads.h"
 #include "platform/core/component.h"
+#include "platform/services/ads.h"
 
 namespace mz {
 
@@ -18,10 +18,10 @@ class destroy : public Component {
   static constexpr float kHoldSeconds = 1.5f;  // sideways freeze at level start
 
   AudioSource* audio = nullptr;
-  Object* Player = nullptr;  // the ball's visible object
-  Object* Pole = nullptr;    // the death panel
-  Object* kino = nullptr;    // shown once a rewarded video has loaded
-  Object* bue = nullptr;     // hidden once a rewarded video has loaded
+  Object* Player = nullptr;                        // the ball's visible object
+  Object* Pole = nullptr;                          // the death panel
+  Object* kino = nullptr;                          // shown once a rewarded video has loaded
+  Object* bue = nullptr;                           // hidden once a rewarded video has loaded
   RewardBasedVideoAd* rewardBasedVideo = nullptr;  // the one shared instance of the process
   Rigidbody* m_Rigidbody = nullptr;
 

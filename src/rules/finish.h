@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/services/ads.h"
 #include "platform/core/component.h"
+#include "platform/services/ads.h"
 
 namespace mz {
 

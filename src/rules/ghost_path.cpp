@@ -25,8 +25,8 @@ std::string GhostPath::text() const {
   std::string out;
   char item[64];
   for (const Vec3& p : points) {
-    std::snprintf(item, sizeof item, "%s%ld,%ld,%ld", out.empty() ? "" : " ", std::lround(p.x * 100), std::lround(p.y * 100),
-                  std::lround(p.z * 100));
+    std::snprintf(item, sizeof item, "%s%ld,%ld,%ld", out.empty() ? "" : " ", std::lround(p.x * 100),
+                  std::lround(p.y * 100), std::lround(p.z * 100));
     out += item;
   }
   return out;

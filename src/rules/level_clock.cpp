@@ -27,7 +27,8 @@ void LevelClock::start() {
   lastCoins_ = Score::coin;
   if (finishPanel) finishPanel->object().setActive(false);
   if (codeText)
-    codeText->text = Watching::active ? translated(N_("Replay  %s  (Esc leaves)"), {currentMazeCodeText()}) : currentMazeCodeText();
+    codeText->text = Watching::active ? translated(N_("Replay  %s  (Esc leaves)"), {currentMazeCodeText()})
+                                      : currentMazeCodeText();
 }
 
 void LevelClock::fixedUpdate() {
@@ -57,7 +58,7 @@ void LevelClock::stop() {
   if (stopped_) return;
   tally();
   stopped_ = true;
-  FinishedRun run{MazeCodes::currentLevel, currentMazeCodeText(), steps_, coinsTaken_, deaths_,
+  FinishedRun run{MazeCodes::currentLevel,   currentMazeCodeText(), steps_, coinsTaken_, deaths_,
                   engine().time().frameCount};
   RunStore& runs = engine().runs();
   const std::optional<long> levelBest = runs.best(run.level), mazeBest = runs.best(run.level, run.code);
@@ -67,17 +68,21 @@ void LevelClock::stop() {
   ++LastFinish::finishes;
   if (finishPanel) {
     auto line = [&](const std::string& best, std::optional<long> steps) {
-      return !steps || steps_ < *steps ? translated(N_("%s: new best!"), {best}) : translated(N_("%s best: %s"), {best, formatClock(*steps)});
+      return !steps || steps_ < *steps ? translated(N_("%s: new best!"), {best})
+                                       : translated(N_("%s best: %s"), {best, formatClock(*steps)});
     };
     const std::string time = translated(N_("Time %s"), {formatClock(steps_)});
     // A watched run is not the player's: its panel says whose it was instead of comparing.
-    finishPanel->text = Watching::active ? translated(N_("Replay of a run from %s"), {Watching::date.substr(0, 10)}) + "\n" + time
-                                         : time + "\n" + line(translate(N_("Level")), levelBest) + "\n" +
-                                               line(translated(N_("Maze %s"), {run.code}), mazeBest);
+    finishPanel->text =
+        Watching::active
+            ? translated(N_("Replay of a run from %s"), {Watching::date.substr(0, 10)}) + "\n" + time
+            : time + "\n" + line(translate(N_("Level")), levelBest) + "\n" +
+                  line(translated(N_("Maze %s"), {run.code}), mazeBest);
     // Beating the bot's time on this maze earns its medal.
     if (par && !Watching::active)
-      finishPanel->text += "\n" + (steps_ < *par ? "\u2605 " + translated(N_("Medal: faster than par %s"), {formatClock(*par)})
-                                                 : translated(N_("Par %s"), {formatClock(*par)}));
+      finishPanel->text +=
+          "\n" + (steps_ < *par ? "\u2605 " + translated(N_("Medal: faster than par %s"), {formatClock(*par)})
+                                : translated(N_("Par %s"), {formatClock(*par)}));
     finishPanel->object().setActive(true);
   }
 }

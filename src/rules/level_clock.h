@@ -19,7 +19,7 @@ class LevelClock : public Component {
   Text* clockText = nullptr;  // "m:ss.t"
   Text* codeText = nullptr;   // the level's maze code
   Object* deathPanel = nullptr;
-  Motor* motor = nullptr;     // the ball's; its first push starts the clock
+  Motor* motor = nullptr;       // the ball's; its first push starts the clock
   Text* finishPanel = nullptr;  // shown at the finish: the time, the level's and the maze's best
 
   void start() override;
@@ -56,7 +56,7 @@ struct FinishedRun {
   long steps = 0;
   int coins = 0;
   int deaths = 0;
-  long frame = 0;  // the engine frame of the finish
+  long frame = 0;    // the engine frame of the finish
   long long id = 0;  // in the runs table
 };
 struct LastFinish {

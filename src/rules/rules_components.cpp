@@ -1,4 +1,5 @@
 #include "rules/rules_components.h"
+#include "control/motor.h"
 #include "platform/core/registry.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui.h"
@@ -10,12 +11,11 @@
 #include "rules/ghost.h"
 #include "rules/hp.h"
 #include "rules/lava.h"
-#include "control/motor.h"
 #include "rules/level_clock.h"
-#include "rules/watching.h"
 #include "rules/mon1.h"
 #include "rules/score.h"
 #include "rules/velmora_demo_script.h"
+#include "rules/watching.h"
 #include "rules/zver.h"
 
 namespace mz {
@@ -38,7 +38,10 @@ void registerRulesComponents(Registry& r) {
       .field("deathPanel", &LevelClock::deathPanel)
       .field("motor", &LevelClock::motor)
       .field("finishPanel", &LevelClock::finishPanel);
-  r.add<Ghost>("Ghost").field("clock", &Ghost::clock).field("visual", &Ghost::visual).required({"clock", "visual"});
+  r.add<Ghost>("Ghost")
+      .field("clock", &Ghost::clock)
+      .field("visual", &Ghost::visual)
+      .required({"clock", "visual"});
   r.add<EnemyAI>("EnemyAI")
       .field("seeDistance", &EnemyAI::seeDistance)
       .field("attackDistance", &EnemyAI::attackDistance)

@@ -57,16 +57,16 @@ struct RecordKey {
 // Every stored integer of the record. The names do not follow the fields: "Score01" holds the
 // second page's progress, "Score1" the coin count, and "ScoreN" the bought flag of level N.
 inline constexpr std::array<RecordKey, 31> kRecordKeys{{
-    {"Score", &Score::Score_Level},  {"Score01", &Score::Score_Level1}, {"Score1", &Score::coin},
-    {"Score2", &Score::b[2]},        {"Score3", &Score::b[3]},          {"Score4", &Score::b[4]},
-    {"Score5", &Score::b[5]},        {"Score6", &Score::b[6]},          {"Score7", &Score::b[7]},
-    {"Score8", &Score::b[8]},        {"Score9", &Score::b[9]},          {"Score10", &Score::b[10]},
-    {"Score11", &Score::b[11]},      {"Score12", &Score::b[12]},        {"Score13", &Score::b[13]},
-    {"Score14", &Score::b[14]},      {"Score15", &Score::b[15]},        {"Score16", &Score::b[16]},
-    {"Score17", &Score::b[17]},      {"Score18", &Score::b[18]},        {"Score19", &Score::b[19]},
-    {"Score20", &Score::b[20]},      {"Score22", &Score::b[22]},        {"Score23", &Score::b[23]},
-    {"Score24", &Score::b[24]},      {"Score25", &Score::b[25]},        {"Score26", &Score::b[26]},
-    {"Score27", &Score::b[27]},      {"Score28", &Score::b[28]},        {"Score29", &Score::b[29]},
+    {"Score", &Score::Score_Level}, {"Score01", &Score::Score_Level1}, {"Score1", &Score::coin},
+    {"Score2", &Score::b[2]},       {"Score3", &Score::b[3]},          {"Score4", &Score::b[4]},
+    {"Score5", &Score::b[5]},       {"Score6", &Score::b[6]},          {"Score7", &Score::b[7]},
+    {"Score8", &Score::b[8]},       {"Score9", &Score::b[9]},          {"Score10", &Score::b[10]},
+    {"Score11", &Score::b[11]},     {"Score12", &Score::b[12]},        {"Score13", &Score::b[13]},
+    {"Score14", &Score::b[14]},     {"Score15", &Score::b[15]},        {"Score16", &Score::b[16]},
+    {"Score17", &Score::b[17]},     {"Score18", &Score::b[18]},        {"Score19", &Score::b[19]},
+    {"Score20", &Score::b[20]},     {"Score22", &Score::b[22]},        {"Score23", &Score::b[23]},
+    {"Score24", &Score::b[24]},     {"Score25", &Score::b[25]},        {"Score26", &Score::b[26]},
+    {"Score27", &Score::b[27]},     {"Score28", &Score::b[28]},        {"Score29", &Score::b[29]},
     {"Score30", &Score::b[30]},
 }};
 

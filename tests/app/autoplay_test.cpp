@@ -17,7 +17,8 @@ using test::runGame;
 
 class DataFolder {
  public:
-  DataFolder() : dir_(std::filesystem::temp_directory_path() / ("mazeroll-e2e-" + std::to_string(::getpid()))) {
+  DataFolder()
+      : dir_(std::filesystem::temp_directory_path() / ("mazeroll-e2e-" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(dir_);
   }
   ~DataFolder() { std::filesystem::remove_all(dir_); }
@@ -29,16 +30,19 @@ class DataFolder {
 
 TEST(Autoplay, FinishesTheFirstThreeLevelsAndTheProgressOutlivesTheProcess) {
   DataFolder data;
-  const test::GameRun played = runGame("--headless --autoplay --levels 3 --seed 11 --data-dir " + data.path().string());
+  const test::GameRun played =
+      runGame("--headless --autoplay --levels 3 --seed 11 --data-dir " + data.path().string());
   ASSERT_EQ(played.code, 0) << played.output;
   for (int level = 1; level <= 3; ++level)
-    EXPECT_NE(played.output.find("finish: level " + std::to_string(level) + " "), std::string::npos) << played.output;
+    EXPECT_NE(played.output.find("finish: level " + std::to_string(level) + " "), std::string::npos)
+        << played.output;
   EXPECT_NE(played.output.find("unlock: level 2"), std::string::npos);
   EXPECT_NE(played.output.find("unlock: level 3"), std::string::npos);
   EXPECT_NE(played.output.find("3 level(s) finished"), std::string::npos);
 
   // A new game on the same folder starts from what the first one saved, and keeps it.
-  const test::GameRun again = runGame("--headless --scene glav --frames 30 --data-dir " + data.path().string());
+  const test::GameRun again =
+      runGame("--headless --scene glav --frames 30 --data-dir " + data.path().string());
   ASSERT_EQ(again.code, 0) << again.output;
   Log log;
   auto store = SettingsStore::open(data.path(), log);

@@ -16,8 +16,8 @@ namespace {
 using test::runGame;
 
 TEST(Options, ParseWhatThePlayerTypes) {
-  const Options o = parseOptions({"--headless", "--scene", "level7", "--frames", "30", "--seed", "4", "--size", "800x600",
-                                  "--language", "de"});
+  const Options o = parseOptions({"--headless", "--scene", "level7", "--frames", "30", "--seed", "4",
+                                  "--size", "800x600", "--language", "de"});
   EXPECT_EQ(o.mode, Options::Mode::Headless);
   EXPECT_EQ(o.scene, "level7");
   EXPECT_EQ(o.frames, 30);
@@ -91,8 +91,9 @@ TEST(CommandLine, ChangesThatCouldNotBeSavedEndWithAnErrorCode) {
 TEST(CommandLine, HangUpCommitsTheLastChanges) {
   const auto data = std::filesystem::temp_directory_path() / ("mazeroll-hup-" + std::to_string(::getpid()));
   std::filesystem::remove_all(data);
-  const std::string command = std::string(MAZEROLL_BIN) + " --headless --scene level1 --autoplay --seed 3 --data-dir " +
-                              data.string() + " >/dev/null 2>&1 & pid=$!; sleep 3; kill -HUP $pid; wait $pid";
+  const std::string command = std::string(MAZEROLL_BIN) +
+                              " --headless --scene level1 --autoplay --seed 3 --data-dir " + data.string() +
+                              " >/dev/null 2>&1 & pid=$!; sleep 3; kill -HUP $pid; wait $pid";
   EXPECT_EQ(WEXITSTATUS(std::system(("bash -c '" + command + "'").c_str())), 0);
   EXPECT_TRUE(std::filesystem::exists(data / "settings.db"));
   EXPECT_FALSE(std::filesystem::exists(data / "settings.db-wal"));  // closed cleanly, not killed
@@ -104,12 +105,16 @@ TEST(CommandLine, VersionAndLanguage) {
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.output, "mazeroll " MAZEROLL_VERSION "\n");
 
-  const auto data = std::filesystem::temp_directory_path() / ("mazeroll-language-" + std::to_string(::getpid()));
+  const auto data =
+      std::filesystem::temp_directory_path() / ("mazeroll-language-" + std::to_string(::getpid()));
   const test::GameRun unknown = runGame("--headless --frames 2 --language xx --data-dir " + data.string());
   EXPECT_EQ(unknown.code, 2);
-  EXPECT_NE(unknown.output.find("no translation for --language 'xx' (there are: en, de, ru)"), std::string::npos) << unknown.output;
+  EXPECT_NE(unknown.output.find("no translation for --language 'xx' (there are: en, de, ru)"),
+            std::string::npos)
+      << unknown.output;
   for (const char* code : {"en", "de", "ru"}) {
-    const test::GameRun runs = runGame("--headless --frames 2 --language " + std::string(code) + " --data-dir " + data.string());
+    const test::GameRun runs =
+        runGame("--headless --frames 2 --language " + std::string(code) + " --data-dir " + data.string());
     EXPECT_EQ(runs.code, 0) << code << ": " << runs.output;
   }
   std::filesystem::remove_all(data);

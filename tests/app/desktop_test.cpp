@@ -15,7 +15,6 @@
 #include "app/options.h"
 #include "app/replay_session.h"
 #include "app/runner.h"
-#include "support/run_game.h"
 #include "control/controls.h"
 #include "level/level_flags.h"
 #include "level/maze_code.h"
@@ -26,6 +25,7 @@
 #include "platform/ui/ui_system.h"
 #include "rules/hp.h"
 #include "rules/score.h"
+#include "support/run_game.h"
 
 namespace mz {
 namespace {
@@ -48,9 +48,7 @@ class Desktop {
     engine_ = makeGameEngine(std::move(config));
     engine_->log().setQuiet(true);
   }
-  ~Desktop() {
-    engine_->store().flush();
-  }
+  ~Desktop() { engine_->store().flush(); }
   Engine& engine() { return *engine_; }
 
   // Schedules `step` before frame `frame`; events it pushes are read in that frame.
@@ -60,7 +58,8 @@ class Desktop {
   void drive(std::function<bool(Engine&)> driver) { driver_ = std::move(driver); }
 
   void run(const std::string& scene, long frames) {
-    if (const int level = scene.rfind("level", 0) == 0 ? std::stoi(scene.substr(5)) : 0) LevelFlags::select(level);
+    if (const int level = scene.rfind("level", 0) == 0 ? std::stoi(scene.substr(5)) : 0)
+      LevelFlags::select(level);
     engine_->loadSceneNow(scene);
     Options options;
     options.mode = Options::Mode::Offscreen;
@@ -205,7 +204,8 @@ TEST_F(DesktopTest, EscapePausesTheLevelAndResumesIt) {
     ASSERT_TRUE(screenshotHook()((dir_ / "a.png").string()));
   });
   game.at(182, [&](Engine& e) {  // a second later
-    stillPaused = e.paused() && e.time().time == pausedTime && e.scene()->find("Player")->position() == pausedBall;
+    stillPaused =
+        e.paused() && e.time().time == pausedTime && e.scene()->find("Player")->position() == pausedBall;
     ASSERT_TRUE(screenshotHook()((dir_ / "b.png").string()));
     pushKey(SDLK_ESCAPE);
   });
@@ -250,7 +250,9 @@ TEST_F(DesktopTest, ControlsFromThePausePanelShowAboveItAndEscapeReturnsToIt) {
     pushKey(SDLK_ESCAPE);
   });
   bool backOnPanel = false;
-  game.at(27, [&](Engine& e) { backOnPanel = !shown(e, "HelpCanvas/Panel") && e.paused() && shown(e, "PauseCanvas/Panel"); });
+  game.at(27, [&](Engine& e) {
+    backOnPanel = !shown(e, "HelpCanvas/Panel") && e.paused() && shown(e, "PauseCanvas/Panel");
+  });
   game.at(28, [](Engine& e) { pushClick(e, "PauseCanvas/Panel/Box/Controls"); });
   bool clickedOpen = false;
   game.at(30, [&](Engine& e) {
@@ -259,7 +261,9 @@ TEST_F(DesktopTest, ControlsFromThePausePanelShowAboveItAndEscapeReturnsToIt) {
   });
   game.at(32, [](Engine&) { pushKey(SDLK_ESCAPE); });
   bool resumed = false;
-  game.at(34, [&](Engine& e) { resumed = !e.paused() && !shown(e, "PauseCanvas/Panel") && !shown(e, "HelpCanvas/Panel"); });
+  game.at(34, [&](Engine& e) {
+    resumed = !e.paused() && !shown(e, "PauseCanvas/Panel") && !shown(e, "HelpCanvas/Panel");
+  });
   game.run("level1", 35);
   EXPECT_EQ(focusedBefore, "Controls");
   EXPECT_TRUE(listShown);
@@ -281,7 +285,8 @@ TEST_F(DesktopTest, TheDeathPanelIsDrivenByKeysOrAPad) {
   const std::vector<Way> ways = {
       {"keys", [] { pushKey(SDLK_DOWN); }, [] { pushKey(SDLK_DOWN); }, [] { pushKey(SDLK_RETURN); }},
       {"pad", [] { pushPadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN); },
-       [] { pushPadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN); }, [] { pushPadButton(SDL_CONTROLLER_BUTTON_A); }},
+       [] { pushPadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN); },
+       [] { pushPadButton(SDL_CONTROLLER_BUTTON_A); }},
   };
   markControlsListSeen(dir_);
   for (const Way& way : ways) {
@@ -382,7 +387,8 @@ TEST_F(DesktopTest, VolumeAndFullscreenSurviveARestart) {
   EXPECT_EQ(game.engine().preferences().effectsVolume, 90);
   EXPECT_TRUE(game.engine().preferences().fullscreen);
   bool fullscreen = false;
-  game.at(2, [&](Engine&) { fullscreen = (SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; });
+  game.at(2,
+          [&](Engine&) { fullscreen = (SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; });
   game.run("glav", 3);
   EXPECT_TRUE(fullscreen);
 }
@@ -423,7 +429,9 @@ TEST_F(DesktopTest, ALevelStartsFromACodeTypedOnItsPage) {
   game.at(frame++, [](Engine& e) { pushClick(e, "Canvas/Scroll/Strip/Level1"); });
   auto type = [&](const std::string& keys) {
     for (char c : keys) {
-      const SDL_Keycode k = c == '\b' ? SDLK_BACKSPACE : c == '\r' ? SDLK_RETURN : std::tolower(static_cast<unsigned char>(c));
+      const SDL_Keycode k = c == '\b'   ? SDLK_BACKSPACE
+                            : c == '\r' ? SDLK_RETURN
+                                        : std::tolower(static_cast<unsigned char>(c));
       game.at(frame++, [k](Engine&) { pushKey(k); });
     }
   };
@@ -431,13 +439,15 @@ TEST_F(DesktopTest, ALevelStartsFromACodeTypedOnItsPage) {
   game.at(frame + 1, [&](Engine& e) { seen.push_back(text(e, "Canvas/Code/Field")); });
   ++frame;
   type("\r");
-  game.at(frame + 1, [&](Engine& e) { seen.push_back(text(e, "NoticeCanvas/Notice") + " / " + e.sceneName()); });
+  game.at(frame + 1,
+          [&](Engine& e) { seen.push_back(text(e, "NoticeCanvas/Notice") + " / " + e.sceneName()); });
   frame += 2;
   type("\bs\r");
   game.at(frame + 1, [&](Engine& e) { seen.push_back(e.sceneName() + " " + currentMazeCodeText()); });
   game.run("Menu", frame + 2);
-  EXPECT_EQ(seen, (std::vector<std::string>{"PW7HWAZT", "Bad maze code 'PW7HWAZT': a character is mistyped / Menu",
-                                            "level1 PW7HWAZS"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"PW7HWAZT", "Bad maze code 'PW7HWAZT': a character is mistyped / Menu",
+                                      "level1 PW7HWAZS"}));
 }
 
 TEST_F(DesktopTest, ARefusedUnlockSaysWhy) {
@@ -481,7 +491,8 @@ TEST_F(DesktopTest, WatchingARecordPlaysItAndKeepsTheRecord) {
                                                         " --scene level1 --autoplay --levels 1 --seed 3");
   ASSERT_EQ(recorded.code, 0) << recorded.output;
   std::smatch finish;
-  ASSERT_TRUE(std::regex_search(recorded.output, finish, std::regex("finish: level 1 in [0-9.]+ s \\(\\d+ frames\\), \\d+ coins")))
+  ASSERT_TRUE(std::regex_search(recorded.output, finish,
+                                std::regex("finish: level 1 in [0-9.]+ s \\(\\d+ frames\\), \\d+ coins")))
       << recorded.output;
   auto storedRecord = [&] {
     auto store = SettingsStore::open(dir_, *std::make_unique<Log>());

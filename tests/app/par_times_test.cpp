@@ -53,7 +53,8 @@ TEST_F(ParTimesTest, TheBotsTimeBecomesTheParOnceWhileTheLevelPlaysOn) {
   EXPECT_TRUE(pars.busy()) << "the poll returned before the bot was done: the level does not wait";
   t->input().pressKey(Key::Up);
   t.frames(30);
-  EXPECT_GT(t.find("LevelClock").getComponent<LevelClock>()->steps(), 0) << "the level plays while the bot does";
+  EXPECT_GT(t.find("LevelClock").getComponent<LevelClock>()->steps(), 0)
+      << "the level plays while the bot does";
   playUntilDone(pars);
   ASSERT_FALSE(pars.busy());
   const std::optional<long> par = t->runs().par(1, kCode.text());
@@ -87,8 +88,8 @@ TEST_F(ParTimesTest, ABotThatFailsGivesNoParAndTheLevelGoesOn) {
     std::this_thread::sleep_for(5ms);
     playUntilDone(pars);
     EXPECT_FALSE(t->runs().par(1, kCode.text())) << c.logged;
-    EXPECT_TRUE(logged(t->log(), c.logged)) << c.logged << ": "
-                                              << (t->log().lines().empty() ? "nothing logged" : t->log().lines().back().text);
+    EXPECT_TRUE(logged(t->log(), c.logged))
+        << c.logged << ": " << (t->log().lines().empty() ? "nothing logged" : t->log().lines().back().text);
     EXPECT_EQ(t->sceneName(), "level1");
   }
 }

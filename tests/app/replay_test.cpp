@@ -9,13 +9,13 @@
 #include <regex>
 #include <sstream>
 
-#include "app/replay_file.h"
 #include "app/frame_pacer.h"
 #include "app/replay.h"
+#include "app/replay_file.h"
 #include "app/replay_session.h"
+#include "platform/store/settings_runs.h"
 #include "rules/score.h"
 #include "rules/watching.h"
-#include "platform/store/settings_runs.h"
 #include "support/run_game.h"
 #include "support/test_engine.h"
 
@@ -105,7 +105,8 @@ TEST(ReplayFile, RefusesDamagedAndForeignFiles) {
       {good.substr(0, good.size() / 2), "no check line"},
       {flipped, "damaged"},
       {good.substr(0, good.find("f 5")) + good.substr(good.find("f 299")), "damaged"},
-      {resealed(replaced("mazeroll-replay 2", "mazeroll-replay 1")), "replay format 1 is not this version's (2)"},
+      {resealed(replaced("mazeroll-replay 2", "mazeroll-replay 1")),
+       "replay format 1 is not this version's (2)"},
       {resealed(replaced("state controls 1 zoom 40\n", "")), "lacks"},
       {resealed(replaced("ads 4 0.25 0.5\n", "")), "lacks"},
       {resealed(replaced("zoom 40", "zoom 400")), "zoom 400"},
@@ -133,16 +134,20 @@ TEST(ReplayFile, RefusesDamagedAndForeignFiles) {
 
 class ReplayRun : public ::testing::Test {
  protected:
-  ReplayRun() : dir(std::filesystem::temp_directory_path() / ("mazeroll-replay-" + std::to_string(::getpid()))) {
+  ReplayRun()
+      : dir(std::filesystem::temp_directory_path() / ("mazeroll-replay-" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(dir);
   }
   ~ReplayRun() override { std::filesystem::remove_all(dir); }
   test::GameRun game(const std::string& args) {
-    return test::runGame(MAZEROLL_BIN, "--headless --mute --data-dir " + (dir / "data").string() + " " + args);
+    return test::runGame(MAZEROLL_BIN,
+                         "--headless --mute --data-dir " + (dir / "data").string() + " " + args);
   }
   static std::string finishOf(const std::string& output) {
     std::smatch m;
-    if (!std::regex_search(output, m, std::regex("finish: level \\d+ in [0-9.]+ s \\(\\d+ frames\\), \\d+ coins"))) return "";
+    if (!std::regex_search(output, m,
+                           std::regex("finish: level \\d+ in [0-9.]+ s \\(\\d+ frames\\), \\d+ coins")))
+      return "";
     return m.str();
   }
   std::filesystem::path dir;

@@ -66,7 +66,8 @@ TEST_F(BallDrive, AfterATurnStickUpFollowsTheNewView) {
   game.frames(1);
   game->input().releaseKey(Key::Left);
   game.seconds(1.5f);
-  EXPECT_NEAR(glm::length(game.find("Main Camera").getComponent<Cameramotor>()->offset() - Vec3{-5, 3.5f, 0}), 0, 1e-4f);
+  EXPECT_NEAR(glm::length(game.find("Main Camera").getComponent<Cameramotor>()->offset() - Vec3{-5, 3.5f, 0}),
+              0, 1e-4f);
   const Vec2 v = drive({0, 1}, 0.15f);
   ASSERT_GT(glm::length(v), 0.3f);
   EXPECT_GT(glm::normalize(v).x, 0.95f);

@@ -63,11 +63,9 @@ TEST_F(CameramotorTest, SwipeTurnsOnlyWhenLongerThanResistance) {
     Vec3 expected;
   };
   const Case cases[] = {
-      {200, kStart},        // exactly the resistance: no turn
-      {-200, kStart},
-      {201, {-5, 3.5f, 0}},  // ending to the right turns left
-      {-201, {5, 3.5f, 0}},
-      {300, {-5, 3.5f, 0}},
+      {200, kStart},                               // exactly the resistance: no turn
+      {-200, kStart},       {201, {-5, 3.5f, 0}},  // ending to the right turns left
+      {-201, {5, 3.5f, 0}}, {300, {-5, 3.5f, 0}},
   };
   for (const Case& c : cases) {
     SetUp();

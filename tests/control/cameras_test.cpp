@@ -20,7 +20,9 @@ Scene& loadWith(test::TestEngine& game, const std::string& objects) {
   return game.loadJson(R"({"objects": [)" + std::string(kStickCanvas) + "," + objects + "]}");
 }
 
-void expectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) { test::expectNear(actual, expected, tolerance); }
+void expectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
+  test::expectNear(actual, expected, tolerance);
+}
 
 TEST(Camjos, FirstFrameClampsPitchThenTurnsWithinLimits) {
   test::TestEngine game;

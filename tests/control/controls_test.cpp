@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "control/controls.h"
 #include "control/cameramotor.h"
+#include "control/controls.h"
 #include "support/test_engine.h"
 
 namespace mz {
@@ -90,7 +90,7 @@ TEST_F(ControlsTest, SteeringAxesFollowTheBindings) {
     Key key;
     Vec2 axes;  // Horizontal, Vertical
   };
-  const Case cases[] = {{Key::A, {-1, 0}}, {Key::D, {1, 0}}, {Key::W, {0, 1}},   {Key::Up, {0, 1}},
+  const Case cases[] = {{Key::A, {-1, 0}}, {Key::D, {1, 0}},     {Key::W, {0, 1}},    {Key::Up, {0, 1}},
                         {Key::S, {0, -1}}, {Key::Down, {0, -1}}, {Key::Left, {0, 0}}, {Key::Right, {0, 0}}};
   Input& in = game->input();
   for (const Case& c : cases) {

@@ -10,7 +10,9 @@
 namespace mz {
 namespace {
 
-void expectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-3f) { test::expectNear(actual, expected, tolerance); }
+void expectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-3f) {
+  test::expectNear(actual, expected, tolerance);
+}
 
 void hold(test::TestEngine& game, std::initializer_list<Key> keys) {
   for (Key k : {Key::Left, Key::Right, Key::Up, Key::Down}) game->input().releaseKey(k);

@@ -13,14 +13,16 @@ namespace {
 class SimpleTouchControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game.loadJson(R"({"objects": [{"name": "UI", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
+    game.loadJson(
+        R"({"objects": [{"name": "UI", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
       "children": [{"name": "Area", "children": [{"name": "Stick", "components": [
         {"type": "RectTransform", "anchoredPosition": [40, -25]},
         {"type": "SimpleTouchController", "joystickArea": "UI/Area/Stick"}]}]}]}]})");
     game.frames(1);
     touch = game.find("UI/Area/Stick").getComponent<SimpleTouchController>();
     area = game.find("UI/Area/Stick").getComponent<RectTransform>();
-    touch->TouchEvent.add([this](Vec2 v) { heard.push_back("a " + std::to_string(v.x) + " " + std::to_string(v.y)); });
+    touch->TouchEvent.add(
+        [this](Vec2 v) { heard.push_back("a " + std::to_string(v.x) + " " + std::to_string(v.y)); });
     touch->TouchEvent.add([this](Vec2) { heard.push_back("b"); });
     touch->TouchStateEvent.add([this](bool on) { heard.push_back(on ? "on" : "off"); });
   }

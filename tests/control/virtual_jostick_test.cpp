@@ -42,7 +42,8 @@ class VirtualJostickTest : public ::testing::TestWithParam<Pivot> {
   Vec2 at(Vec2 fraction) const { return area.min + fraction * area.size; }
   void expectState(Vec3 direction, Vec2 knobAt) {
     EXPECT_NEAR(glm::length(stick->InputDirection() - direction), 0, 1e-5f)
-        << stick->InputDirection().x << ", " << stick->InputDirection().y << ", " << stick->InputDirection().z;
+        << stick->InputDirection().x << ", " << stick->InputDirection().y << ", "
+        << stick->InputDirection().z;
     EXPECT_NEAR(glm::length(knob->anchoredPosition - knobAt), 0, 1e-3f)
         << knob->anchoredPosition.x << ", " << knob->anchoredPosition.y;
   }
@@ -65,10 +66,10 @@ TEST_P(VirtualJostickTest, PressMapsTheBackgroundOntoTheUnitSquare) {
       {{0.5f, 0.5f}, {0, 0, 0}, {0, 0}},
       {{0, 0}, {-kDiag, 0, -kDiag}, {-kW / 3 * kDiag, -kH / 3 * kDiag}},
       {{1, 1}, {kDiag, 0, kDiag}, {kW / 3 * kDiag, kH / 3 * kDiag}},
-      {{1, 0.5f}, {1, 0, 0}, {kW / 3, 0}},          // length exactly 1: kept
-      {{0.5f, 0.75f}, {0, 0, 0.5f}, {0, kH / 6}},   // inside: not stretched to 1
+      {{1, 0.5f}, {1, 0, 0}, {kW / 3, 0}},         // length exactly 1: kept
+      {{0.5f, 0.75f}, {0, 0, 0.5f}, {0, kH / 6}},  // inside: not stretched to 1
       {{0.75f, 0.25f}, {0.5f, 0, -0.5f}, {kW / 6, -kH / 6}},
-      {{3, 0.5f}, {1, 0, 0}, {kW / 3, 0}},          // far outside: the knob stops at a third
+      {{3, 0.5f}, {1, 0, 0}, {kW / 3, 0}},  // far outside: the knob stops at a third
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.fraction.x << ", " << c.fraction.y);
@@ -98,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Corners, VirtualJostickTest,
 
 TEST(VirtualJostickCollapsed, ZeroSizedBackgroundIgnoresPresses) {
   test::TestEngine game;
-  game.loadJson(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
+  game.loadJson(
+      R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
     "children": [{"name": "Stick", "components": [{"type": "RectTransform", "sizeDelta": [0, 0]},
                    {"type": "Image"}, {"type": "VirtualJostick"}],
                   "children": [{"name": "Knob", "components": [{"type": "RectTransform"}, {"type": "Image"}]}]}]}]})");

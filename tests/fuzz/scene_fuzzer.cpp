@@ -32,7 +32,8 @@ const fs::path& assetCopy() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fs::path& dir = assetCopy();
   {
-    std::ofstream(dir / "scenes" / "fuzz.json", std::ios::binary).write(reinterpret_cast<const char*>(data), size);
+    std::ofstream(dir / "scenes" / "fuzz.json", std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), size);
   }
   mz::EngineConfig config;
   config.assetDir = dir;

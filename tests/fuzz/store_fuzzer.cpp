@@ -15,8 +15,9 @@ namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // In memory where there is a tmpfs: every commit is an fsync.
-  static const fs::path dir = (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
-                              ("mazeroll-fuzz-store-" + std::to_string(getpid()));
+  static const fs::path dir =
+      (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+      ("mazeroll-fuzz-store-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::ofstream(dir / "settings.db", std::ios::binary).write(reinterpret_cast<const char*>(data), size);

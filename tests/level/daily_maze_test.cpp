@@ -19,7 +19,9 @@ TEST(DailyMaze, GoldenDates) {
   };
   for (const auto& [date, want] : golden) {
     const DailyMaze maze = dailyMaze(date);
-    EXPECT_EQ(maze.level, want.first) << static_cast<int>(date.year()) << "-" << static_cast<unsigned>(date.month()) << "-" << static_cast<unsigned>(date.day());
+    EXPECT_EQ(maze.level, want.first)
+        << static_cast<int>(date.year()) << "-" << static_cast<unsigned>(date.month()) << "-"
+        << static_cast<unsigned>(date.day());
     EXPECT_EQ(maze.code.text(), want.second);
   }
 }

@@ -40,11 +40,11 @@ struct SelectCase {
 TEST_F(LevelFlagsTest, SelectKeepsOneFlagPerPageAndLeavesTheOtherPage) {
   const SelectCase cases[] = {
       {{}, 1, {1}},
-      {{8, 25}, 11, {11, 25}},      // a level 11 scene entered with l8 and l25 left over
-      {{3, 25}, 21, {3, 21}},       // page 2 never touches page 1
+      {{8, 25}, 11, {11, 25}},         // a level 11 scene entered with l8 and l25 left over
+      {{3, 25}, 21, {3, 21}},          // page 2 never touches page 1
       {{1, 2, 19, 30}, 20, {20, 30}},  // even a group with several set flags ends with one
-      {{20, 22}, 21, {20, 21}},     // 20 and 21 sit on different pages
-      {{11}, 11, {11}},             // selecting again changes nothing
+      {{20, 22}, 21, {20, 21}},        // 20 and 21 sit on different pages
+      {{11}, 11, {11}},                // selecting again changes nothing
   };
   for (const auto& c : cases) {
     setOnly(c.before);

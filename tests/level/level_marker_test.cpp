@@ -20,7 +20,8 @@ std::set<int> setFlags() {
 }
 
 void startMarker(test::TestEngine& t, int level) {
-  t.loadJson(nlohmann::json{{"objects", {{{"name", "Marker"}, {"components", {{{"type", "l" + std::to_string(level)}}}}}}}});
+  t.loadJson(nlohmann::json{
+      {"objects", {{{"name", "Marker"}, {"components", {{{"type", "l" + std::to_string(level)}}}}}}}});
   t.frames(1);
 }
 
@@ -88,9 +89,9 @@ TEST(LevelScene, SceneNamesGiveTheirLevel) {
     const char* name;
     int level;
   };
-  const Case cases[] = {{"level1", 1},  {"level7", 7},   {"level20", 20}, {"level30", 30}, {"level0", 0},
-                        {"level31", 0}, {"level07", 0},  {"level", 0},    {"level7x", 0},  {"Menu", 0},
-                        {"glav", 0},    {"level-3", 0},  {"Level7", 0}};
+  const Case cases[] = {{"level1", 1},  {"level7", 7},  {"level20", 20}, {"level30", 30}, {"level0", 0},
+                        {"level31", 0}, {"level07", 0}, {"level", 0},    {"level7x", 0},  {"Menu", 0},
+                        {"glav", 0},    {"level-3", 0}, {"Level7", 0}};
   for (const Case& c : cases) EXPECT_EQ(levelOfScene(c.name), c.level) << c.name;
 }
 

@@ -32,7 +32,8 @@ LevelContent checkLevel(int level) {
     const int x = static_cast<int>(std::lround(p.x / 2)), y = static_cast<int>(std::lround(p.z / 2));
     const auto [width, height] = kMazeSizes[level];
     EXPECT_EQ(p, Vec3(2.0f * x, p.y, 2.0f * y)) << coin->name() << " off a cell centre";
-    EXPECT_TRUE(x >= 0 && y >= 0 && x <= width - 2 && y <= height - 2) << coin->name() << " outside the playable cells";
+    EXPECT_TRUE(x >= 0 && y >= 0 && x <= width - 2 && y <= height - 2)
+        << coin->name() << " outside the playable cells";
     EXPECT_FALSE(x == 0 && y == 0) << coin->name() << " on the start cell";
   }
   t.frames(1);

@@ -29,8 +29,12 @@ TEST(MazeCode, TextRoundTripsAndCatchesTypos) {
   std::swap(swapped[1], swapped[2]);
   ASSERT_NE(swapped, good);
   const std::pair<std::string, std::string> bad[] = {
-      {"", "8 characters"},          {"ABCDEFGHJ", "8 characters"}, {"ABCD0FGH", "'0' is not used"},
-      {"ABCDIFGH", "'I' is not used"}, {"ABCD-FGH", "'-' is not used"}, {wrongChar, "mistyped"},
+      {"", "8 characters"},
+      {"ABCDEFGHJ", "8 characters"},
+      {"ABCD0FGH", "'0' is not used"},
+      {"ABCDIFGH", "'I' is not used"},
+      {"ABCD-FGH", "'-' is not used"},
+      {wrongChar, "mistyped"},
       {swapped, "mistyped"},
   };
   for (const auto& [text, why] : bad) {
@@ -83,7 +87,8 @@ TEST(MazeCode, PinnedCodesBuildTheSameLevelEverywhere) {
       {21, "22QMQGMH", 1945320444290602618ull},
       {30, "ZZZZZZZW", 12293275152356298305ull},
   };
-  for (const auto& c : cases) EXPECT_EQ(levelFingerprint(c.level, c.code), c.fingerprint) << "level " << c.level << " " << c.code;
+  for (const auto& c : cases)
+    EXPECT_EQ(levelFingerprint(c.level, c.code), c.fingerprint) << "level " << c.level << " " << c.code;
   // Whatever the random source drew before the level started plays no part.
   EXPECT_EQ(levelFingerprint(7, "6T7S9DX2", 12345), cases[1].fingerprint);
 }

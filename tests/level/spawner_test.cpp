@@ -23,7 +23,8 @@ namespace {
 struct Templates : test::TempDir {
   Templates() : TempDir("mazeroll-spawn") {
     for (const char* name : {"block", "1", "2", "3", "4", "5", "6"})
-      write(std::filesystem::path("templates") / (std::string(name) + ".json"), nlohmann::json{{"name", name}}.dump());
+      write(std::filesystem::path("templates") / (std::string(name) + ".json"),
+            nlohmann::json{{"name", name}}.dump());
   }
 };
 
@@ -65,7 +66,7 @@ TEST(SpownObject, CopiesPerLevelAndHowManyDrawXFromSix) {
     size_t fromSix;  // the first copies draw x from 6, the rest from 0
   };
   const Case cases[] = {
-      {{3}, 7, 5},  {{1}, 7, 5},   {{27}, 20, 10}, {{6}, 20, 10}, {{12}, 26, 15},
+      {{3}, 7, 5},    {{1}, 7, 5},    {{27}, 20, 10}, {{6}, 20, 10}, {{12}, 26, 15},
       {{29}, 26, 15}, {{17}, 36, 20}, {{30}, 36, 20}, {{}, 0, 0},
   };
   for (const Case& c : cases) {
@@ -91,7 +92,8 @@ const Vec3 kSeven[] = {{15.808071f, 3, 14.132526f}, {17.754786f, 3, 29.584150f},
 void expectPositions(const std::vector<Vec3>& actual, size_t count) {
   ASSERT_GE(actual.size(), count);
   for (size_t i = 0; i < count; ++i)
-    EXPECT_NEAR(glm::length(actual[i] - kSeven[i]), 0, 1e-4f) << i << ": " << actual[i].x << ", " << actual[i].z;
+    EXPECT_NEAR(glm::length(actual[i] - kSeven[i]), 0, 1e-4f)
+        << i << ": " << actual[i].x << ", " << actual[i].z;
 }
 
 TEST(SpownObject, ASeededLevelPutsItsBlocksWhereItAlwaysHas) {
@@ -106,7 +108,7 @@ TEST(SpownObject, FlagsOfTwoBlocksCreateBothPopulations) {
 }
 
 TEST(SpownObject, EveryLevelHasItsPopulation) {
-  const std::array<size_t, 31> blocks{0,                                       //
+  const std::array<size_t, 31> blocks{0,                                        //
                                       7,  7,  7,  7,  7,  20, 20, 20, 26, 26,   // 1–10
                                       26, 26, 26, 26, 26, 36, 36, 36, 36, 36,   // 11–20
                                       20, 20, 20, 26, 26, 26, 20, 26, 26, 36};  // 21–30
@@ -139,8 +141,16 @@ TEST(SequenceSpawners, CreationOrderPerLevel) {
   const Case cases[] = {
       {{1}, "1234564465", "123456"},
       {{23}, "123456543234565432123", "1234566543"},
-      {{30}, "123456123456123456" "1323456234561234556", "1234566543"},
-      {{2, 30}, "1234564465" "123456123456123456" "1323456234561234556", "123456" "1234566543"},
+      {{30},
+       "123456123456123456"
+       "1323456234561234556",
+       "1234566543"},
+      {{2, 30},
+       "1234564465"
+       "123456123456123456"
+       "1323456234561234556",
+       "123456"
+       "1234566543"},
       {{}, "", ""},
   };
   for (const Case& c : cases) {
@@ -164,9 +174,9 @@ TEST(SequenceSpawners, CopiesOfEachTemplatePerBlock) {
     std::array<int, 6> monsters;
   };
   const Case cases[] = {
-      {1, {1, 1, 1, 3, 2, 2}, {1, 1, 1, 1, 1, 1}},   {5, {3, 3, 4, 4, 3, 2}, {1, 1, 2, 2, 2, 2}},
-      {8, {2, 4, 5, 4, 4, 2}, {1, 2, 3, 3, 3, 1}},   {11, {4, 5, 5, 4, 4, 4}, {3, 3, 3, 2, 2, 2}},
-      {14, {5, 5, 6, 5, 5, 5}, {4, 3, 3, 3, 3, 3}},  {19, {5, 6, 7, 6, 7, 6}, {4, 4, 5, 4, 3, 3}},
+      {1, {1, 1, 1, 3, 2, 2}, {1, 1, 1, 1, 1, 1}},  {5, {3, 3, 4, 4, 3, 2}, {1, 1, 2, 2, 2, 2}},
+      {8, {2, 4, 5, 4, 4, 2}, {1, 2, 3, 3, 3, 1}},  {11, {4, 5, 5, 4, 4, 4}, {3, 3, 3, 2, 2, 2}},
+      {14, {5, 5, 6, 5, 5, 5}, {4, 3, 3, 3, 3, 3}}, {19, {5, 6, 7, 6, 7, 6}, {4, 4, 5, 4, 3, 3}},
       {22, {5, 5, 6, 5, 5, 5}, {1, 1, 2, 2, 2, 2}},
   };
   for (const Case& c : cases) {
@@ -177,11 +187,11 @@ TEST(SequenceSpawners, CopiesOfEachTemplatePerBlock) {
 }
 
 TEST(SequenceSpawners, EveryLevelHasItsPopulation) {
-  const std::array<size_t, 31> fire{0,                                       //
-                                    10, 10, 10, 19, 19, 19, 21, 21, 21, 26,   // 1–10
-                                    26, 26, 31, 31, 31, 31, 37, 37, 37, 37,   // 11–20
-                                    31, 31, 21, 37, 37, 37, 31, 37, 37, 37};  // 21–30
-  const std::array<size_t, 31> monsters{0,                                       //
+  const std::array<size_t, 31> fire{0,                                            //
+                                    10, 10, 10, 19, 19, 19, 21, 21, 21, 26,       // 1–10
+                                    26, 26, 31, 31, 31, 31, 37, 37, 37, 37,       // 11–20
+                                    31, 31, 21, 37, 37, 37, 31, 37, 37, 37};      // 21–30
+  const std::array<size_t, 31> monsters{0,                                        //
                                         6,  6,  6,  10, 10, 10, 13, 13, 13, 15,   // 1–10
                                         15, 15, 19, 19, 19, 19, 23, 23, 23, 23,   // 11–20
                                         10, 10, 10, 10, 10, 10, 10, 10, 10, 10};  // 21–30
@@ -218,9 +228,10 @@ TEST(Spawners, CollisionsWithObstaclesDrawAnUnusedPosition) {
   for (const Case& c : {Case{"SpownObject", 0.0f}, Case{"Spownfire", 6.0f}, Case{"Spownmonstre", 6.0f}}) {
     SCOPED_TRACE(c.type);
     test::TestEngine t;
-    t.loadJson(nlohmann::json{{"objects",
-                               {{{"name", "Spawner"}, {"components", {{{"type", c.type}, {"size", {20, 3, 30}}}}}},
-                                {{"name", "Other"}}}}});
+    t.loadJson(
+        nlohmann::json{{"objects",
+                        {{{"name", "Spawner"}, {"components", {{{"type", c.type}, {"size", {20, 3, 30}}}}}},
+                         {{"name", "Other"}}}}});
     t.frames(1);
     Object& spawner = t.find("Spawner");
     Object& other = t.find("Other");
@@ -228,7 +239,8 @@ TEST(Spawners, CollisionsWithObstaclesDrawAnUnusedPosition) {
     for (const char* tag : {"fire", "coin", "wall", "l1", "Untagged"}) {
       SCOPED_TRACE(tag);
       other.setTag(tag);
-      const bool obstacle = std::string(tag) == "fire" || std::string(tag) == "coin" || std::string(tag) == "wall";
+      const bool obstacle =
+          std::string(tag) == "fire" || std::string(tag) == "coin" || std::string(tag) == "wall";
       Random replay = t->random();
       if (obstacle) {  // x, then z
         replay.range(c.lowX, 20.0f);

@@ -63,9 +63,8 @@ TEST(HintPath, RightExitWhoseCorridorGoesUpNeverEntersTheFrame) {
   ASSERT_FALSE(m.cell(3, 1).WallLeft);
 
   const Vec3 s{2, 0, 3};
-  const std::vector<Vec3> expected{cellPosition(s, 2, 1), cellPosition(s, 2, 2),
-                                   cellPosition(s, 1, 2), cellPosition(s, 0, 2),
-                                   cellPosition(s, 0, 1), Vec3{0, 0, 0}};
+  const std::vector<Vec3> expected{cellPosition(s, 2, 1), cellPosition(s, 2, 2), cellPosition(s, 1, 2),
+                                   cellPosition(s, 0, 2), cellPosition(s, 0, 1), Vec3{0, 0, 0}};
   EXPECT_EQ(hintPath(m, s), expected);
 }
 

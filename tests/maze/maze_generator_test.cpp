@@ -79,15 +79,11 @@ struct SizeCase {
 
 TEST_F(MazeGeneratorTest, SizeFollowsTheLastSetFlagInTestOrder) {
   const SizeCase cases[] = {
-      {{}, 20, 20},        // no flag: the generator's defaults
-      {{1}, 11, 11},
-      {{20}, 34, 34},
-      {{21}, 6, 60},
-      {{26}, 17, 23},
-      {{5, 25}, 17, 18},   // page 1 is tested after page 2
-      {{11, 12}, 26, 26},  // l12 is tested after l11
-      {{13, 11}, 25, 25},
-      {{1, 30}, 11, 11},
+      {{}, 20, 20},  // no flag: the generator's defaults
+      {{1}, 11, 11},      {{20}, 34, 34},    {{21}, 6, 60},
+      {{26}, 17, 23},     {{5, 25}, 17, 18},  // page 1 is tested after page 2
+      {{11, 12}, 26, 26},                     // l12 is tested after l11
+      {{13, 11}, 25, 25}, {{1, 30}, 11, 11},
   };
   for (const auto& c : cases) {
     LevelFlags::reset();

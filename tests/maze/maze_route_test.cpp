@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "maze/maze_route.h"
 #include "level/level_flags.h"
 #include "maze/maze_generator.h"
+#include "maze/maze_route.h"
 #include "platform/core/random.h"
 
 namespace mz {
@@ -34,13 +34,16 @@ TEST(MazeRoute, VisitsEveryPickupThroughOpenCorridorsAndLeavesByTheExit) {
       }
       for (Vec3 coin : coins) {
         const IntPos c = cellAt(maze, cellSize, coin);
-        EXPECT_NE(std::find_if(route.begin(), route.end(), [&](Vec3 p) { return cellAt(maze, cellSize, p) == c; }), route.end());
+        EXPECT_NE(
+            std::find_if(route.begin(), route.end(), [&](Vec3 p) { return cellAt(maze, cellSize, p) == c; }),
+            route.end());
       }
       // The last cell on the route is the exit; the final point lies outside the outer walls.
       const Vec3 exit = route[route.size() - 3];
       EXPECT_EQ(cellAt(maze, cellSize, exit), (IntPos{maze.finishPosition.x, maze.finishPosition.y}));
       const Vec3 out = route.back();
-      const bool outside = out.x < -1 || out.z < -1 || out.x > 2 * (maze.Width - 1) - 1 || out.z > 2 * (maze.Height - 1) - 1;
+      const bool outside =
+          out.x < -1 || out.z < -1 || out.x > 2 * (maze.Width - 1) - 1 || out.z > 2 * (maze.Height - 1) - 1;
       EXPECT_TRUE(outside) << out.x << ", " << out.z;
     }
   }

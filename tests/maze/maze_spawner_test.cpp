@@ -54,7 +54,8 @@ TEST(MazeSpawner, CopiesShowTheGeneratedWallsAndTheFrameOnlyItsOuterWalls) {
         const bool left = cell.WallLeft->activeSelf(), bottom = cell.WallBottom->activeSelf();
         EXPECT_EQ(left, maze.cell(x, y).WallLeft) << x << "," << y;
         EXPECT_EQ(bottom, maze.cell(x, y).WallBottom) << x << "," << y;
-        const bool besideRightExit = x == frameX && y == exit.y && exit.x == frameX - 1 && exit.x != 0 && exit.y != 0;
+        const bool besideRightExit =
+            x == frameX && y == exit.y && exit.x == frameX - 1 && exit.x != 0 && exit.y != 0;
         const bool aboveTopExit = y == frameY && x == exit.x && exit.y == frameY - 1 && exit.x != 0 &&
                                   exit.y != 0 && exit.x != frameX - 1;
         if (x == frameX && y == frameY) {

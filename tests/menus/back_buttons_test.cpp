@@ -24,7 +24,9 @@ class BackTest : public ::testing::Test {
     game.frames(1);
   }
   template <class T>
-  T& on(const std::string& name) { return *game.find(name).getComponent<T>(); }
+  T& on(const std::string& name) {
+    return *game.find(name).getComponent<T>();
+  }
 
   test::TestEngine game;
 };

@@ -34,7 +34,8 @@ std::vector<Element> elements(Scene& scene) {
   for (Canvas* canvas : scene.system<UiSystem>()->canvasesInDrawOrder())
     for (const auto& child : canvas->object().children()) {
       const auto* rt = child->getComponent<RectTransform>();
-      if (!child->activeSelf() || !rt || stretches(*rt) || !shows(*child) || child->name() == "Panel") continue;
+      if (!child->activeSelf() || !rt || stretches(*rt) || !shows(*child) || child->name() == "Panel")
+        continue;
       out.push_back({child->path(), uiFrameOf(*child).screenRect()});
     }
   return out;
@@ -46,13 +47,14 @@ float overlap(const Rect& a, const Rect& b) {
 }
 
 TEST(Layout, NoTwoElementsOverlapOnAnyScreen) {
-  const std::vector<Vec2> screens{{800, 600}, {1024, 768}, {1280, 720}, {1366, 768}, {1920, 1080},
+  const std::vector<Vec2> screens{{800, 600},   {1024, 768},  {1280, 720}, {1366, 768}, {1920, 1080},
                                   {2560, 1440}, {3440, 1440}, {720, 1280}, {500, 700}};
   for (const char* name : {"glav", "Menu", "Menu2", "level1", "level27"}) {
     for (const Vec2 screen : screens) {
       test::TestEngine game;
       game->setScreenSize(screen);
-      if (const int level = std::string(name).rfind("level", 0) == 0 ? std::stoi(name + 5) : 0) LevelFlags::select(level);
+      if (const int level = std::string(name).rfind("level", 0) == 0 ? std::stoi(name + 5) : 0)
+        LevelFlags::select(level);
       game.load(name);
       game.frames(3);
       const std::vector<Element> shown = elements(game.scene());
@@ -64,7 +66,8 @@ TEST(Layout, NoTwoElementsOverlapOnAnyScreen) {
         EXPECT_NEAR(overlap(shown[i].rect, whole), shown[i].rect.size.x * shown[i].rect.size.y, 1.0f)
             << at.str() << shown[i].path << " leaves the screen";
         for (size_t j = i + 1; j < shown.size(); ++j)
-          EXPECT_LT(overlap(shown[i].rect, shown[j].rect), 1.0f) << at.str() << shown[i].path << " covers " << shown[j].path;
+          EXPECT_LT(overlap(shown[i].rect, shown[j].rect), 1.0f)
+              << at.str() << shown[i].path << " covers " << shown[j].path;
       }
     }
   }

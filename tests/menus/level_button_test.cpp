@@ -22,7 +22,9 @@ class LevelButtonTest : public ::testing::Test {
     game.frames(1);
   }
   Object& label(int n) { return game.find(kStrip + "/Level" + std::to_string(n) + "/Label"); }
-  void press(int n) { game.find(kStrip + "/Level" + std::to_string(n)).getComponent<LevelButton>()->onPointerDown(); }
+  void press(int n) {
+    game.find(kStrip + "/Level" + std::to_string(n)).getComponent<LevelButton>()->onPointerDown();
+  }
   Vec2 strip() { return game.find(kStrip).getComponent<RectTransform>()->anchoredPosition; }
 
   test::TestEngine game;
@@ -58,13 +60,16 @@ TEST_P(OpenAtLevelTest, PlacesTheStripAndEnlargesOnlyTheSelectedLabel) {
   open(c.page);
   EXPECT_EQ(strip(), c.strip);
   const int first = c.level <= 20 ? 1 : 21, last = first == 1 ? 20 : 30;
-  for (int n = first; n <= last; ++n) EXPECT_EQ(label(n).localScale(), n == c.level ? kSelectedLabel : kSceneLabel) << n;
+  for (int n = first; n <= last; ++n)
+    EXPECT_EQ(label(n).localScale(), n == c.level ? kSelectedLabel : kSceneLabel) << n;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, OpenAtLevelTest, ::testing::Values(
-    OpenCase{"Menu", 1, {0, 150}}, OpenCase{"Menu", 2, {0, 550}}, OpenCase{"Menu", 10, {-4220, 150}},
-    OpenCase{"Menu", 17, {-7980, 150}}, OpenCase{"Menu", 20, {-9400, 150}},
-    OpenCase{"Menu2", 21, {0, 150}}, OpenCase{"Menu2", 28, {-3300, 150}}, OpenCase{"Menu2", 30, {-4200, 150}}));
+INSTANTIATE_TEST_SUITE_P(
+    Levels, OpenAtLevelTest,
+    ::testing::Values(OpenCase{"Menu", 1, {0, 150}}, OpenCase{"Menu", 2, {0, 550}},
+                      OpenCase{"Menu", 10, {-4220, 150}}, OpenCase{"Menu", 17, {-7980, 150}},
+                      OpenCase{"Menu", 20, {-9400, 150}}, OpenCase{"Menu2", 21, {0, 150}},
+                      OpenCase{"Menu2", 28, {-3300, 150}}, OpenCase{"Menu2", 30, {-4200, 150}}));
 
 TEST_F(LevelButtonTest, PageWithoutASelectionKeepsItsSceneLayout) {
   open("Menu2");
@@ -78,7 +83,8 @@ TEST_F(LevelButtonTest, TheSelectedLevelsButtonIsOnScreenWhenThePageOpens) {
   for (int level = 1; level <= 30; ++level) {
     LevelFlags::select(level);
     open(level <= 20 ? "Menu" : "Menu2");
-    const Rect r = game.find(kStrip + "/Level" + std::to_string(level)).getComponent<RectTransform>()->screenRect();
+    const Rect r =
+        game.find(kStrip + "/Level" + std::to_string(level)).getComponent<RectTransform>()->screenRect();
     EXPECT_GE(r.min.x, 0) << level;
     EXPECT_LE(r.max().x, 1280) << level;
     EXPECT_GE(r.center().y, 0) << level;

@@ -63,18 +63,16 @@ TEST_P(StartRuleTest, PressStartsOnlyAReachedAndBoughtLevelAndLoadsIt2sLater) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, StartRuleTest, ::testing::Values(
-    StartCase{1, 0, 0, true},     // the first level of a page always starts
-    StartCase{5, 5, 0, false},    // reached but not bought
-    StartCase{5, 4, 1, false},    // bought but not reached
-    StartCase{5, 5, 1, true},
-    StartCase{5, 5, 2, false},    // only 1 counts as bought
-    StartCase{20, 21, 1, true},
-    StartCase{21, 0, 0, true},
-    StartCase{22, 1, 1, false},   // the second page counts progress by position
-    StartCase{22, 2, 1, true},
-    StartCase{30, 9, 1, false},
-    StartCase{30, 10, 1, true}));  // level 30 follows the rule of 22–29
+INSTANTIATE_TEST_SUITE_P(
+    Levels, StartRuleTest,
+    ::testing::Values(StartCase{1, 0, 0, true},   // the first level of a page always starts
+                      StartCase{5, 5, 0, false},  // reached but not bought
+                      StartCase{5, 4, 1, false},  // bought but not reached
+                      StartCase{5, 5, 1, true}, StartCase{5, 5, 2, false},  // only 1 counts as bought
+                      StartCase{20, 21, 1, true}, StartCase{21, 0, 0, true},
+                      StartCase{22, 1, 1, false},  // the second page counts progress by position
+                      StartCase{22, 2, 1, true}, StartCase{30, 9, 1, false},
+                      StartCase{30, 10, 1, true}));  // level 30 follows the rule of 22–29
 
 TEST_F(PageTest, FreshRecordShowsEveryLockAndUnlockObject) {
   open("Menu");
@@ -118,7 +116,7 @@ TEST_F(PageTest, SecondPageLocksFollowTheSecondPageProgress) {
 
 TEST_F(PageTest, PressAndReleaseScales) {
   open("Menu");
-  pressPlay();  // no level selected: only the scale changes
+  pressPlay();                                    // no level selected: only the scale changes
   EXPECT_EQ(play().localScale(), Vec3(1, 1, 1));  // the first page resets its pressed scale
   EXPECT_TRUE(shown("Canvas/Sen"));
   releasePlay();

@@ -14,15 +14,22 @@ nlohmann::json strip(int cards) {
   for (int i = 1; i <= cards; ++i)
     children.push_back({{"name", "Card" + std::to_string(i)},
                         {"components", {{{"type", "RectTransform"}, {"sizeDelta", {200, 150}}}}}});
-  nlohmann::json content = {{"name", "Content"}, {"children", children}, {"components", {
-      {{"type", "RectTransform"}, {"sizeDelta", {1100, 170}}},
-      {{"type", "HorizontalLayoutGroup"}, {"spacing", 20}}}}};
-  nlohmann::json model = {{"name", "Model"}, {"components", {{{"type", "RectTransform"}, {"sizeDelta", {200, 150}}}}}};
-  return {{"objects", {
-      {{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}, {{"type", "RectTransform"}}}},
-       {"children", {content, model}}},
-      {{"name", "Slider"}, {"components", {{{"type", "MarketSliderSwipe"}, {"contentPanel", "Canvas/Content"},
-                                            {"cardPanelRect", "Canvas/Model"}}}}}}}};
+  nlohmann::json content = {{"name", "Content"},
+                            {"children", children},
+                            {"components",
+                             {{{"type", "RectTransform"}, {"sizeDelta", {1100, 170}}},
+                              {{"type", "HorizontalLayoutGroup"}, {"spacing", 20}}}}};
+  nlohmann::json model = {{"name", "Model"},
+                          {"components", {{{"type", "RectTransform"}, {"sizeDelta", {200, 150}}}}}};
+  return {{"objects",
+           {{{"name", "Canvas"},
+             {"components", {{{"type", "Canvas"}}, {{"type", "RectTransform"}}}},
+             {"children", {content, model}}},
+            {{"name", "Slider"},
+             {"components",
+              {{{"type", "MarketSliderSwipe"},
+                {"contentPanel", "Canvas/Content"},
+                {"cardPanelRect", "Canvas/Model"}}}}}}}};
 }
 
 std::vector<std::string> infoLines(test::TestEngine& game) {
@@ -37,10 +44,12 @@ TEST(MarketSliderSwipeTest, FiveCardsOf200WithGapsOf20Make800AndFourLogLines) {
   game.loadJson(strip(5));
   game.frames(1);
   auto& slider = *game.find("Slider").getComponent<MarketSliderSwipe>();
-  EXPECT_EQ(game.find("Canvas/Content").getComponent<RectTransform>()->layoutSize().x, 1100);  // nothing at start
+  EXPECT_EQ(game.find("Canvas/Content").getComponent<RectTransform>()->layoutSize().x,
+            1100);  // nothing at start
   game->log().clear();
   slider.ContentUIHandler();
-  EXPECT_EQ(infoLines(game), (std::vector<std::string>{"Content child 5", "cardPanelWidth200", "cardPanelSpacingValue20", "800"}));
+  EXPECT_EQ(infoLines(game), (std::vector<std::string>{"Content child 5", "cardPanelWidth200",
+                                                       "cardPanelSpacingValue20", "800"}));
   EXPECT_EQ(game.find("Canvas/Content").getComponent<RectTransform>()->layoutSize(), Vec2(800, 170));
   slider.ContentUIHandler();
   EXPECT_EQ(slider.contentUIWidth, 800);

@@ -19,10 +19,13 @@ const std::string kStrip = test::kLevelStrip + "/";
 
 class MenuFlowTest : public ::testing::Test {
  protected:
-  Rect onScreen(const std::string& path) { return game.find(path).getComponent<RectTransform>()->screenRect(); }
+  Rect onScreen(const std::string& path) {
+    return game.find(path).getComponent<RectTransform>()->screenRect();
+  }
   bool visible(const std::string& path) {
     const Rect r = onScreen(path);
-    return r.min.x >= 0 && r.max().x <= game->screenSize().x && r.min.y >= 0 && r.max().y <= game->screenSize().y;
+    return r.min.x >= 0 && r.max().x <= game->screenSize().x && r.min.y >= 0 &&
+           r.max().y <= game->screenSize().y;
   }
   void tap(const std::string& path) {
     ASSERT_TRUE(visible(path)) << path;
@@ -85,7 +88,8 @@ TEST_F(MenuFlowTest, TodaysMazeFromTheMainMenu) {
   addRun("ABCDEFGH", 500);
   game.load("glav");
   game.frames(2);
-  EXPECT_EQ(text("Canvas/Daily/Detail"), "Level " + std::to_string(today.level) + "  \u00b7  " + today.code.text());
+  EXPECT_EQ(text("Canvas/Daily/Detail"),
+            "Level " + std::to_string(today.level) + "  \u00b7  " + today.code.text());
   EXPECT_EQ(text("Canvas/Daily/Best"), "Not finished yet");
 
   addRun(today.code.text(), 3125);
@@ -121,8 +125,10 @@ TEST_F(MenuFlowTest, RecordsOfTheSelectedLevel) {
   ASSERT_TRUE(game.find("RecordsCanvas/Panel").activeSelf());
   EXPECT_EQ(game.find("RecordsCanvas/Panel/Box/Title").getComponent<Text>()->text, "Records of level 1");
   const std::string rows = "RecordsCanvas/Panel/Box/Rows/";
-  EXPECT_EQ(game.find(rows + "Row1").getComponent<Text>()->text, "1.  0:40.0   GARQ2MZR   3 coins   0 deaths   2026-12-23");
-  EXPECT_EQ(game.find(rows + "Row2").getComponent<Text>()->text, "2.  1:02.5   PW7HWAZS   5 coins   1 deaths   2026-12-23");
+  EXPECT_EQ(game.find(rows + "Row1").getComponent<Text>()->text,
+            "1.  0:40.0   GARQ2MZR   3 coins   0 deaths   2026-12-23");
+  EXPECT_EQ(game.find(rows + "Row2").getComponent<Text>()->text,
+            "2.  1:02.5   PW7HWAZS   5 coins   1 deaths   2026-12-23");
   EXPECT_FALSE(game.find(rows + "Row3").activeSelf());
   EXPECT_EQ(game.find("RecordsCanvas/Panel/Box/List").getComponent<Text>()->text, "");
   // Watch only where the run kept its replay.
@@ -184,11 +190,13 @@ TEST_F(MenuFlowTest, ALevelsBackButtonReturnsToItsOwnPage) {
     const char* button;
     const char* page;
   };
-  for (const Case& c : {Case{"level3", "MenuCanvas/BackMenu", "Menu"}, Case{"level25", "MenuCanvas/BackMenu2", "Menu2"},
-                        Case{"level25", "MenuCanvas/Glav", "glav"}}) {
+  for (const Case& c :
+       {Case{"level3", "MenuCanvas/BackMenu", "Menu"}, Case{"level25", "MenuCanvas/BackMenu2", "Menu2"},
+        Case{"level25", "MenuCanvas/Glav", "glav"}}) {
     game.load(c.level);
     game.frames(1);
-    EXPECT_FALSE(game.find(std::string(c.page) == "Menu" ? "MenuCanvas/BackMenu2" : "MenuCanvas/BackMenu").activeSelf());
+    EXPECT_FALSE(game.find(std::string(c.page) == "Menu" ? "MenuCanvas/BackMenu2" : "MenuCanvas/BackMenu")
+                     .activeSelf());
     tap(c.button);
     EXPECT_EQ(game->sceneName(), c.page) << c.level;
   }

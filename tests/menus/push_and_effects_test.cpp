@@ -11,7 +11,8 @@ namespace {
 
 TEST(PushMessageListenerTest, LogsTokensWithoutTheTokenAndMessagesWithTheirSender) {
   test::TestEngine game;
-  game.loadJson(R"({ "objects": [ { "name": "Push", "components": [ { "type": "PushMessageListener" } ] } ]})");
+  game.loadJson(
+      R"({ "objects": [ { "name": "Push", "components": [ { "type": "PushMessageListener" } ] } ]})");
   game.frames(1);
   game->log().clear();
   game->push().queueToken("tok-8f3a91");
@@ -52,7 +53,8 @@ int countNamed(test::TestEngine& game, const std::string& name) {
 
 int errors(test::TestEngine& game) {
   int n = 0;
-  for (const auto& l : game->log().lines()) n += l.level == Log::Level::Error && l.text == "Multiple instances of InstanceExample script!";
+  for (const auto& l : game->log().lines())
+    n += l.level == Log::Level::Error && l.text == "Multiple instances of InstanceExample script!";
   return n;
 }
 

@@ -60,7 +60,8 @@ TEST_F(RaterTest, RateNowOpensTheStorePageAndCountsFifty) {
   ASSERT_TRUE(start());
   rater().btnRatingRateIt();
   EXPECT_EQ(counter(), "50");
-  EXPECT_EQ(game.openedUrls, std::vector<std::string>{"market://details?id=" + game->ads().settings.packageId});
+  EXPECT_EQ(game.openedUrls,
+            std::vector<std::string>{"market://details?id=" + game->ads().settings.packageId});
   EXPECT_FALSE(game.find("Canvas/Rater").activeSelf());
   EXPECT_FALSE(start());
   EXPECT_EQ(counter(), "49");

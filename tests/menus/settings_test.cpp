@@ -37,7 +37,8 @@ TEST(Preferences, ABadStoredValueFallsBackWithOneLineNamingIt) {
   EXPECT_EQ(p.vsync, defaults.vsync);
   EXPECT_EQ(p.frameCap, defaults.frameCap);
   ASSERT_EQ(log.lines().size(), 3u);
-  for (const char* key : {"settings.effectsVolume", "settings.vsync", "settings.frameCap"}) EXPECT_TRUE(logged(log, key)) << key;
+  for (const char* key : {"settings.effectsVolume", "settings.vsync", "settings.frameCap"})
+    EXPECT_TRUE(logged(log, key)) << key;
 }
 
 TEST(Preferences, SavedValuesReadBackAndLeaveTheRecordAlone) {

@@ -13,8 +13,10 @@ class UnlockTest : public ::testing::Test {
  protected:
   UnlockButton& button(int level) {
     const std::string type = level == 2 ? "bue" : "bue" + std::to_string(level);
-    game.loadJson(nlohmann::json{{"objects", {{{"name", "Buy"}, {"components", {
-        {{"type", type}}, {{"type", "AudioSource"}, {"clip", "unlock"}}}}}}}});
+    game.loadJson(nlohmann::json{
+        {"objects",
+         {{{"name", "Buy"},
+           {"components", {{{"type", type}}, {{"type", "AudioSource"}, {"clip", "unlock"}}}}}}}});
     game.frames(1);
     return *game.find("Buy").getComponent<UnlockButton>();
   }
@@ -37,7 +39,8 @@ TEST_P(PriceTest, TakesThePriceHalfASecondAfterAnAcceptedPress) {
   Score::coin = c.coins;
   Score::b[c.level] = 2;  // a refused press sets it to 0
   b.onPointerDown();
-  EXPECT_EQ(game->audio().played, c.accepted ? std::vector<std::string>{"unlock"} : std::vector<std::string>{});
+  EXPECT_EQ(game->audio().played,
+            c.accepted ? std::vector<std::string>{"unlock"} : std::vector<std::string>{});
   EXPECT_EQ(Score::coin, c.coins);  // nothing spent before the wait ends
   game.seconds(0.45f);
   EXPECT_EQ(Score::coin, c.coins);
@@ -47,12 +50,13 @@ TEST_P(PriceTest, TakesThePriceHalfASecondAfterAnAcceptedPress) {
   EXPECT_EQ(game->store().getInt("Score" + std::to_string(c.level), -1), Score::b[c.level]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, PriceTest, ::testing::Values(
-    PriceCase{2, 4, false, 4}, PriceCase{2, 5, true, 1},  // level 2 needs 5 and takes 4
-    PriceCase{3, 10, true, 0}, PriceCase{9, 19, false, 19}, PriceCase{11, 35, true, 5},
-    PriceCase{16, 39, false, 39}, PriceCase{16, 40, true, 0}, PriceCase{20, 41, true, 1},
-    PriceCase{22, 10, true, 0}, PriceCase{26, 14, false, 14}, PriceCase{26, 15, true, 0},
-    PriceCase{29, 20, true, 0}, PriceCase{30, 19, false, 19}, PriceCase{30, 20, true, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Levels, PriceTest,
+    ::testing::Values(PriceCase{2, 4, false, 4}, PriceCase{2, 5, true, 1},  // level 2 needs 5 and takes 4
+                      PriceCase{3, 10, true, 0}, PriceCase{9, 19, false, 19}, PriceCase{11, 35, true, 5},
+                      PriceCase{16, 39, false, 39}, PriceCase{16, 40, true, 0}, PriceCase{20, 41, true, 1},
+                      PriceCase{22, 10, true, 0}, PriceCase{26, 14, false, 14}, PriceCase{26, 15, true, 0},
+                      PriceCase{29, 20, true, 0}, PriceCase{30, 19, false, 19}, PriceCase{30, 20, true, 0}));
 
 TEST_F(UnlockTest, ASecondPressWhileTheFirstWaitsTakesNothingMore) {
   UnlockButton& b = button(3);

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/services/ads.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/services/ads.h"
 #include "support/temp_dir.h"
 #include "support/test_engine.h"
 
@@ -49,10 +49,14 @@ class EngineTest : public ::testing::Test {
  protected:
   EngineTest() : game(1, nullptr, assets.path) {
     journal = &moments;
-    game->registry().add<Probe>("Probe").field("spawn", &Probe::spawn).field("spawnOnUpdate", &Probe::spawnOnUpdate);
+    game->registry()
+        .add<Probe>("Probe")
+        .field("spawn", &Probe::spawn)
+        .field("spawnOnUpdate", &Probe::spawnOnUpdate);
     game->registry().addStaticReset([] { Probe::sharedCounter = 0; });
-    assets.write("templates/copy.json",
-                 R"({"name": "Copy", "rotation": [0, 45, 0], "scale": [2, 2, 2], "components": [{"type": "Probe"}],
+    assets.write(
+        "templates/copy.json",
+        R"({"name": "Copy", "rotation": [0, 45, 0], "scale": [2, 2, 2], "components": [{"type": "Probe"}],
                      "children": [{"name": "Part", "position": [0, 1, 0]}]})");
   }
   ~EngineTest() override { journal = nullptr; }
@@ -106,7 +110,8 @@ TEST_F(EngineTest, ComponentsRunInSceneOrder) {
 }
 
 TEST_F(EngineTest, ACopyIsCreatedAtOnceAndStartsBeforeItsFirstFrame) {
-  game.loadJson(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawn": "copy", "spawnOnUpdate": true}]}]})");
+  game.loadJson(
+      R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawn": "copy", "spawnOnUpdate": true}]}]})");
   game.frames(1, 0.005f);
   EXPECT_EQ(take(), (Moments{"A:created", "A:start", "A:update", "Copy:created", "A:late"}));
   game.frames(1, 0.005f);
@@ -210,7 +215,8 @@ TEST(EulerAngles, FollowTheGameConvention) {
   // Roll first, then pitch, then yaw, about fixed axes; and back again.
   const Vec3 e{20, 135, 10};
   const Quat q = eulerToQuat(e);
-  const Quat manual = glm::angleAxis(glm::radians(135.0f), kUp) * glm::angleAxis(glm::radians(20.0f), kRight) *
+  const Quat manual = glm::angleAxis(glm::radians(135.0f), kUp) *
+                      glm::angleAxis(glm::radians(20.0f), kRight) *
                       glm::angleAxis(glm::radians(10.0f), kForward);
   EXPECT_NEAR(std::abs(glm::dot(q, manual)), 1, 1e-6);
   EXPECT_NEAR(glm::length(quatToEuler(q) - e), 0, 1e-3);
@@ -226,8 +232,9 @@ TEST(LookAt, KeepsTheWorldUp) {
 }
 
 TEST_F(EngineTest, ABadSceneFileNamesTheFileTheObjectAndTheField) {
-  assets.write("scenes/broken.json",
-               R"({"objects": [{"name": "Root", "children": [{"name": "Kid", "components": [{"type": "Probe", "spawnOnUpdate": 3}]}]}]})");
+  assets.write(
+      "scenes/broken.json",
+      R"({"objects": [{"name": "Root", "children": [{"name": "Kid", "components": [{"type": "Probe", "spawnOnUpdate": 3}]}]}]})");
   try {
     game.load("broken");
     FAIL() << "loaded a broken scene";
@@ -237,14 +244,16 @@ TEST_F(EngineTest, ABadSceneFileNamesTheFileTheObjectAndTheField) {
     EXPECT_NE(what.find("Root/Kid"), std::string::npos) << what;
     EXPECT_NE(what.find("spawnOnUpdate"), std::string::npos) << what;
   }
-  assets.write("scenes/dangling.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "nosuch": 1}]}]})");
+  assets.write("scenes/dangling.json",
+               R"({"objects": [{"name": "A", "components": [{"type": "Probe", "nosuch": 1}]}]})");
   EXPECT_THROW(game.load("dangling"), SceneError);
   EXPECT_THROW(game.load("no-such-scene"), SceneError);
 }
 
 TEST_F(EngineTest, ALoadThatFailsIsLoggedAndTheGameGoesOnWhereItWas) {
   assets.write("scenes/home.json", R"({"objects": [{"name": "Home", "components": [{"type": "Probe"}]}]})");
-  assets.write("scenes/broken.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawn": 5}]}]})");
+  assets.write("scenes/broken.json",
+               R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawn": 5}]}]})");
   game.load("home");
   game->loadScene("broken");
   game.frames(2);
@@ -255,7 +264,9 @@ TEST_F(EngineTest, ALoadThatFailsIsLoggedAndTheGameGoesOnWhereItWas) {
 }
 
 TEST_F(EngineTest, SceneVariablesFillTheBase) {
-  assets.write("scenes/base.json", R"({"vars": {"tag": "l1"}, "objects": [{"name": "Player", "tag": "$tag", "position": "$where"}]})");
+  assets.write(
+      "scenes/base.json",
+      R"({"vars": {"tag": "l1"}, "objects": [{"name": "Player", "tag": "$tag", "position": "$where"}]})");
   assets.write("scenes/level7.json", R"({"base": "base", "vars": {"tag": "l7", "where": [1, 2, 3]},
                                          "objects": [{"name": "Label ${tag}"}]})");
   game.load("level7");

@@ -9,11 +9,11 @@
 #include <filesystem>
 
 #include "level/level_flags.h"
-#include "platform/services/ads.h"
 #include "platform/core/engine.h"
 #include "platform/render/renderer.h"
-#include "platform/scene/scene_loader.h"
 #include "platform/render/screenshot.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/services/ads.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_language.h"
 #include "platform/window/window.h"
@@ -34,7 +34,8 @@ class Environment {
     set("LANG", lang);
   }
   ~Environment() {
-    for (auto& [name, value] : saved_) value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+    for (auto& [name, value] : saved_)
+      value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
   }
 
  private:
@@ -72,7 +73,7 @@ TEST_F(LanguageTest, TextsAreLookedUpWithTheirNumbersKept) {
       {"de", "Levels 21-30", "Level 21–30"},
       {"ru", "Unlock 40", "Открыть за 40"},
       {"de", "Video is loading…", "Video wird geladen …"},
-      {"de", "17", "17"},                             // a number is no text
+      {"de", "17", "17"},  // a number is no text
       {"de", "Not in any catalog", "Not in any catalog"},
       {"de", "Not in any catalog 3", "Not in any catalog 3"},
   };
@@ -100,8 +101,8 @@ TEST_F(LanguageTest, TheEnvironmentNamesTheLanguage) {
   const Case cases[] = {
       {nullptr, nullptr, "de_DE.UTF-8", "de"},
       {nullptr, nullptr, "ru_RU.UTF-8", "ru"},
-      {nullptr, "ru_RU.UTF-8", "de_DE.UTF-8", "ru"},   // LC_ALL wins over LANG
-      {"fr:ru:de", nullptr, "de_DE.UTF-8", "ru"},      // the first listed language with a catalog
+      {nullptr, "ru_RU.UTF-8", "de_DE.UTF-8", "ru"},  // LC_ALL wins over LANG
+      {"fr:ru:de", nullptr, "de_DE.UTF-8", "ru"},     // the first listed language with a catalog
       {nullptr, nullptr, "fr_FR.UTF-8", "en"},
       {nullptr, "C", "de_DE.UTF-8", "en"},
       {nullptr, nullptr, nullptr, "en"},
@@ -109,7 +110,8 @@ TEST_F(LanguageTest, TheEnvironmentNamesTheLanguage) {
   for (const Case& c : cases) {
     Environment environment(c.language, c.lcAll, c.lang);
     initLanguages(MAZEROLL_BUILD_LOCALE_DIR);
-    EXPECT_EQ(language(), c.chosen) << (c.language ? c.language : "-") << " " << (c.lcAll ? c.lcAll : "-") << " " << (c.lang ? c.lang : "-");
+    EXPECT_EQ(language(), c.chosen) << (c.language ? c.language : "-") << " " << (c.lcAll ? c.lcAll : "-")
+                                    << " " << (c.lang ? c.lang : "-");
     // Choosing another language and back to the environment's lands on the same one.
     setLanguage("en");
     setLanguage("");
@@ -142,7 +144,8 @@ class MenuInLanguageTest : public LanguageTest, public ::testing::WithParamInter
       for (size_t at = 0; at <= path.size();) {
         const size_t end = std::min(path.find('/', at), path.size());
         const std::string name = path.substr(at, end - at);
-        auto it = std::find_if(level->begin(), level->end(), [&](const auto& o) { return o->name() == name; });
+        auto it =
+            std::find_if(level->begin(), level->end(), [&](const auto& o) { return o->name() == name; });
         ASSERT_NE(it, level->end()) << path;
         found = it->get();
         level = &found->children();
@@ -158,7 +161,8 @@ class MenuInLanguageTest : public LanguageTest, public ::testing::WithParamInter
     show(panels);
     frame();
     EXPECT_TRUE(renderer.stats().overflowingTexts.empty())
-        << scene << " in " << GetParam() << ": " << ::testing::PrintToString(renderer.stats().overflowingTexts);
+        << scene << " in " << GetParam() << ": "
+        << ::testing::PrintToString(renderer.stats().overflowingTexts);
   }
 
   test::TestEngine game;
@@ -171,7 +175,8 @@ TEST_P(MenuInLanguageTest, MainMenuIsDrawnInTheLanguageAndSaved) {
   game.load("glav");
   game.frames(3);
   const FrameImage image = frame();
-  EXPECT_TRUE(renderer.stats().overflowingTexts.empty()) << ::testing::PrintToString(renderer.stats().overflowingTexts);
+  EXPECT_TRUE(renderer.stats().overflowingTexts.empty())
+      << ::testing::PrintToString(renderer.stats().overflowingTexts);
   const std::filesystem::path file = std::filesystem::path(MAZEROLL_BUILD_LOCALE_DIR).parent_path() /
                                      "screenshots" / ("main-menu-" + std::string(GetParam()) + ".png");
   std::filesystem::create_directories(file.parent_path());
@@ -183,8 +188,10 @@ TEST_P(MenuInLanguageTest, MainMenuIsDrawnInTheLanguageAndSaved) {
   int differing = 0;
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x) differing += image.at(x, y) != english.at(x, y);
-  if (std::string(GetParam()) == "en") EXPECT_EQ(differing, 0);
-  else EXPECT_GT(differing, 500) << "the menu looks the same as in English";
+  if (std::string(GetParam()) == "en")
+    EXPECT_EQ(differing, 0);
+  else
+    EXPECT_GT(differing, 500) << "the menu looks the same as in English";
 }
 
 TEST_P(MenuInLanguageTest, TextsOfEveryScreenAndPanelFitTheirRectangles) {
@@ -198,7 +205,8 @@ TEST_P(MenuInLanguageTest, TextsOfEveryScreenAndPanelFitTheirRectangles) {
   const auto ad = game.showInterstitial();
   ASSERT_TRUE(game->ads().showing());
   frame();
-  EXPECT_TRUE(renderer.stats().overflowingTexts.empty()) << ::testing::PrintToString(renderer.stats().overflowingTexts);
+  EXPECT_TRUE(renderer.stats().overflowingTexts.empty())
+      << ::testing::PrintToString(renderer.stats().overflowingTexts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MenuInLanguageTest, ::testing::Values("en", "de", "ru"));
@@ -212,7 +220,8 @@ TEST_P(LayoutCheckTest, ATextTooLongForItsButtonIsReportedAndOneThatShrinksToFit
   ASSERT_NE(label, nullptr);
   label->text = "Tipsandtricks";  // a little too wide: drawn smaller
   frame();
-  EXPECT_TRUE(renderer.stats().overflowingTexts.empty()) << ::testing::PrintToString(renderer.stats().overflowingTexts);
+  EXPECT_TRUE(renderer.stats().overflowingTexts.empty())
+      << ::testing::PrintToString(renderer.stats().overflowingTexts);
   label->text = "Tips and tricks for rolling the ball through every maze";
   frame();
   EXPECT_EQ(renderer.stats().overflowingTexts, std::vector<std::string>{label->text});

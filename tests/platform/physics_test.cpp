@@ -19,7 +19,8 @@ struct ContactProbe : Component {
   bool hopFromWalls = false;  // steps aside from a wall, as a coin does
   void onTriggerEnter(Object& other) override {
     events.push_back("trigger:" + other.tag());
-    if (hopFromWalls && other.compareTag("wall")) object().setPosition(object().position() + Vec3(1.7f, 0, 1.7f));
+    if (hopFromWalls && other.compareTag("wall"))
+      object().setPosition(object().position() + Vec3(1.7f, 0, 1.7f));
   }
   void onCollisionEnter(Object& other) override { events.push_back("collision:" + other.tag()); }
 };
@@ -45,7 +46,8 @@ class PhysicsTest : public ::testing::Test {
 // A weightless ball, free in space.
 std::string floatingBall(const std::string& name, float mass, const std::string& extra = "") {
   return R"({"name": ")" + name + R"(", "components": [
-      {"type": "Rigidbody", "mass": )" + std::to_string(mass) + R"(, "useGravity": false, "angularDrag": 0)" + extra + R"(},
+      {"type": "Rigidbody", "mass": )" +
+         std::to_string(mass) + R"(, "useGravity": false, "angularDrag": 0)" + extra + R"(},
       {"type": "SphereCollider", "radius": 0.5}]})";
 }
 
@@ -172,7 +174,8 @@ TEST_F(PhysicsTest, TriggerDroppedIntoStaticWallsHearsEachWall) {
 }
 
 TEST_F(PhysicsTest, CollisionEnterReachesBothSidesOnceWhileResting) {
-  load(R"({"name": "Floor", "tag": "floor", "scale": [10, 1, 10], "components": [{"type": "BoxCollider"}, {"type": "ContactProbe"}]},
+  load(
+      R"({"name": "Floor", "tag": "floor", "scale": [10, 1, 10], "components": [{"type": "BoxCollider"}, {"type": "ContactProbe"}]},
           {"name": "Block", "tag": "block", "position": [0, 2, 0], "components": [
             {"type": "Rigidbody"}, {"type": "BoxCollider"}, {"type": "ContactProbe"}]})");
   steps(150);
@@ -209,7 +212,8 @@ TEST_F(PhysicsTest, RaycastHitsTheNearestShownCollider) {
     const char* hit;
     float distance;
   };
-  for (const Expect& e : {Expect{nullptr, "Zone", 1.5f}, Expect{"Zone", "Near", 4.5f}, Expect{"Near", "Far", 9.5f}}) {
+  for (const Expect& e :
+       {Expect{nullptr, "Zone", 1.5f}, Expect{"Zone", "Near", 4.5f}, Expect{"Near", "Far", 9.5f}}) {
     if (e.hide) game.find(e.hide).setActive(false);
     auto hit = raycast(game.scene(), ray);
     ASSERT_TRUE(hit) << e.hit;

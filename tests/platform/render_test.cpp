@@ -10,24 +10,24 @@
 #include "content/content.h"
 #include "control/controls_panel.h"
 #include "level/level_flags.h"
+#include "level/maze_code.h"
 #include "maze/hint_path.h"
 #include "maze/hint_renderer.h"
 #include "maze/maze_map.h"
 #include "maze/maze_spawner.h"
-#include "level/maze_code.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/map_view.h"
+#include "platform/render/particle_looks.h"
 #include "platform/render/render_components.h"
 #include "platform/render/renderer.h"
 #include "platform/render/renderer_meshes.h"
+#include "platform/render/renderer_textures.h"
 #include "platform/render/screenshot.h"
 #include "platform/render/ui_look.h"
 #include "platform/scene/scene_loader.h"
-#include "platform/render/particle_looks.h"
-#include "platform/render/renderer_textures.h"
 #include "platform/ui/ui.h"
 #include "platform/window/window.h"
 #include "rules/ghost_path.h"
@@ -66,7 +66,8 @@ std::vector<glm::ivec2> samplePoints(Rect r, float inset = 0.2f) {
 void collectControls(Object& o, std::vector<Object*>& out) {
   if (!o.activeSelf()) return;
   bool pressable = false;
-  for (const auto& c : o.components()) pressable |= c->handlesUiPointer() && !dynamic_cast<const ScrollRect*>(c.get());
+  for (const auto& c : o.components())
+    pressable |= c->handlesUiPointer() && !dynamic_cast<const ScrollRect*>(c.get());
   if (pressable && o.getComponent<Image>()) out.push_back(&o);
   for (const auto& child : o.children()) collectControls(*child, out);
 }
@@ -130,7 +131,7 @@ class RenderTest : public ::testing::Test {
   }
 
   void loadLevel(int level) {
-    LevelFlags::select(level);  // as its level button does
+    LevelFlags::select(level);                              // as its level button does
     game->store().setInt(ControlsPanel::kShownOnceKey, 1);  // a player who has seen the controls
     game.load("level" + std::to_string(level));
     game.frames(3);
@@ -167,8 +168,10 @@ class RenderTest : public ::testing::Test {
     fill->fillAmount = 0.5f;
     const Rect r = rectOf(fillPath);
     const FrameImage image = frame();
-    const glm::u8vec4 left = image.at(static_cast<int>(r.min.x + r.size.x * 0.2f), static_cast<int>(r.center().y));
-    const glm::u8vec4 right = image.at(static_cast<int>(r.min.x + r.size.x * 0.8f), static_cast<int>(r.center().y));
+    const glm::u8vec4 left =
+        image.at(static_cast<int>(r.min.x + r.size.x * 0.2f), static_cast<int>(r.center().y));
+    const glm::u8vec4 right =
+        image.at(static_cast<int>(r.min.x + r.size.x * 0.8f), static_cast<int>(r.center().y));
     const glm::u8vec4 wanted = glm::u8vec4(fill->color * 255.0f);
     EXPECT_LT(difference(left, wanted), 0.15f) << "fill colour missing at the bar's left";
     EXPECT_GT(difference(right, wanted), 0.15f) << "fill drawn past its amount";
@@ -197,7 +200,8 @@ TEST_F(RenderTest, SkyTurnsWithItsRotationAndTexturesScrollWithTheirOffset) {
   const Rect floor = around({1, 0, -1}, 40);
   const FrameImage before = frame();
   materials().get("sky").setFloat("_Rotation", materials().get("sky").getFloat("_Rotation") + 90);
-  materials().get("floor").setTextureOffset("_MainTex", materials().get("floor").textureOffset("_MainTex") + Vec2(0.13f, 0.37f));
+  materials().get("floor").setTextureOffset(
+      "_MainTex", materials().get("floor").textureOffset("_MainTex") + Vec2(0.13f, 0.37f));
   const FrameImage after = frame();
   auto changedIn = [&](Rect r) {
     int n = 0;
@@ -233,7 +237,9 @@ TEST_F(RenderTest, HintLineRunsThroughItsPoints) {
   for (Vec3 p : {Vec3(0, 0.1f, -0.5f), Vec3(1, 0.1f, 1.5f)}) {
     const Vec2 at = project(p);
     const glm::u8vec4 c = image.at(static_cast<int>(at.x), static_cast<int>(at.y));
-    EXPECT_TRUE(c.r > 150 && c.g > 150 && c.b + 50 < c.r) << "no hint colour at " << at.x << "," << at.y << ": " << int(c.r) << " " << int(c.g) << " " << int(c.b);
+    EXPECT_TRUE(c.r > 150 && c.g > 150 && c.b + 50 < c.r)
+        << "no hint colour at " << at.x << "," << at.y << ": " << int(c.r) << " " << int(c.g) << " "
+        << int(c.b);
   }
   line->setPositions({});
   const FrameImage cleared = frame();
@@ -262,7 +268,8 @@ TEST_F(RenderTest, MainMenuShowsItsButtons) {
 TEST_F(RenderTest, LevelSelectPageShowsItsButtonsAndTheCardsInItsStrip) {
   game.load("Menu");
   game.frames(3);
-  for (const char* path : {"Canvas/Play", "Canvas/Back"}) EXPECT_GT(shareDrawnBy(game.find(path), rectOf(path)), 0.5f) << path;
+  for (const char* path : {"Canvas/Play", "Canvas/Back"})
+    EXPECT_GT(shareDrawnBy(game.find(path), rectOf(path)), 0.5f) << path;
   const Rect viewport = rectOf("Canvas/Scroll");
   int cards = 0;
   for (const auto& card : game.find("Canvas/Scroll/Strip").children()) {
@@ -306,7 +313,8 @@ TEST_P(LevelRenderTest, TheBallBehindAWallStillShows) {
   Vec3 wall{-1};
   for (int x = 0; x < maze.Width - 1 && wall.x < 0; ++x)
     for (int y = 2; y < maze.Height - 2 && wall.x < 0; ++y)
-      if (maze.cell(x, y).WallBottom) wall = cellPosition(spawner.CellSize, x, y) - Vec3(0, 0, spawner.CellSize.z / 2);
+      if (maze.cell(x, y).WallBottom)
+        wall = cellPosition(spawner.CellSize, x, y) - Vec3(0, 0, spawner.CellSize.z / 2);
   ASSERT_GE(wall.x, 0);
   for (const char* tag : {"coin", "fire"})  // nothing but the wall between the two
     for (Object* o : game.scene().findAllWithTag(tag)) o->setActive(false);
@@ -345,7 +353,8 @@ TEST_P(LevelRenderTest, TheHintShowsOverWalls) {
   for (const Vec3& point : path) {
     const Vec3 p = point + Vec3(0, lift, 0);
     const Vec2 at = project(p);
-    if (!Rect({0, 0}, screen()).contains(at) || at.y > screen().y * 0.6f) continue;  // off screen or under the HUD
+    if (!Rect({0, 0}, screen()).contains(at) || at.y > screen().y * 0.6f)
+      continue;  // off screen or under the HUD
     Object* blocker = blockerOf(game.scene(), eye, p);
     if (!blocker || blocker->tag() != "wall") continue;
     ++behindWalls;
@@ -387,7 +396,8 @@ TEST_P(LevelRenderTest, TheMinimapAndTheFullMapShowTheExitWhereTheMazeHasIt) {
           ++changed;
         }
     ASSERT_GT(changed, 4);
-    EXPECT_LT(glm::length(sum / float(changed) - expected), perMetre * cellSize.x) << "exit drawn away from its cell";
+    EXPECT_LT(glm::length(sum / float(changed) - expected), perMetre * cellSize.x)
+        << "exit drawn away from its cell";
   }
 }
 
@@ -440,7 +450,9 @@ TEST(Meshes, TrianglesFaceOutwards) {
       const Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
                  c = m.vertices[m.indices[i + 2]].position;
       const Vec3 normal = glm::cross(b - a, c - a);
-      const Vec3 outward = name == "tile" ? Vec3(0, 1, 0) : name == "quad" ? Vec3(0, 0, -1) : (a + b + c) / 3.0f - centre;
+      const Vec3 outward = name == "tile"   ? Vec3(0, 1, 0)
+                           : name == "quad" ? Vec3(0, 0, -1)
+                                            : (a + b + c) / 3.0f - centre;
       EXPECT_GT(glm::dot(normal, outward), 0) << name << " triangle " << i / 3;
     }
   }
@@ -461,7 +473,8 @@ TEST(Content, TheEngineKnowsOnlyTheNamesTheGameRegisters) {
   registerClip("trumpet", [blip] { return blip; });
   registerSprite("smiley", SpriteShape::Round);
   const std::vector<uint8_t> marble = makeTexturePixels("marble");
-  EXPECT_EQ((std::vector<uint8_t>(marble.begin(), marble.begin() + 4)), (std::vector<uint8_t>{255, 0, 0, 255}));
+  EXPECT_EQ((std::vector<uint8_t>(marble.begin(), marble.begin() + 4)),
+            (std::vector<uint8_t>{255, 0, 0, 255}));
   EXPECT_EQ(synthesiseClip("trumpet"), blip);
   EXPECT_EQ(spriteShape("smiley"), SpriteShape::Round);
   // Registering again replaces the look and keeps one name.

@@ -51,40 +51,60 @@ TEST_F(SceneFileTest, EveryBadFileIsASceneErrorNamingThePlace) {
   for (int i = 0; i < 2000; ++i) nested += "]}";
   nested += "]}";
   const std::vector<BadFile> cases{
-      {"DeepValue", "{\"objects\": [{\"name\": \"A\", \"position\": " + deep + "}]}", {"mod.json", "deeper than 256"}},
+      {"DeepValue",
+       "{\"objects\": [{\"name\": \"A\", \"position\": " + deep + "}]}",
+       {"mod.json", "deeper than 256"}},
       {"DeepChildren", nested, {"mod.json", "deeper than 256"}},
       {"BaseOfWrongType", R"({"base": 7})", {"mod.json", "'base'", "7"}},
       {"IncludeOfWrongType", R"({"include": {"hud": 1}})", {"mod.json", "'include'", "list"}},
       {"IncludeEntryOfWrongType", R"({"include": [3]})", {"mod.json", "'include'", "3"}},
       {"VarsOfWrongType", R"({"vars": [1], "objects": []})", {"mod.json", "'vars'"}},
       {"ObjectsOfWrongType", R"({"objects": {"a": 1}})", {"mod.json", "'objects'"}},
-      {"ChildrenOfWrongType", R"({"objects": [{"name": "A", "children": 4}]})", {"mod.json", "'A'", "'children'"}},
+      {"ChildrenOfWrongType",
+       R"({"objects": [{"name": "A", "children": 4}]})",
+       {"mod.json", "'A'", "'children'"}},
       {"NameOfWrongType", R"({"objects": [{"name": ["x"]}]})", {"mod.json", "'name'"}},
-      {"ComponentOfWrongType", R"({"objects": [{"name": "A", "components": [7]}]})", {"mod.json", "'A'", "component"}},
-      {"IntegerOverflow", R"({"objects": [{"name": "A", "components": [{"type": "Motor", "moveJostick": "A", "movespeed": 1e300}]}]})",
+      {"ComponentOfWrongType",
+       R"({"objects": [{"name": "A", "components": [7]}]})",
+       {"mod.json", "'A'", "component"}},
+      {"IntegerOverflow",
+       R"({"objects": [{"name": "A", "components": [{"type": "Motor", "moveJostick": "A", "movespeed": 1e300}]}]})",
        {"mod.json", "'A'", "movespeed", "out of range"}},
-      {"FloatOverflow", R"({"objects": [{"name": "A", "position": [1e300, 0, 0]}]})", {"mod.json", "'A'", "position", "out of range"}},
-      {"MissingTemplate", R"({"objects": [{"name": "M", "components": [{"type": "MazeSpawner", "CellTemplate": "nosuch"}]}]})",
+      {"FloatOverflow",
+       R"({"objects": [{"name": "A", "position": [1e300, 0, 0]}]})",
+       {"mod.json", "'A'", "position", "out of range"}},
+      {"MissingTemplate",
+       R"({"objects": [{"name": "M", "components": [{"type": "MazeSpawner", "CellTemplate": "nosuch"}]}]})",
        {"mod.json", "'M'", "CellTemplate", "no template 'nosuch'"}},
-      {"EmptyCellTemplate", R"({"objects": [{"name": "M", "components": [{"type": "MazeSpawner"}]}]})",
+      {"EmptyCellTemplate",
+       R"({"objects": [{"name": "M", "components": [{"type": "MazeSpawner"}]}]})",
        {"mod.json", "'M'", "'CellTemplate' is needed"}},
-      {"EmptyKnob", R"({"objects": [{"name": "B", "components": [{"type": "jos", "rb": "B"}]}]})",
+      {"EmptyKnob",
+       R"({"objects": [{"name": "B", "components": [{"type": "jos", "rb": "B"}]}]})",
        {"mod.json", "'B'", "'thumbPad' is needed"}},
-      {"EmptyMotorStick", R"({"objects": [{"name": "Ball", "components": [{"type": "Motor"}]}]})",
+      {"EmptyMotorStick",
+       R"({"objects": [{"name": "Ball", "components": [{"type": "Motor"}]}]})",
        {"mod.json", "'Ball'", "'moveJostick' is needed"}},
-      {"MotorWithoutBody", R"({"objects": [{"name": "Ball", "components": [{"type": "VirtualJostick"}, {"type": "Motor", "moveJostick": "Ball"}]}]})",
+      {"MotorWithoutBody",
+       R"({"objects": [{"name": "Ball", "components": [{"type": "VirtualJostick"}, {"type": "Motor", "moveJostick": "Ball"}]}]})",
        {"mod.json", "'Ball'", "needs a Rigidbody"}},
-      {"EmptyMenuObjects", R"({"objects": [{"name": "G", "components": [{"type": "glav", "me1": "G"}]}]})",
+      {"EmptyMenuObjects",
+       R"({"objects": [{"name": "G", "components": [{"type": "glav", "me1": "G"}]}]})",
        {"mod.json", "'G'", "'Perehod' is needed"}},
-      {"UnknownMesh", R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "mesh": "teapot"}]}]})",
+      {"UnknownMesh",
+       R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "mesh": "teapot"}]}]})",
        {"mod.json", "'A'", "unknown mesh 'teapot'", "sphere"}},
-      {"UnknownMaterial", R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "material": "gold"}]}]})",
+      {"UnknownMaterial",
+       R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "material": "gold"}]}]})",
        {"mod.json", "'A'", "unknown material 'gold'"}},
-      {"UnknownSprite", R"({"objects": [{"name": "A", "components": [{"type": "Image", "sprite": "smiley"}]}]})",
+      {"UnknownSprite",
+       R"({"objects": [{"name": "A", "components": [{"type": "Image", "sprite": "smiley"}]}]})",
        {"mod.json", "'A'", "unknown sprite 'smiley'"}},
-      {"UnknownEffect", R"({"objects": [{"name": "A", "components": [{"type": "ParticleSystem", "effect": "snow"}]}]})",
+      {"UnknownEffect",
+       R"({"objects": [{"name": "A", "components": [{"type": "ParticleSystem", "effect": "snow"}]}]})",
        {"mod.json", "'A'", "unknown effect 'snow'"}},
-      {"UnknownClip", R"({"objects": [{"name": "A", "components": [{"type": "AudioSource", "clip": "moo"}]}]})",
+      {"UnknownClip",
+       R"({"objects": [{"name": "A", "components": [{"type": "AudioSource", "clip": "moo"}]}]})",
        {"mod.json", "'A'", "unknown clip 'moo'"}},
   };
   for (const BadFile& c : cases) {
@@ -101,13 +121,16 @@ TEST_F(SceneFileTest, AnUnknownTextureInTheMaterialsIsAnError) {
     test::TestEngine game(1, nullptr, dir_);
     ADD_FAILURE() << "started with an unknown texture";
   } catch (const std::exception& e) {
-    EXPECT_NE(std::string(e.what()).find("material 'gold': unknown texture 'glitter'"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("material 'gold': unknown texture 'glitter'"), std::string::npos)
+        << e.what();
   }
 }
 
 TEST_F(SceneFileTest, SubstitutionCannotLoopOrGrowWithoutBound) {
-  EXPECT_EQ(loadError(R"({"vars": {"a": "x${a}"}, "objects": [{"name": "${a}"}]})"), "");  // one pass: "xx${a}"
-  std::string grows = R"({"vars": {"a": ")" + std::string(40000, 'a') + R"("}, "objects": [{"name": "${a}${a}"}]})";
+  EXPECT_EQ(loadError(R"({"vars": {"a": "x${a}"}, "objects": [{"name": "${a}"}]})"),
+            "");  // one pass: "xx${a}"
+  std::string grows =
+      R"({"vars": {"a": ")" + std::string(40000, 'a') + R"("}, "objects": [{"name": "${a}${a}"}]})";
   EXPECT_NE(loadError(grows).find("longer than"), std::string::npos);
 }
 

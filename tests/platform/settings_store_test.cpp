@@ -245,8 +245,10 @@ TEST(SettingsStoreFile, SurvivesKillsWithWholeFrames) {
       // Every tenth game lives long enough to commit even on a slow or loaded machine.
       const int lifeUs = kill % 10 == 9 ? 200000 : delayUs(random);
       std::this_thread::sleep_for(std::chrono::microseconds(lifeUs));
-      if (hangUp) game.hangUp();
-      else game.kill9();
+      if (hangUp)
+        game.hangUp();
+      else
+        game.kill9();
       std::istringstream acks(game.readAll());
       for (std::string line; std::getline(acks, line);) {
         if (hangUp && line.starts_with("final ")) {
@@ -339,7 +341,8 @@ INSTANTIATE_TEST_SUITE_P(
                [](const fs::path& f) { std::ofstream(f, std::ios::trunc) << std::string(8192, 'z'); }},
         Damage{"CutInTheHeader", [](const fs::path& f) { fs::resize_file(f, 60); }},
         Damage{"CutInHalf", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }},
-        Damage{"ScribbledPage", [](const fs::path& f) { overwrite(f, 2 * 4096 + 8, std::string(3000, '\xab')); }}),
+        Damage{"ScribbledPage",
+               [](const fs::path& f) { overwrite(f, 2 * 4096 + 8, std::string(3000, '\xab')); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsStoreLock, RefusesASecondGameOnTheSameFolder) {
@@ -478,20 +481,21 @@ TEST_P(SettingsStoreLostFile, IsWrittenAgainInFullAtThePath) {
 
 INSTANTIATE_TEST_SUITE_P(
     , SettingsStoreLostFile,
-    ::testing::Values(
-        Loss{"FileDeleted",
-             [](const fs::path& d) {
-               for (const char* f : {"settings.db", "settings.db-wal", "settings.db-shm"}) fs::remove(d / f);
-             }},
-        Loss{"FolderRemoved", [](const fs::path& d) { fs::remove_all(d); }},
-        Loss{"FolderMovedAway", [](const fs::path& d) { fs::rename(d, d.string() + "-moved"); }},
-        Loss{"FileReplaced",
-             [](const fs::path& d) {
-               TempDir other;
-               Log log;
-               SettingsStore::open(other.path, log)->setInt("Score", 99);
-               fs::rename(other.path / "settings.db", d / "settings.db");
-             }}),
+    ::testing::Values(Loss{"FileDeleted",
+                           [](const fs::path& d) {
+                             for (const char* f : {"settings.db", "settings.db-wal", "settings.db-shm"})
+                               fs::remove(d / f);
+                           }},
+                      Loss{"FolderRemoved", [](const fs::path& d) { fs::remove_all(d); }},
+                      Loss{"FolderMovedAway",
+                           [](const fs::path& d) { fs::rename(d, d.string() + "-moved"); }},
+                      Loss{"FileReplaced",
+                           [](const fs::path& d) {
+                             TempDir other;
+                             Log log;
+                             SettingsStore::open(other.path, log)->setInt("Score", 99);
+                             fs::rename(other.path / "settings.db", d / "settings.db");
+                           }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsStoreFile, FindsItsFileGoneWhenItQuitsWithNothingChanged) {
@@ -527,7 +531,8 @@ TEST(SettingsStoreLock, NeverWritesThroughASymbolicLink) {
     }
     EXPECT_EQ(contentsOf(target), "keep me");
     ASSERT_GE(log.lines().size(), 2u);
-    EXPECT_NE(log.lines()[0].text.find((dir.path / linked).string() + " is a symbolic link"), std::string::npos)
+    EXPECT_NE(log.lines()[0].text.find((dir.path / linked).string() + " is a symbolic link"),
+              std::string::npos)
         << log.lines()[0].text;
     EXPECT_NE(log.lines().back().text.find("1 changed settings could not be saved"), std::string::npos)
         << log.lines().back().text;
@@ -537,7 +542,7 @@ TEST(SettingsStoreLock, NeverWritesThroughASymbolicLink) {
 struct OddRow {
   const char* key;
   const char* type;
-  const char* value;  // as SQL
+  const char* value;                 // as SQL
   std::optional<SettingValue> read;  // empty: set aside
 };
 
@@ -557,7 +562,8 @@ TEST(SettingsStoreFile, ConvertsWhatConvertsExactlyAndSetsTheRestAside) {
   const fs::path file = dir.path / "settings.db";
   std::string statements = "CREATE TABLE settings(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);";
   for (const OddRow& r : rows)
-    statements += std::string("INSERT INTO settings VALUES('") + r.key + "', '" + r.type + "', " + r.value + ");";
+    statements +=
+        std::string("INSERT INTO settings VALUES('") + r.key + "', '" + r.type + "', " + r.value + ");";
   sql(file, statements);
 
   Log log;
@@ -567,9 +573,12 @@ TEST(SettingsStoreFile, ConvertsWhatConvertsExactlyAndSetsTheRestAside) {
     auto store = SettingsStore::open(dir.path, log);
     for (const OddRow& r : rows) {
       SCOPED_TRACE(r.key);
-      if (!r.read) EXPECT_FALSE(store->hasKey(r.key));
-      else if (const int* n = std::get_if<int>(&*r.read)) EXPECT_EQ(store->getInt(r.key, -1), *n);
-      else EXPECT_EQ(store->getString(r.key, ""), std::get<std::string>(*r.read));
+      if (!r.read)
+        EXPECT_FALSE(store->hasKey(r.key));
+      else if (const int* n = std::get_if<int>(&*r.read))
+        EXPECT_EQ(store->getInt(r.key, -1), *n);
+      else
+        EXPECT_EQ(store->getString(r.key, ""), std::get<std::string>(*r.read));
     }
     store->setInt("Score2", 0);  // the game writes its default over the key: the odd value stays aside
   }
@@ -588,10 +597,12 @@ TEST(SettingsStoreFile, ConvertsWhatConvertsExactlyAndSetsTheRestAside) {
 
 TEST(SettingsStoreFile, RebuildsATableOfAnotherShapeInPlace) {
   const std::vector<std::pair<const char*, const char*>> shapes{
-      {"NoPrimaryKey", "CREATE TABLE settings(key TEXT, type TEXT, value);"
-                       "INSERT INTO settings VALUES('Score', 'int', 3), ('Score', 'int', 8), ('Score1', 'int', 40);"},
-      {"ExtraColumns", "CREATE TABLE settings(key TEXT PRIMARY KEY, type TEXT, value, note TEXT, changed INT);"
-                       "INSERT INTO settings VALUES('Score', 'int', 8, 'x', 1), ('Score1', 'int', 40, NULL, 2);"},
+      {"NoPrimaryKey",
+       "CREATE TABLE settings(key TEXT, type TEXT, value);"
+       "INSERT INTO settings VALUES('Score', 'int', 3), ('Score', 'int', 8), ('Score1', 'int', 40);"},
+      {"ExtraColumns",
+       "CREATE TABLE settings(key TEXT PRIMARY KEY, type TEXT, value, note TEXT, changed INT);"
+       "INSERT INTO settings VALUES('Score', 'int', 8, 'x', 1), ('Score1', 'int', 40, NULL, 2);"},
   };
   for (const auto& [name, statements] : shapes) {
     SCOPED_TRACE(name);
@@ -672,7 +683,8 @@ TEST_F(StoreAsOtherUser, AFolderThatCannotBeLockedIsReadButNeverWritten) {
   Child game(helperArgs("read"));
   EXPECT_EQ(game.readLine(), "1 kept");
   const std::string error = game.readLine();
-  EXPECT_TRUE(error.starts_with("error settings store: cannot open " + (data / "mazeroll.lock").string())) << error;
+  EXPECT_TRUE(error.starts_with("error settings store: cannot open " + (data / "mazeroll.lock").string()))
+      << error;
   EXPECT_NE(error.find("not saved"), std::string::npos) << error;
   EXPECT_EQ(game.wait(), 0);
   EXPECT_EQ(contentsOf(data / "settings.db"), before);

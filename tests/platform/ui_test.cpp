@@ -22,9 +22,12 @@ struct UiProbe : Component {
 };
 
 json rect(Vec2 position, Vec2 size, Vec2 anchor = Vec2(0.5f), Vec2 pivot = Vec2(0.5f)) {
-  return {{"type", "RectTransform"},         {"anchorMin", {anchor.x, anchor.y}},
-          {"anchorMax", {anchor.x, anchor.y}}, {"pivot", {pivot.x, pivot.y}},
-          {"anchoredPosition", {position.x, position.y}}, {"sizeDelta", {size.x, size.y}}};
+  return {{"type", "RectTransform"},
+          {"anchorMin", {anchor.x, anchor.y}},
+          {"anchorMax", {anchor.x, anchor.y}},
+          {"pivot", {pivot.x, pivot.y}},
+          {"anchoredPosition", {position.x, position.y}},
+          {"sizeDelta", {size.x, size.y}}};
 }
 
 json element(const std::string& name, json components, json children = json::array()) {
@@ -93,8 +96,8 @@ TEST_F(UiTest, CanvasScaleBlendsWidthAndHeightRatiosLogarithmically) {
     float scale;
   };
   const Case cases[] = {
-      {{1280, 720}, 0.5f, 1},       {{1920, 1080}, 0.5f, 1.5f}, {{2560, 720}, 0.5f, std::sqrt(2.0f)},
-      {{1280, 1440}, 0, 1},         {{1280, 1440}, 1, 2},       {{640, 720}, 0.25f, std::pow(0.5f, 0.75f)},
+      {{1280, 720}, 0.5f, 1}, {{1920, 1080}, 0.5f, 1.5f}, {{2560, 720}, 0.5f, std::sqrt(2.0f)},
+      {{1280, 1440}, 0, 1},   {{1280, 1440}, 1, 2},       {{640, 720}, 0.25f, std::pow(0.5f, 0.75f)},
   };
   for (const Case& c : cases) {
     load({canvas(json::array())}, c.screen);
@@ -127,11 +130,15 @@ TEST_P(LocalPointTest, RunsOverTheRectangleFromItsPivot) {
     const char* where;
     Vec2 fraction;
   };
-  const Case cases[] = {{"centre", {0.5f, 0.5f}},       {"bottom-left", {0, 0}}, {"top-right", {1, 1}},
-                        {"right edge middle", {1, 0.5f}}, {"top-left", {0, 1}}};
+  const Case cases[] = {{"centre", {0.5f, 0.5f}},
+                        {"bottom-left", {0, 0}},
+                        {"top-right", {1, 1}},
+                        {"right edge middle", {1, 0.5f}},
+                        {"top-left", {0, 1}}};
   for (const Case& k : cases) {
     Vec2 local{-1e9f};
-    ASSERT_TRUE(screenPointToLocalPointInRectangle(stick, bottomLeft + k.fraction * Vec2(w, h) * scale, nullptr, local));
+    ASSERT_TRUE(screenPointToLocalPointInRectangle(stick, bottomLeft + k.fraction * Vec2(w, h) * scale,
+                                                   nullptr, local));
     const Vec2 expected = k.fraction * Vec2(w, h) - pivotLocal;
     EXPECT_FLOAT_EQ(local.x, expected.x) << k.where;
     EXPECT_FLOAT_EQ(local.y, expected.y) << k.where;
@@ -219,13 +226,14 @@ TEST_F(UiTest, BindingToAMissingOperationFailsTheLoadNamingIt) {
 }
 
 TEST_F(UiTest, TopmostElementTakesThePress) {
-  json lowCanvas = canvas({element("Panel", {rect({0, 0}, {600, 400}), {{"type", "Image"}}},
-                                   {element("Back", {rect({-100, 0}, {200, 200}), {{"type", "Image"}}}),
-                                    element("Front", {rect({0, 0}, {200, 200}), {{"type", "Image"}}}),
-                                    element("Hidden", {rect({0, 0}, {400, 300}), {{"type", "Image"}}}),
-                                    element("Glass", {rect({0, 0}, {600, 400}), {{"type", "Image"}, {"raycastTarget", false}}}),
-                                    element("Label", {rect({0, 0}, {600, 400}), {{"type", "Text"}, {"text", "hi"}}})})},
-                          0, "Low");
+  json lowCanvas = canvas(
+      {element("Panel", {rect({0, 0}, {600, 400}), {{"type", "Image"}}},
+               {element("Back", {rect({-100, 0}, {200, 200}), {{"type", "Image"}}}),
+                element("Front", {rect({0, 0}, {200, 200}), {{"type", "Image"}}}),
+                element("Hidden", {rect({0, 0}, {400, 300}), {{"type", "Image"}}}),
+                element("Glass", {rect({0, 0}, {600, 400}), {{"type", "Image"}, {"raycastTarget", false}}}),
+                element("Label", {rect({0, 0}, {600, 400}), {{"type", "Text"}, {"text", "hi"}}})})},
+      0, "Low");
   lowCanvas["children"][0]["children"][2]["active"] = false;
   // Listed first but sorted above the other canvas.
   json highCanvas = canvas({element("Popup", {rect({250, 0}, {100, 100}), {{"type", "Image"}}})}, 5, "High");
@@ -244,7 +252,8 @@ TEST_F(UiTest, TopmostElementTakesThePress) {
   };
   for (const Case& c : cases) {
     Object* hit = ui.elementAt(screenOf(c.canvasPoint));
-    EXPECT_EQ(hit ? hit->name() : "none", c.hit ? c.hit : "none") << c.canvasPoint.x << ", " << c.canvasPoint.y;
+    EXPECT_EQ(hit ? hit->name() : "none", c.hit ? c.hit : "none")
+        << c.canvasPoint.x << ", " << c.canvasPoint.y;
   }
 }
 
@@ -276,7 +285,9 @@ TEST_F(UiTest, PressedObjectDestroyedMeanwhileEndsThePressQuietly) {
 TEST_F(UiTest, PressOverAColliderReachesItsObjectAndTheReleaseTheSame) {
   if (!game->registry().find("BoxCollider")) GTEST_SKIP() << "3D physics not registered yet";
   load({element("Camera", {{{"type", "Camera"}}}),
-        {{"name", "Cube"}, {"position", {0, 0, 5}}, {"components", {{{"type", "BoxCollider"}}, {{"type", "UiProbe"}}}}},
+        {{"name", "Cube"},
+         {"position", {0, 0, 5}},
+         {"components", {{{"type", "BoxCollider"}}, {{"type", "UiProbe"}}}}},
         canvas({element("Corner", {rect({-540, -260}, {200, 200}), {{"type", "Image"}}})})});
   game.find("Camera").setTag("MainCamera");
   UiProbe& cube = probe("Cube");
@@ -291,9 +302,11 @@ TEST_F(UiTest, PressOverAColliderReachesItsObjectAndTheReleaseTheSame) {
 }
 
 TEST_F(UiTest, HorizontalLayoutPlacesShownChildrenWithSpacing) {
-  json row = element("Row", {rect({0, 0}, {1000, 100}), {{"type", "HorizontalLayoutGroup"}, {"spacing", 20}, {"paddingLeft", 10}}},
-                     {element("A", {rect({300, 70}, {100, 50})}), element("Gone", {rect({0, 0}, {50, 50})}),
-                      element("B", {rect({0, 0}, {80, 50})}), element("C", {rect({-90, 5}, {60, 50})})});
+  json row = element(
+      "Row",
+      {rect({0, 0}, {1000, 100}), {{"type", "HorizontalLayoutGroup"}, {"spacing", 20}, {"paddingLeft", 10}}},
+      {element("A", {rect({300, 70}, {100, 50})}), element("Gone", {rect({0, 0}, {50, 50})}),
+       element("B", {rect({0, 0}, {80, 50})}), element("C", {rect({-90, 5}, {60, 50})})});
   row["children"][1]["active"] = false;
   load({canvas({row})});
   const float rowLeft = screenOf({-500, 0}).x;
@@ -310,7 +323,9 @@ TEST_F(UiTest, HorizontalLayoutPlacesShownChildrenWithSpacing) {
 }
 
 TEST_F(UiTest, OnScreenStickReportsThePointerWithinItsHalfSize) {
-  load({canvas({element("Pad", {rect({0, 0}, {200, 100}, {0, 0}, {0, 0}), {{"type", "Image"}}, {{"type", "OnScreenStick"}}})})});
+  load({canvas({element(
+      "Pad",
+      {rect({0, 0}, {200, 100}, {0, 0}, {0, 0}), {{"type", "Image"}}, {{"type", "OnScreenStick"}}})})});
   const OnScreenStick& pad = *game.find("Canvas/Pad").getComponent<OnScreenStick>();
   const float s = 1.5f;
   const float d = 1 / std::sqrt(2.0f);
@@ -320,7 +335,8 @@ TEST_F(UiTest, OnScreenStickReportsThePointerWithinItsHalfSize) {
     Vec2 canvasPoint;
     Vec2 value;
   };
-  for (const Case& c : {Case{{200, 50}, {1, 0}}, Case{{150, 75}, {0.5f, 0.5f}}, Case{{200, 100}, {d, d}}, Case{{100, 1000}, {0, 1}}}) {
+  for (const Case& c : {Case{{200, 50}, {1, 0}}, Case{{150, 75}, {0.5f, 0.5f}}, Case{{200, 100}, {d, d}},
+                        Case{{100, 1000}, {0, 1}}}) {
     moveTo(c.canvasPoint * s);
     EXPECT_NEAR(pad.horizontal(), c.value.x, 1e-5f) << c.canvasPoint.x << ", " << c.canvasPoint.y;
     EXPECT_NEAR(pad.vertical(), c.value.y, 1e-5f) << c.canvasPoint.x << ", " << c.canvasPoint.y;
@@ -336,14 +352,19 @@ class StripTest : public UiTest {
     UiTest::SetUp();
     json buttons = json::array();
     for (int i = 0; i < 5; ++i) buttons.push_back(probeButton("B" + std::to_string(i), {0, 0}, {100, 80}));
-    load({canvas({element("Strip", {rect({0, 0}, {400, 100}), {{"type", "Image"}},
-                                    {{"type", "ScrollRect"}, {"content", "Canvas/Strip/Content"}, {"wheelStep", 120}}},
-                          {element("Content", {rect({-3000, 0}, {4000, 100}, {0, 0.5f}, {0, 0.5f}),
-                                               {{"type", "HorizontalLayoutGroup"}, {"spacing", 20}}},
+    load({canvas({element("Strip",
+                          {rect({0, 0}, {400, 100}),
+                           {{"type", "Image"}},
+                           {{"type", "ScrollRect"}, {"content", "Canvas/Strip/Content"}, {"wheelStep", 120}}},
+                          {element("Content",
+                                   {rect({-3000, 0}, {4000, 100}, {0, 0.5f}, {0, 0.5f}),
+                                    {{"type", "HorizontalLayoutGroup"}, {"spacing", 20}}},
                                    buttons)})})});
   }
   float x() { return game.find("Canvas/Strip/Content").getComponent<RectTransform>()->anchoredPosition.x; }
-  void setX(float v) { game.find("Canvas/Strip/Content").getComponent<RectTransform>()->anchoredPosition.x = v; }
+  void setX(float v) {
+    game.find("Canvas/Strip/Content").getComponent<RectTransform>()->anchoredPosition.x = v;
+  }
   ScrollRect& strip() { return *game.find("Canvas/Strip").getComponent<ScrollRect>(); }
   // Drags from the strip's centre by `dx` canvas units over `frames` frames.
   void drag(float dx, int frames = 1, Vec2 from = {0, 0}) {

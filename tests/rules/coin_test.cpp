@@ -22,7 +22,9 @@ class CoinTest : public ::testing::Test {
     game.frames(1);
   }
   Object& coinObject() { return game.find("Coin"); }
-  void enter(const std::string& other) { coinObject().getComponent<coin>()->onTriggerEnter(game.find(other)); }
+  void enter(const std::string& other) {
+    coinObject().getComponent<coin>()->onTriggerEnter(game.find(other));
+  }
 
   test::TestEngine game;
 };

@@ -125,7 +125,8 @@ TEST_F(DeathTest, ARewardWhileAliveRestoresFullHealth) {
 TEST_F(DeathTest, ALeftLevelNoLongerHearsTheSharedVideo) {
   game.seconds(0.6f);
   invoke("Playreklama");
-  game.loadJson(R"({ "objects": [{ "name": "Ads", "components": [{ "type": "VelmoraDemoScript" }] }]})", "next");
+  game.loadJson(R"({ "objects": [{ "name": "Ads", "components": [{ "type": "VelmoraDemoScript" }] }]})",
+                "next");
   HP::hp = 0.5f;
   game.seconds(3.1f);  // reward and close reach no handler of the old ball
   EXPECT_EQ(HP::hp, 0.5f);

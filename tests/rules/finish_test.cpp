@@ -57,7 +57,8 @@ TEST_F(FinishTest, RaisesThePageProgressAndReturnsToThePage) {
     enter(*game);
     EXPECT_NE(game->scene().find("Perehod"), nullptr) << c.tag;
     EXPECT_EQ(*c.field, c.atLeast) << c.tag;
-    EXPECT_EQ(Score::Score_Level + Score::Score_Level1, c.atLeast) << c.tag << ": the other page is untouched";
+    EXPECT_EQ(Score::Score_Level + Score::Score_Level1, c.atLeast)
+        << c.tag << ": the other page is untouched";
     game->frames(1);
     EXPECT_EQ((*game)->store().getInt(c.field == &Score::Score_Level ? "Score" : "Score01", 0), c.atLeast);
 

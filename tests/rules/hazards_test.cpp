@@ -29,7 +29,9 @@ class HealthTest : public ::testing::Test {
     game.loadJson(kHealthScene);
     game.frames(1);
   }
-  void burn(const std::string& other = "Ball") { game.find("Fire").getComponent<dhp>()->onTriggerEnter(game.find(other)); }
+  void burn(const std::string& other = "Ball") {
+    game.find("Fire").getComponent<dhp>()->onTriggerEnter(game.find(other));
+  }
   float fill() { return game.find("Bar").getComponent<Image>()->fillAmount; }
 
   test::TestEngine game;
@@ -98,7 +100,8 @@ TEST(Lava, RestartsTheRunningLevelOnlyInTheLastFourLevels) {
       { "name": "Perehod" },
       { "name": "Lava", "components": [{ "type": "AudioSource", "clip": "lava" },
                                        { "type": "lava", "Perehod": "Perehod" }] },
-      { "name": "Body", "tag": ")" + std::string(c.tag) + R"(" }
+      { "name": "Body", "tag": ")" + std::string(c.tag) +
+                                             R"(" }
     ]})"));
     test::TestEngine game(1, nullptr, folder.dir());
     game.load("pool");
@@ -124,21 +127,19 @@ TEST(EnemyAI, WalksTowardsTheBallOnlyStrictlyBetweenItsDistances) {
     bool moves;
   };
   const Case cases[] = {
-      {3.0f, false, true},
-      {6.0f, false, false},  // exactly seeDistance
-      {0.5f, false, false},  // exactly attackDistance
-      {7.0f, false, false},
-      {0.3f, false, false},
-      {3.0f, true, false},   // the defaults keep it still
+      {3.0f, false, true},  {6.0f, false, false},                       // exactly seeDistance
+      {0.5f, false, false},                                             // exactly attackDistance
+      {7.0f, false, false}, {0.3f, false, false}, {3.0f, true, false},  // the defaults keep it still
   };
   for (const Case& c : cases) {
     test::TestEngine game;
     nlohmann::json enemy = {{"type", "EnemyAI"}};
     if (!c.defaults) enemy.update({{"seeDistance", 6}, {"attackDistance", 0.5}, {"speed", 1}});
-    game.loadJson(nlohmann::json{{"objects", {
-        {{"name", "Enemy"}, {"components", {enemy}}},
-        {{"name", "Player"}, {"position", {0, 0, c.ballZ}}},
-    }}});
+    game.loadJson(nlohmann::json{{"objects",
+                                  {
+                                      {{"name", "Enemy"}, {"components", {enemy}}},
+                                      {{"name", "Player"}, {"position", {0, 0, c.ballZ}}},
+                                  }}});
     game.frames(1, 0.1f);  // the longest frame the engine takes
     const Vec3 p = game.find("Enemy").position();
     if (c.moves) {

@@ -5,13 +5,13 @@
 
 #include "level/level_flags.h"
 #include "level/maze_code.h"
-#include "rules/finish.h"
-#include "rules/hp.h"
-#include "rules/level_clock.h"
 #include "platform/physics/physics.h"
 #include "platform/store/settings_runs.h"
 #include "platform/ui/ui.h"
+#include "rules/finish.h"
 #include "rules/ghost_path.h"
+#include "rules/hp.h"
+#include "rules/level_clock.h"
 #include "support/test_engine.h"
 
 namespace mz {
@@ -19,7 +19,8 @@ namespace {
 
 TEST(LevelClock, FormatsMinutesSecondsAndTenths) {
   const std::pair<long, const char*> cases[] = {
-      {0, "0:00.0"}, {4, "0:00.0"}, {5, "0:00.1"}, {50, "0:01.0"}, {2999, "0:59.9"}, {3000, "1:00.0"}, {30555, "10:11.1"},
+      {0, "0:00.0"},    {4, "0:00.0"},    {5, "0:00.1"},      {50, "0:01.0"},
+      {2999, "0:59.9"}, {3000, "1:00.0"}, {30555, "10:11.1"},
   };
   for (const auto& [steps, text] : cases) EXPECT_EQ(formatClock(steps), text) << steps;
 }

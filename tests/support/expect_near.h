@@ -8,7 +8,8 @@
 namespace mz::test {
 
 inline void expectNear(Vec3 actual, Vec3 expected, float tolerance) {
-  EXPECT_NEAR(glm::length(actual - expected), 0, tolerance) << actual.x << ", " << actual.y << ", " << actual.z;
+  EXPECT_NEAR(glm::length(actual - expected), 0, tolerance)
+      << actual.x << ", " << actual.y << ", " << actual.z;
 }
 
 }  // namespace mz::test

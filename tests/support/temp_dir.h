@@ -16,7 +16,8 @@ struct TempDir {
 
   explicit TempDir(const std::string& prefix = "mazeroll") {
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder like " + pattern);
+    if (!::mkdtemp(pattern.data()))
+      throw std::runtime_error("cannot make a temporary folder like " + pattern);
     path = pattern;
   }
   ~TempDir() {

@@ -22,9 +22,7 @@ TestEngine::TestEngine(uint64_t seed, std::unique_ptr<SettingsStore> store, std:
   engine_->app().urlRecorder = [this](const std::string& url) { openedUrls.push_back(url); };
 }
 
-TestEngine::~TestEngine() {
-  engine_.reset();
-}
+TestEngine::~TestEngine() { engine_.reset(); }
 
 Scene& TestEngine::load(const std::string& name) {
   engine_->loadSceneNow(name);
@@ -62,7 +60,8 @@ std::unique_ptr<InterstitialAd> TestEngine::showInterstitial() {
 }
 
 Object& TestEngine::find(const std::string& pathOrName) {
-  Object* o = pathOrName.find('/') != std::string::npos ? scene().findPathAny(pathOrName) : scene().find(pathOrName);
+  Object* o =
+      pathOrName.find('/') != std::string::npos ? scene().findPathAny(pathOrName) : scene().find(pathOrName);
   if (!o) throw std::runtime_error("test: no object '" + pathOrName + "'");
   return *o;
 }

@@ -27,7 +27,9 @@ class TestEngine {
   Scene& load(const std::string& name);
   Scene& loadJson(const nlohmann::json& description, const std::string& name = "test");
   Scene& loadJson(const std::string& jsonText, const std::string& name = "test");
-  Scene& loadJson(const char* jsonText, const std::string& name = "test") { return loadJson(std::string(jsonText), name); }
+  Scene& loadJson(const char* jsonText, const std::string& name = "test") {
+    return loadJson(std::string(jsonText), name);
+  }
 
   // Runs frames of 1/60 s (or `dt`).
   void frames(int n, float dt = 1.0f / 60.0f);

@@ -28,7 +28,8 @@ const std::vector<std::string>& clipNames() { return clips().names; }
 
 std::vector<int16_t> synthesiseClip(const std::string& name) {
   auto it = clips().synths.find(name);
-  if (it == clips().synths.end()) throw std::invalid_argument("no sound clip is registered as '" + name + "'");
+  if (it == clips().synths.end())
+    throw std::invalid_argument("no sound clip is registered as '" + name + "'");
   return it->second();
 }
 

@@ -51,15 +51,15 @@ class Component {
   virtual bool runsWhilePaused() const { return false; }
 
   // --- moments ---
-  virtual void created() {}                       // once, when its object is created
-  virtual void start() {}                         // once, before its first frame
-  virtual void fixedUpdate() {}                   // every physics step (0.02 s)
-  virtual void update() {}                        // every rendered frame
-  virtual void lateUpdate() {}                    // at the end of every frame
+  virtual void created() {}                            // once, when its object is created
+  virtual void start() {}                              // once, before its first frame
+  virtual void fixedUpdate() {}                        // every physics step (0.02 s)
+  virtual void update() {}                             // every rendered frame
+  virtual void lateUpdate() {}                         // at the end of every frame
   virtual void onTriggerEnter(Object& /*other*/) {}    // another body entered this trigger
   virtual void onCollisionEnter(Object& /*other*/) {}  // another body started touching
-  virtual void onPointerDown() {}                 // the object was pressed (3D or UI)
-  virtual void onPointerUp() {}                   // the pointer pressed on it went up
+  virtual void onPointerDown() {}                      // the object was pressed (3D or UI)
+  virtual void onPointerUp() {}                        // the pointer pressed on it went up
   // UI pointer handlers, for elements under the pointer in the UI event system.
   virtual void onUiPress(const PointerEvent& /*event*/) {}
   virtual void onUiDrag(const PointerEvent& /*event*/) {}

@@ -24,18 +24,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/ads.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
-#include "platform/services/push.h"
 #include "platform/core/random.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
 #include "platform/core/services.h"
-#include "platform/store/settings_runs.h"
-#include "platform/store/settings_prefs.h"
-#include "platform/store/settings_store.h"
 #include "platform/core/time.h"
+#include "platform/services/ads.h"
+#include "platform/services/push.h"
+#include "platform/store/settings_prefs.h"
+#include "platform/store/settings_runs.h"
+#include "platform/store/settings_store.h"
 
 namespace mz {
 

@@ -17,15 +17,102 @@ namespace mz {
 // The keys of a desktop keyboard the game can tell apart. Their names (keyName) are stored in
 // the settings, so a name never changes once released.
 enum class Key {
-  Left, Right, Up, Down, W, A, S, D, K, Escape, Space, Enter,
-  B, C, E, F, G, H, I, J, L, M, N, O, P, Q, R, T, U, V, X, Y, Z,
-  Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Tab, Backspace, Minus, Equals, LeftBracket, RightBracket, Backslash, Semicolon, Apostrophe,
-  Comma, Period, Slash, Grave, Insert, Delete, Home, End, PageUp, PageDown, CapsLock,
-  LeftShift, RightShift, LeftCtrl, RightCtrl, LeftAlt, RightAlt,
-  Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
-  KeypadPlus, KeypadMinus, KeypadMultiply, KeypadDivide, KeypadPeriod,
+  Left,
+  Right,
+  Up,
+  Down,
+  W,
+  A,
+  S,
+  D,
+  K,
+  Escape,
+  Space,
+  Enter,
+  B,
+  C,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  T,
+  U,
+  V,
+  X,
+  Y,
+  Z,
+  Num0,
+  Num1,
+  Num2,
+  Num3,
+  Num4,
+  Num5,
+  Num6,
+  Num7,
+  Num8,
+  Num9,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Tab,
+  Backspace,
+  Minus,
+  Equals,
+  LeftBracket,
+  RightBracket,
+  Backslash,
+  Semicolon,
+  Apostrophe,
+  Comma,
+  Period,
+  Slash,
+  Grave,
+  Insert,
+  Delete,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  CapsLock,
+  LeftShift,
+  RightShift,
+  LeftCtrl,
+  RightCtrl,
+  LeftAlt,
+  RightAlt,
+  Keypad0,
+  Keypad1,
+  Keypad2,
+  Keypad3,
+  Keypad4,
+  Keypad5,
+  Keypad6,
+  Keypad7,
+  Keypad8,
+  Keypad9,
+  KeypadPlus,
+  KeypadMinus,
+  KeypadMultiply,
+  KeypadDivide,
+  KeypadPeriod,
   Count
 };
 
@@ -35,15 +122,38 @@ std::optional<Key> keyFromName(std::string_view name);
 
 // A game pad's buttons, named by their position on an Xbox-style layout.
 enum class PadButton {
-  A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight,
-  LeftStickPress, RightStickPress, Count
+  A,
+  B,
+  X,
+  Y,
+  Back,
+  Start,
+  LeftShoulder,
+  RightShoulder,
+  DpadUp,
+  DpadDown,
+  DpadLeft,
+  DpadRight,
+  LeftStickPress,
+  RightStickPress,
+  Count
 };
 
 const char* padButtonName(PadButton b);
 std::optional<PadButton> padButtonFromName(std::string_view name);
 
 struct InputEvent {
-  enum class Type { KeyDown, KeyUp, PointerMove, PointerDown, PointerUp, Wheel, GamepadAxis, PadButtonDown, PadButtonUp };
+  enum class Type {
+    KeyDown,
+    KeyUp,
+    PointerMove,
+    PointerDown,
+    PointerUp,
+    Wheel,
+    GamepadAxis,
+    PadButtonDown,
+    PadButtonUp
+  };
   Type type;
   Key key = Key::Count;
   int button = 0;    // pointer button; a touch is button 0
@@ -122,7 +232,9 @@ class Input {
 
  private:
   template <typename E>
-  static size_t idx(E e) { return static_cast<size_t>(e); }
+  static size_t idx(E e) {
+    return static_cast<size_t>(e);
+  }
   struct AxisBinding {
     std::vector<Key> negativeKeys, positiveKeys;
     std::vector<PadButton> negativePads, positivePads;

@@ -44,8 +44,6 @@ Quat lookRotation(Vec3 direction, Vec3 up) {
   return glm::normalize(glm::quat_cast(m));
 }
 
-Vec3 lerpClamped(Vec3 a, Vec3 b, float t) {
-  return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
-}
+Vec3 lerpClamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
 
 }  // namespace mz

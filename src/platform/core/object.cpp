@@ -43,9 +43,7 @@ Object& Object::addChild(std::unique_ptr<Object> child) {
   return *children_.back();
 }
 
-std::string Object::path() const {
-  return parent_ ? parent_->path() + "/" + name_ : name_;
-}
+std::string Object::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 Mat4 Object::localToWorld() const {
   Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
@@ -63,9 +61,7 @@ void Object::setPosition(Vec3 world) {
   setLocalPosition(Vec3(glm::inverse(parent_->localToWorld()) * Vec4(world, 1)));
 }
 
-Quat Object::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-}
+Quat Object::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Object::setRotation(Quat world) {
   setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);

@@ -48,13 +48,22 @@ class Object {
 
   // Transform. Local values are relative to the parent; world values to the scene.
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; moved(); }
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    moved();
+  }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); moved(); }
+  void setLocalRotation(Quat q) {
+    localRotation_ = glm::normalize(q);
+    moved();
+  }
   Vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
   void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(eulerToQuat(degrees)); }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; moved(); }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    moved();
+  }
 
   Vec3 position() const;
   void setPosition(Vec3 world);

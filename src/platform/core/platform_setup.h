@@ -6,9 +6,10 @@ namespace mz {
 
 class Engine;
 
-void installPhysics(Engine& engine);    // physics/physics_setup.cpp
-void installUi(Engine& engine);         // ui/ui_setup.cpp
-void installRendering(Engine& engine);  // render/render_setup.cpp: mesh, light, camera, line, particles, sky, audio source
+void installPhysics(Engine& engine);  // physics/physics_setup.cpp
+void installUi(Engine& engine);       // ui/ui_setup.cpp
+void installRendering(
+    Engine& engine);  // render/render_setup.cpp: mesh, light, camera, line, particles, sky, audio source
 
 inline void installPlatform(Engine& engine) {
   installPhysics(engine);

@@ -44,9 +44,10 @@ float toFloat(const json& v) {
 
 int toInt(const json& v) {
   if (!v.is_number_integer()) throw std::runtime_error("expected an integer, got " + v.dump());
-  const bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())
-                                           : v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                                                 v.get<std::int64_t>() <= std::numeric_limits<int>::max();
+  const bool fits = v.is_number_unsigned()
+                        ? v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())
+                        : v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                              v.get<std::int64_t>() <= std::numeric_limits<int>::max();
   if (!fits) throw std::runtime_error("the integer " + v.dump() + " is out of range");
   return v.get<int>();
 }
@@ -64,7 +65,8 @@ std::string toString(const json& v) {
 namespace {
 template <int N>
 glm::vec<N, float> toVec(const json& v) {
-  if (!v.is_array() || v.size() != N) throw std::runtime_error("expected " + std::to_string(N) + " numbers, got " + v.dump());
+  if (!v.is_array() || v.size() != N)
+    throw std::runtime_error("expected " + std::to_string(N) + " numbers, got " + v.dump());
   glm::vec<N, float> out;
   for (int i = 0; i < N; ++i) out[i] = toFloat(v[i]);
   return out;
@@ -81,7 +83,8 @@ std::string toPath(const json& v) {
   return s;
 }
 
-std::string toNameOf(const json& v, const std::vector<std::string>& names, const char* kind, bool emptyAllowed) {
+std::string toNameOf(const json& v, const std::vector<std::string>& names, const char* kind,
+                     bool emptyAllowed) {
   std::string name = toString(v);
   if (name.empty() && emptyAllowed) return name;
   if (std::find(names.begin(), names.end(), name) != names.end()) return name;
@@ -97,11 +100,13 @@ std::vector<std::string> toPaths(const json& v) {
   return paths;
 }
 
-Component* componentOf(Object& object, const std::function<Component*(Object&)>& pick, const std::string& typeName) {
+Component* componentOf(Object& object, const std::function<Component*(Object&)>& pick,
+                       const std::string& typeName) {
   Component* c = pick(object);
   if (!c) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(typeName.c_str(), nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> readable(
+        abi::__cxa_demangle(typeName.c_str(), nullptr, nullptr, &status), std::free);
     std::string type = status == 0 ? readable.get() : typeName;
     if (type.rfind("mz::", 0) == 0) type = type.substr(4);
     throw std::runtime_error("object '" + object.path() + "' has no " + type + " component");

@@ -99,7 +99,8 @@ class TypeBuilder {
   TypeBuilder(Registry& registry, ComponentType& type) : registry_(registry), type_(type) {}
 
   TypeBuilder& field(const std::string& name, float T::*member) {
-    return set(name, [member](T& c, const nlohmann::json& v, LoadContext&) { c.*member = field::toFloat(v); });
+    return set(name,
+               [member](T& c, const nlohmann::json& v, LoadContext&) { c.*member = field::toFloat(v); });
   }
   TypeBuilder& field(const std::string& name, int T::*member) {
     return set(name, [member](T& c, const nlohmann::json& v, LoadContext&) { c.*member = field::toInt(v); });
@@ -108,7 +109,8 @@ class TypeBuilder {
     return set(name, [member](T& c, const nlohmann::json& v, LoadContext&) { c.*member = field::toBool(v); });
   }
   TypeBuilder& field(const std::string& name, std::string T::*member) {
-    return set(name, [member](T& c, const nlohmann::json& v, LoadContext&) { c.*member = field::toString(v); });
+    return set(name,
+               [member](T& c, const nlohmann::json& v, LoadContext&) { c.*member = field::toString(v); });
   }
   TypeBuilder& field(const std::string& name, Vec2 T::*member) {
     return set(name, [member](T& c, const nlohmann::json& v, LoadContext&) { c.*member = field::toVec2(v); });
@@ -123,7 +125,8 @@ class TypeBuilder {
     return set(name, [member](T& c, const nlohmann::json& v, LoadContext& ctx) {
       c.*member = {field::toString(v)};
       if (!(c.*member).empty() && !ctx.templateExists((c.*member).name))
-        throw std::runtime_error("no template '" + (c.*member).name + "' (templates/" + (c.*member).name + ".json)");
+        throw std::runtime_error("no template '" + (c.*member).name + "' (templates/" + (c.*member).name +
+                                 ".json)");
     });
   }
   TypeBuilder& field(const std::string& name, Object* T::*member) {
@@ -154,14 +157,15 @@ class TypeBuilder {
     });
   }
   // A text naming one of `names()`: an unknown name is a load error, never a silent default.
-  TypeBuilder& name(const std::string& name, std::string T::*member, const std::vector<std::string>& (*names)(),
-                    const char* kind, bool emptyAllowed) {
+  TypeBuilder& name(const std::string& name, std::string T::*member,
+                    const std::vector<std::string>& (*names)(), const char* kind, bool emptyAllowed) {
     return set(name, [=](T& c, const nlohmann::json& v, LoadContext&) {
       c.*member = field::toNameOf(v, names(), kind, emptyAllowed);
     });
   }
   // Any other field kind: the caller converts the value.
-  TypeBuilder& custom(const std::string& name, std::function<void(T&, const nlohmann::json&, LoadContext&)> f) {
+  TypeBuilder& custom(const std::string& name,
+                      std::function<void(T&, const nlohmann::json&, LoadContext&)> f) {
     return set(name, std::move(f));
   }
   // Fields the scene must set: a load error names the one left out, instead of a null

@@ -40,7 +40,8 @@ Object* walk(const std::vector<std::unique_ptr<Object>>& roots, const std::strin
   return current;
 }
 
-void collectTag(const std::vector<std::unique_ptr<Object>>& list, const std::string& tag, std::vector<Object*>& out) {
+void collectTag(const std::vector<std::unique_ptr<Object>>& list, const std::string& tag,
+                std::vector<Object*>& out) {
   for (const auto& o : list) {
     if (!o->activeSelf() || o->destroyed()) continue;
     if (o->tag() == tag) out.push_back(o.get());

@@ -1,9 +1,9 @@
 #include "platform/physics/physics.h"
 
 #include "platform/core/object.h"
+#include "platform/core/scene.h"
 #include "platform/physics/physics_body.h"
 #include "platform/physics/physics_world.h"
-#include "platform/core/scene.h"
 
 namespace mz {
 namespace {

@@ -31,7 +31,7 @@ struct PhysicsBody {
   Object* object = nullptr;
   Handle<Object> objectHandle;
   Rigidbody* rigidbody = nullptr;
-  Collider* collider = nullptr;  // the collider that gives the shape, if any
+  Collider* collider = nullptr;         // the collider that gives the shape, if any
   PhysicsBody* nextOnObject = nullptr;  // the other bodies hanging from the same object
 
   std::unique_ptr<btCollisionObject> bullet;  // a btRigidBody for dynamic and kinematic bodies

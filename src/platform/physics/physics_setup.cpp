@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/core/platform_setup.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
-#include "platform/core/platform_setup.h"
 
 namespace mz {
 namespace {
@@ -17,7 +17,8 @@ constexpr std::array<std::pair<const char*, uint32_t>, 6> kConstraintNames{{
     {"FreezePositionX", constraints::FreezePositionX},
     {"FreezePositionY", constraints::FreezePositionY},
     {"FreezePositionZ", constraints::FreezePositionZ},
-    {"FreezePosition", constraints::FreezePositionX | constraints::FreezePositionY | constraints::FreezePositionZ},
+    {"FreezePosition",
+     constraints::FreezePositionX | constraints::FreezePositionY | constraints::FreezePositionZ},
     {"FreezeRotation", constraints::FreezeRotation},
 }};
 
@@ -62,7 +63,9 @@ void installPhysics(Engine& engine) {
   colliderFields(box).field("size", &BoxCollider::size);
   auto sphere = r.add<SphereCollider>("SphereCollider");
   colliderFields(sphere).field("radius", &SphereCollider::radius);
-  r.add<Rigidbody2D>("Rigidbody2D").field("mass", &Rigidbody2D::mass).field("gravityScale", &Rigidbody2D::gravityScale);
+  r.add<Rigidbody2D>("Rigidbody2D")
+      .field("mass", &Rigidbody2D::mass)
+      .field("gravityScale", &Rigidbody2D::gravityScale);
 
   engine.addSceneSetup([](Scene& scene) { scene.addSystem(std::make_unique<PhysicsWorld>()); });
 }

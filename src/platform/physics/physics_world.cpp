@@ -4,8 +4,8 @@
 #include <cmath>
 #include <map>
 
-#include "platform/physics/physics_body.h"
 #include "platform/core/time.h"
+#include "platform/physics/physics_body.h"
 
 namespace mz {
 namespace {
@@ -61,9 +61,7 @@ unsigned worldVersion(const Object& o) {
 
 PhysicsBody* bodyOf(const btCollisionObject* co) { return static_cast<PhysicsBody*>(co->getUserPointer()); }
 
-uint64_t pairKey(uint32_t a, uint32_t b) {
-  return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
-}
+uint64_t pairKey(uint32_t a, uint32_t b) { return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a; }
 
 Collider* shapeColliderOf(const Object& o) {
   Collider* firstTrigger = nullptr;
@@ -128,7 +126,8 @@ struct PhysicsWorld::Bullet {
     gCalculateCombinedFrictionCallback = averageFriction;
     gCalculateCombinedRestitutionCallback = averageRestitution;
     world.setGravity(btVector3(0, -9.81f, 0));
-    world.getSolverInfo().m_numIterations = 6;  // enough for resting balls and blocks; Bullet's 10 costs more for the same game
+    world.getSolverInfo().m_numIterations =
+        6;  // enough for resting balls and blocks; Bullet's 10 costs more for the same game
     // Sleeping walls keep their boxes; a moved body gets its box updated when it is moved.
     world.setForceUpdateAllAabbs(false);
   }
@@ -345,7 +344,8 @@ void PhysicsWorld::teleport(PhysicsBody& body, const Mat4& m) {
   btCollisionObject& co = *body.bullet;
   // A static sphere turning on the spot (a spinning monster) touches what it touched: its box
   // stays and it need not wake.
-  const bool turnedInPlace = !body.rigid() && co.getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE &&
+  const bool turnedInPlace = !body.rigid() &&
+                             co.getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE &&
                              co.getWorldTransform().getOrigin() == t.getOrigin();
   co.setWorldTransform(t);
   co.setInterpolationWorldTransform(t);
@@ -531,7 +531,8 @@ void PhysicsWorld::dispatchEvents() {
   }
   // At rest the same pairs touch step after step, met in the same order: nothing entered.
   if (current.size() == lastOrder_.size() &&
-      std::equal(current.begin(), current.end(), lastOrder_.begin(), [](const Contact& c, uint64_t key) { return c.key == key; }))
+      std::equal(current.begin(), current.end(), lastOrder_.begin(),
+                 [](const Contact& c, uint64_t key) { return c.key == key; }))
     return;
   lastOrder_.clear();
   for (const Contact& c : current) lastOrder_.push_back(c.key);

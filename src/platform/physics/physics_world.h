@@ -4,8 +4,8 @@
 // Bodies are registered when their components are created but join the simulation only at the
 // next sync (the start of a physics step or a ray cast), and only if their object is shown
 // then. A step follows only the objects that told of a move (Object::watchMoves); a ray cast
-// does not look for moves at all. Level start-up switches thousands of walls on and off; walls hidden before the first
-// step are never added, and the rest go in as one batch.
+// does not look for moves at all. Level start-up switches thousands of walls on and off; walls hidden before
+// the first step are never added, and the rest go in as one batch.
 //
 // Static walls and triggers sleep and are never stepped, and Bullet tests no pair of two
 // sleeping bodies. A static body is awake for a couple of steps after it joins or is moved by
@@ -18,8 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/physics/physics.h"
 #include "platform/core/scene.h"
+#include "platform/physics/physics.h"
 
 class b2World;
 

@@ -13,7 +13,7 @@ struct MapMark {
   enum class Shape { Disc, Square, Arrow };
   Vec2 at{0};  // world x, z
   Vec4 colour{1};
-  float size = 1;     // metres across
+  float size = 1;  // metres across
   Shape shape = Shape::Disc;
   Vec2 heading{0, 1};  // for arrows: the direction the tip points, world x, z
 };
@@ -25,8 +25,8 @@ class MapView : public Component {
   Vec2 areaMin{0}, areaMax{1};  // the part of the ground the map covers
   float wallWidth = 0.3f;       // metres
   std::vector<std::pair<Vec2, Vec2>> walls;
-  std::vector<Vec2> path;       // drawn as a line when it has two points or more
-  std::vector<MapMark> marks;   // drawn after the walls and the path, in order
+  std::vector<Vec2> path;      // drawn as a line when it has two points or more
+  std::vector<MapMark> marks;  // drawn after the walls and the path, in order
   // A long, narrow ground would make a thin sliver of a corner map: there it shows a window
   // around `focus` instead, at most this many times as long as it is wide.
   Vec2 focus{0};

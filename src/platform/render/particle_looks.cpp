@@ -30,7 +30,8 @@ void registerParticleLook(const std::string& name, const ParticleLook& look) {
 
 const ParticleLook& particleLook(const std::string& name) {
   auto it = looks().looks.find(name);
-  if (it == looks().looks.end()) throw std::invalid_argument("no particle effect is registered as '" + name + "'");
+  if (it == looks().looks.end())
+    throw std::invalid_argument("no particle effect is registered as '" + name + "'");
   return it->second;
 }
 

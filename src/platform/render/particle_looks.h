@@ -21,11 +21,11 @@ struct ParticleLook {
   float gravity = 0;  // downward pull, units per second²
   float drag = 0.6f;  // share of the speed lost per second
   // Over a particle's life t from 0 to 1.
-  bool flame = false;      // a yellow core cooling to the system's colour, then to a dim red
-  float brightness = 1;    // the system's colour scaled, when not a flame
-  float alpha = 1;         // at birth; it fades to 0
-  float fadeIn = 0;        // full strength from t = 1 / fadeIn; 0 is from birth
-  float size = 0.6f;       // times the system's size, times (sizeStart + sizeGrowth × t)
+  bool flame = false;    // a yellow core cooling to the system's colour, then to a dim red
+  float brightness = 1;  // the system's colour scaled, when not a flame
+  float alpha = 1;       // at birth; it fades to 0
+  float fadeIn = 0;      // full strength from t = 1 / fadeIn; 0 is from birth
+  float size = 0.6f;     // times the system's size, times (sizeStart + sizeGrowth × t)
   float sizeStart = 1;
   float sizeGrowth = 0;
   float opacity = 0;  // how much of what is behind it a particle hides

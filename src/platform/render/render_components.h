@@ -16,10 +16,10 @@ namespace mz {
 struct Material {
   std::string name;
   Vec4 color{1};
-  std::string texture;   // procedural: "", "checker", "bricks", "lava", "fire", "coin", "grass" …
-  float emission = 0;    // 0 = lit, 1 = glows in its own colour
-  std::map<std::string, float> floats;          // e.g. "_Rotation" of the sky
-  std::map<std::string, Vec2> textureOffsets;   // e.g. "_MainTex"
+  std::string texture;  // procedural: "", "checker", "bricks", "lava", "fire", "coin", "grass" …
+  float emission = 0;   // 0 = lit, 1 = glows in its own colour
+  std::map<std::string, float> floats;         // e.g. "_Rotation" of the sky
+  std::map<std::string, Vec2> textureOffsets;  // e.g. "_MainTex"
   void setFloat(const std::string& n, float v) { floats[n] = v; }
   float getFloat(const std::string& n) const {
     auto it = floats.find(n);
@@ -38,6 +38,7 @@ class MaterialLibrary {
   Material& get(const std::string& name);
   // The names of materials.json and of those made since; what a scene may name.
   const std::vector<std::string>& names() const { return names_; }
+
  private:
   std::vector<std::string> names_;
   std::map<std::string, Material> materials_;
@@ -73,15 +74,16 @@ class LineRenderer : public Component {
   void setPositions(std::vector<Vec3> points) { points_ = std::move(points); }
   int positionCount() const { return static_cast<int>(points_.size()); }
   const std::vector<Vec3>& positions() const { return points_; }
+
  private:
   std::vector<Vec3> points_;
 };
 
 class ParticleSystem : public Component {
  public:
-  float startLifetime = 1;   // seconds each particle lives
+  float startLifetime = 1;      // seconds each particle lives
   std::string effect = "fire";  // "fire", "sparks", "smoke"
-  float rate = 30;           // particles per second
+  float rate = 30;              // particles per second
   Vec4 color{1, 0.5f, 0.1f, 1};
   float size = 0.3f;
   bool hasMoments() const override { return false; }

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <map>
 
-#include "platform/render/camera.h"
 #include "platform/core/engine.h"
+#include "platform/core/object.h"
 #include "platform/core/ray_query.h"
+#include "platform/core/scene.h"
+#include "platform/render/camera.h"
 #include "platform/render/map_view.h"
 #include "platform/render/particle_looks.h"
-#include "platform/core/object.h"
 #include "platform/render/render_components.h"
 #include "platform/render/renderer_gl.h"
 #include "platform/render/renderer_meshes.h"
@@ -18,7 +19,6 @@
 #include "platform/render/renderer_textures.h"
 #include "platform/render/renderer_ui.h"
 #include "platform/render/renderer_view.h"
-#include "platform/core/scene.h"
 
 namespace mz {
 namespace {
@@ -27,8 +27,8 @@ struct GpuMesh {
   GLuint vao = 0, vertices = 0, indices = 0;
   GLsizei indexCount = 0;
   Vec3 boundsMin{0}, boundsMax{0};
-  bool worldUv = false;   // boxes and tiles keep their texture in metres when stretched
-  bool occlusion = false; // boxes get darker feet where they meet the floor
+  bool worldUv = false;    // boxes and tiles keep their texture in metres when stretched
+  bool occlusion = false;  // boxes get darker feet where they meet the floor
   bool twoSided = false;
 };
 
@@ -36,7 +36,7 @@ struct Batch {
   int mesh = 0;
   const Material* material = nullptr;
   std::vector<Mat4> instances;
-  float extent = 0;  // the size of its largest instance, for the drawing order
+  float extent = 0;         // the size of its largest instance, for the drawing order
   bool seeThrough = false;  // a second copy of a showThroughWalls mesh, for its outline
 };
 
@@ -68,7 +68,8 @@ bool visible(const std::array<Plane, 6>& planes, const Mat4& model, const GpuMes
   const Vec3 localHalf = (mesh.boundsMax - mesh.boundsMin) * 0.5f;
   const Vec3 centre = Vec3(model * Vec4(localCentre, 1));
   const glm::mat3 basis(model);
-  const Vec3 half = glm::abs(basis[0]) * localHalf.x + glm::abs(basis[1]) * localHalf.y + glm::abs(basis[2]) * localHalf.z;
+  const Vec3 half =
+      glm::abs(basis[0]) * localHalf.x + glm::abs(basis[1]) * localHalf.y + glm::abs(basis[2]) * localHalf.z;
   for (const Plane& p : planes) {
     const Vec3 n{p};
     if (glm::dot(n, centre) + p.w + glm::dot(glm::abs(n), half) < 0) return false;
@@ -82,7 +83,8 @@ GLuint uploadTexture(const std::vector<uint8_t>& pixels, int size) {
   glBindTexture(GL_TEXTURE_2D, id);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);  // trilinear costs llvmpipe dearly
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  GL_LINEAR_MIPMAP_NEAREST);  // trilinear costs llvmpipe dearly
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -90,7 +92,8 @@ GLuint uploadTexture(const std::vector<uint8_t>& pixels, int size) {
 }
 
 Mat4 trs(const Object& o) {
-  return glm::scale(glm::translate(Mat4(1), o.localPosition()) * glm::mat4_cast(o.localRotation()), o.localScale());
+  return glm::scale(glm::translate(Mat4(1), o.localPosition()) * glm::mat4_cast(o.localRotation()),
+                    o.localScale());
 }
 
 constexpr Vec4 kOutlineColour{0.45f, 0.85f, 1.0f, 0.7f};
@@ -104,7 +107,12 @@ float floatOr(const Material& m, const char* name, float fallback) {
 
 struct Renderer::Impl {
   explicit Impl(const std::filesystem::path& shaderDir)
-      : mesh(shaderDir, "mesh"), sky(shaderDir, "sky"), flat(shaderDir, "flat"), particles(shaderDir), minimap(shaderDir), ui(shaderDir) {
+      : mesh(shaderDir, "mesh"),
+        sky(shaderDir, "sky"),
+        flat(shaderDir, "flat"),
+        particles(shaderDir),
+        minimap(shaderDir),
+        ui(shaderDir) {
     for (const std::string& name : meshNames()) uploadMesh(name);
     glGenBuffers(1, &instanceBuffer);
     glGenVertexArrays(1, &emptyVao);
@@ -113,11 +121,14 @@ struct Renderer::Impl {
     glBindVertexArray(flatVao);
     glBindBuffer(GL_ARRAY_BUFFER, flatBuffer);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                          reinterpret_cast<void*>(offsetof(FlatVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, uvKind)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                          reinterpret_cast<void*>(offsetof(FlatVertex, uvKind)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, colour)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                          reinterpret_cast<void*>(offsetof(FlatVertex, colour)));
     glBindVertexArray(0);
   }
 
@@ -147,16 +158,21 @@ struct Renderer::Impl {
     glBindVertexArray(m.vao);
     glGenBuffers(1, &m.vertices);
     glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glGenBuffers(1, &m.indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)), data.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
     for (GLuint i = 0; i < 4; ++i) {
       glEnableVertexAttribArray(3 + i);
       glVertexAttribDivisor(3 + i, 1);
@@ -197,8 +213,10 @@ struct Renderer::Impl {
         }
         Batch& b = batches[batch - 1];
         b.instances.push_back(world);
-        b.extent = std::max(b.extent, glm::length(Vec3(world[0])) + glm::length(Vec3(world[1])) + glm::length(Vec3(world[2])));
-        if (m == shadowMesh && material->emission < shadows.maxEmission && glm::length(Vec3(world[1])) > shadows.minHeight)
+        b.extent = std::max(b.extent, glm::length(Vec3(world[0])) + glm::length(Vec3(world[1])) +
+                                          glm::length(Vec3(world[2])));
+        if (m == shadowMesh && material->emission < shadows.maxEmission &&
+            glm::length(Vec3(world[1])) > shadows.minHeight)
           shadowCasters.push_back(world);
         if (mr->showThroughWalls) batches.push_back({m, material, {world}, 0, true});
       } else if (auto* line = dynamic_cast<const LineRenderer*>(c.get())) {
@@ -275,13 +293,17 @@ struct Renderer::Impl {
       mesh.set("uUvScale", Vec2(floatOr(mat, "_UvScale", 1.0f)));
       mesh.set("uUvOffset", mat.textureOffset("_MainTex"));
       glBindTexture(GL_TEXTURE_2D, texture(outline ? "" : mat.texture));
-      if (gm.twoSided) glDisable(GL_CULL_FACE);
-      else glEnable(GL_CULL_FACE);
+      if (gm.twoSided)
+        glDisable(GL_CULL_FACE);
+      else
+        glEnable(GL_CULL_FACE);
       glBindVertexArray(gm.vao);
       const size_t offset = instanceOffsets[&b - batches.data()];
       for (GLuint i = 0; i < 4; ++i)
-        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4), reinterpret_cast<void*>(offset + i * sizeof(Vec4)));
-      glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(b.instances.size()));
+        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+                              reinterpret_cast<void*>(offset + i * sizeof(Vec4)));
+      glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                              static_cast<GLsizei>(b.instances.size()));
       ++stats.sceneDrawCalls;
       stats.instances += static_cast<int>(b.instances.size());
     }
@@ -297,7 +319,8 @@ struct Renderer::Impl {
     size_t offset = 0;
     for (const Batch& b : batches) {
       instanceOffsets.push_back(offset);
-      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(b.instances.size() * sizeof(Mat4)), b.instances.data());
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset),
+                      static_cast<GLsizeiptr>(b.instances.size() * sizeof(Mat4)), b.instances.data());
       offset += b.instances.size() * sizeof(Mat4);
     }
   }
@@ -307,7 +330,12 @@ struct Renderer::Impl {
   void drawFlat(Scene& scene, const RenderView& view) {
     flatVertices.clear();
     auto quad = [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 ua, Vec3 ub, Vec3 uc, Vec3 ud, Vec4 colour) {
-      flatVertices.insert(flatVertices.end(), {{a, ua, colour}, {b, ub, colour}, {c, uc, colour}, {a, ua, colour}, {c, uc, colour}, {d, ud, colour}});
+      flatVertices.insert(flatVertices.end(), {{a, ua, colour},
+                                               {b, ub, colour},
+                                               {c, uc, colour},
+                                               {a, ua, colour},
+                                               {c, uc, colour},
+                                               {d, ud, colour}});
     };
     auto strip = [&](const LineRenderer* line) {
       const float kind = line->overWalls ? 2 : 0;
@@ -334,14 +362,15 @@ struct Renderer::Impl {
       const Vec3 centre{m[3]};
       const float radius = 0.5f * glm::length(Vec3(m[1]));
       Vec3 ground = centre - Vec3(0, radius, 0);
-      if (auto hit = raycast(scene, {centre - Vec3(0, radius + 0.01f, 0), {0, -1, 0}}, 20)) ground = hit->point;
+      if (auto hit = raycast(scene, {centre - Vec3(0, radius + 0.01f, 0), {0, -1, 0}}, 20))
+        ground = hit->point;
       const float height = std::max(0.0f, centre.y - radius - ground.y);
       const float alpha = 0.45f * std::clamp(1 - height / 3, 0.0f, 1.0f);
       if (alpha <= 0) continue;
       const float r = radius * (1.25f + 0.3f * height);
       const Vec3 p = ground + Vec3(0, 0.02f, 0);
-      quad(p + Vec3(-r, 0, -r), p + Vec3(r, 0, -r), p + Vec3(r, 0, r), p + Vec3(-r, 0, r),
-           {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}, {0, 0, 0, alpha});
+      quad(p + Vec3(-r, 0, -r), p + Vec3(r, 0, -r), p + Vec3(r, 0, r), p + Vec3(-r, 0, r), {-1, -1, 1},
+           {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}, {0, 0, 0, alpha});
     }
     flatOverWallsStart = static_cast<GLsizei>(flatVertices.size());
     for (const LineRenderer* line : lines)
@@ -354,7 +383,8 @@ struct Renderer::Impl {
     flat.set("uAlphaScale", 1.0f);
     glBindVertexArray(flatVao);
     glBindBuffer(GL_ARRAY_BUFFER, flatBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices.size() * sizeof(FlatVertex)), flatVertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices.size() * sizeof(FlatVertex)),
+                 flatVertices.data(), GL_STREAM_DRAW);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
@@ -410,11 +440,13 @@ struct Renderer::Impl {
   // The view through the main camera's object.
   void cameraView(const Object& camObject, Vec2 screen, RenderView& view) const {
     const Camera* cam = camObject.getComponent<Camera>();
-    const float fov = cam ? cam->fieldOfView : 60, nearClip = cam ? cam->nearClip : 0.1f, farClip = cam ? cam->farClip : 500;
+    const float fov = cam ? cam->fieldOfView : 60, nearClip = cam ? cam->nearClip : 0.1f,
+                farClip = cam ? cam->farClip : 500;
     const Mat4 world = glm::translate(Mat4(1), camObject.position()) * glm::mat4_cast(camObject.rotation());
     // The game looks along +z, GL along -z: flipping z keeps +x on the right (and mirrors winding).
     view.view = glm::scale(Mat4(1), Vec3(1, 1, -1)) * glm::inverse(world);
-    view.projection = glm::perspective(glm::radians(fov), screen.x / std::max(screen.y, 1.0f), nearClip, farClip);
+    view.projection =
+        glm::perspective(glm::radians(fov), screen.x / std::max(screen.y, 1.0f), nearClip, farClip);
     view.viewProjection = view.projection * view.view;
     view.cameraPosition = camObject.position();
     const Quat r = camObject.rotation();
@@ -467,7 +499,8 @@ struct Renderer::Impl {
       glDisable(GL_BLEND);
       // Small things first and the sky last, so the depth test spares llvmpipe most of the
       // shading of what ends up hidden: the frame is bound by its fragments.
-      std::sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.extent < b.extent; });
+      std::sort(batches.begin(), batches.end(),
+                [](const Batch& a, const Batch& b) { return a.extent < b.extent; });
       uploadInstances();
       drawBatches(view, MeshPass::Opaque);
       drawSky(view);

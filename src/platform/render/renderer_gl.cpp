@@ -15,8 +15,23 @@ std::string readText(const std::filesystem::path& file) {
   return s.str();
 }
 
+#ifdef __EMSCRIPTEN__
+// The shaders are written for GLSL 3.30 core and stay within what GLSL ES 3.00 shares with it:
+// only the version line differs, plus the default precisions ES asks for.
+std::string forGlslEs(std::string source) {
+  const std::size_t end = source.rfind("#version", 0) == 0 ? source.find('\n') : std::string::npos;
+  if (end == std::string::npos) return source;
+  return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n" +
+         source.substr(end + 1);
+}
+#endif
+
 GLuint compile(GLenum kind, const std::filesystem::path& file) {
+#ifdef __EMSCRIPTEN__
+  const std::string source = forGlslEs(readText(file));
+#else
   const std::string source = readText(file);
+#endif
   const char* text = source.c_str();
   GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &text, nullptr);

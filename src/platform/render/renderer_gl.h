@@ -2,7 +2,7 @@
 // Small OpenGL helpers of the renderer: shader programs read from assets/shaders and a
 // count of the draw calls of a frame. Only the engine layer includes this (it pulls in GL).
 
-#include <epoxy/gl.h>
+#include "platform/render/gl_api.h"
 
 #include <filesystem>
 #include <string>

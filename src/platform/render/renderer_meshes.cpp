@@ -60,7 +60,8 @@ MeshData cylinder() {
   }
   for (int j = 0; j < segments; ++j) {
     const auto a = static_cast<uint16_t>(2 * j);
-    m.indices.insert(m.indices.end(), {a, uint16_t(a + 1), uint16_t(a + 2), uint16_t(a + 1), uint16_t(a + 3), uint16_t(a + 2)});
+    m.indices.insert(m.indices.end(), {a, uint16_t(a + 1), uint16_t(a + 2), uint16_t(a + 1), uint16_t(a + 3),
+                                       uint16_t(a + 2)});
   }
   for (float side : {-1.f, 1.f}) {
     const auto center = static_cast<uint16_t>(m.vertices.size());
@@ -92,8 +93,10 @@ MeshData quad() {
 // Turns every triangle to face along its vertices' normals, and measures the bounds.
 void finish(MeshData& m) {
   for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-    const MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &c = m.vertices[m.indices[i + 2]];
-    if (glm::dot(glm::cross(b.position - a.position, c.position - a.position), a.normal + b.normal + c.normal) < 0)
+    const MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                     &c = m.vertices[m.indices[i + 2]];
+    if (glm::dot(glm::cross(b.position - a.position, c.position - a.position),
+                 a.normal + b.normal + c.normal) < 0)
       std::swap(m.indices[i + 1], m.indices[i + 2]);
   }
   m.boundsMin = m.boundsMax = m.vertices.front().position;
@@ -111,7 +114,11 @@ const std::vector<std::string>& meshNames() {
 }
 
 MeshData makeMesh(const std::string& name) {
-  MeshData m = name == "sphere" ? sphere() : name == "cylinder" ? cylinder() : name == "tile" ? tile() : name == "quad" ? quad() : box();
+  MeshData m = name == "sphere"     ? sphere()
+               : name == "cylinder" ? cylinder()
+               : name == "tile"     ? tile()
+               : name == "quad"     ? quad()
+                                    : box();
   finish(m);
   return m;
 }

@@ -23,13 +23,17 @@ MinimapRenderer::MinimapRenderer(const std::filesystem::path& shaderDir) : shade
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, colour)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, colour)));
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, round)));
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, round)));
   glBindVertexArray(0);
 }
 
@@ -40,7 +44,8 @@ MinimapRenderer::~MinimapRenderer() {
 
 void MinimapRenderer::quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec4 colour, bool round) {
   const float r = round ? 1 : 0;
-  const Vertex va{a, {-1, -1}, colour, r}, vb{b, {1, -1}, colour, r}, vc{c, {1, 1}, colour, r}, vd{d, {-1, 1}, colour, r};
+  const Vertex va{a, {-1, -1}, colour, r}, vb{b, {1, -1}, colour, r}, vc{c, {1, 1}, colour, r},
+      vd{d, {-1, 1}, colour, r};
   vertices_.insert(vertices_.end(), {va, vb, vc, va, vc, vd});
 }
 
@@ -51,7 +56,8 @@ int MinimapRenderer::draw(const MapView& map, const RenderView& view) {
   const Vec2 origin{rect.x, rect.y}, size{rect.z, rect.w};
   const auto shown = map.shownArea();
   const Vec2 shownMin = shown.first, shownMax = shown.second;  // named, so the lambdas below can capture them
-  const float scale = size.x / std::max(shownMax.x - shownMin.x, 1e-3f);  // pixels per metre; the rect keeps the proportions
+  const float scale =
+      size.x / std::max(shownMax.x - shownMin.x, 1e-3f);  // pixels per metre; the rect keeps the proportions
   auto toScreen = [&](Vec2 world) { return origin + (world - shownMin) * scale; };
   auto strip = [&](Vec2 a, Vec2 b, float width, Vec4 colour) {
     const Vec2 pa = toScreen(a), pb = toScreen(b);
@@ -64,12 +70,14 @@ int MinimapRenderer::draw(const MapView& map, const RenderView& view) {
   if (map.mode == MapView::Mode::Full)
     quad({0, 0}, {view.screen.x, 0}, view.screen, {0, view.screen.y}, kFullBackdrop);
   const float pad = 0.04f * std::max(size.x, size.y);
-  quad(origin - pad, origin + Vec2(size.x + pad, -pad), origin + size + pad, origin + Vec2(-pad, size.y + pad), kBackdrop);
+  quad(origin - pad, origin + Vec2(size.x + pad, -pad), origin + size + pad,
+       origin + Vec2(-pad, size.y + pad), kBackdrop);
   const size_t clipped = vertices_.size();  // what follows stays inside the shown area
 
   const float wall = std::max(1.5f, map.wallWidth * scale);
   for (const auto& [a, b] : map.walls) strip(a, b, wall, kWall);
-  for (size_t i = 0; i + 1 < map.path.size(); ++i) strip(map.path[i], map.path[i + 1], std::max(2.0f, wall * 1.6f), kPath);
+  for (size_t i = 0; i + 1 < map.path.size(); ++i)
+    strip(map.path[i], map.path[i + 1], std::max(2.0f, wall * 1.6f), kPath);
 
   for (const MapMark& m : map.marks) {
     const Vec2 c = toScreen(m.at);
@@ -85,7 +93,8 @@ int MinimapRenderer::draw(const MapView& map, const RenderView& view) {
         const Vec2 tip = glm::length(m.heading) > 1e-5f ? glm::normalize(m.heading) : Vec2(0, 1);
         const Vec2 side = perpendicular(tip);
         // A kite: the tip far ahead, the tail notched in.
-        quad(c + tip * r * 1.6f, c - tip * r + side * r, c - tip * r * 0.3f, c - tip * r - side * r, m.colour);
+        quad(c + tip * r * 1.6f, c - tip * r + side * r, c - tip * r * 0.3f, c - tip * r - side * r,
+             m.colour);
         break;
       }
     }
@@ -95,11 +104,12 @@ int MinimapRenderer::draw(const MapView& map, const RenderView& view) {
   shader_.set("uScreen", view.screen);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+               GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(clipped));
   glEnable(GL_SCISSOR_TEST);
-  glScissor(static_cast<GLint>(origin.x), static_cast<GLint>(origin.y), static_cast<GLsizei>(std::ceil(size.x)),
-            static_cast<GLsizei>(std::ceil(size.y)));
+  glScissor(static_cast<GLint>(origin.x), static_cast<GLint>(origin.y),
+            static_cast<GLsizei>(std::ceil(size.x)), static_cast<GLsizei>(std::ceil(size.y)));
   glDrawArrays(GL_TRIANGLES, static_cast<GLsizei>(clipped), static_cast<GLsizei>(vertices_.size() - clipped));
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);

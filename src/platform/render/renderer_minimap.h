@@ -26,7 +26,7 @@ class MinimapRenderer {
     Vec2 position;  // pixels
     Vec2 uv;        // [-1, 1] across a mark, for round ones
     Vec4 colour;
-    float round;    // 1 cuts the quad to a disc
+    float round;  // 1 cuts the quad to a disc
   };
   void quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec4 colour, bool round = false);
 

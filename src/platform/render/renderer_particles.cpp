@@ -63,7 +63,8 @@ void ParticleRenderer::simulate(const Seen& s, Emitter& e, float dt) {
     Particle p;
     const float foot = look.foot * s.scale;
     p.position = s.position + Vec3(std::cos(a) * r * spread, foot, std::sin(a) * r * spread);
-    p.velocity = Vec3(std::cos(a) * look.outward + (unit(n, 4) - 0.5f) * look.sideways, look.up + look.upRandom * unit(n, 3),
+    p.velocity = Vec3(std::cos(a) * look.outward + (unit(n, 4) - 0.5f) * look.sideways,
+                      look.up + look.upRandom * unit(n, 3),
                       std::sin(a) * look.outward + (unit(n, 5) - 0.5f) * look.sideways) *
                  s.scale;
     p.age = 0;
@@ -95,7 +96,8 @@ int ParticleRenderer::draw(const RenderView& view) {
       const Vec4 c(rgb, look.alpha * (1 - t) * fadeIn);
       const float size = p.size * (look.size * (look.sizeStart + look.sizeGrowth * t));
       const float opacity = look.opacity;
-      upload_.insert(upload_.end(), {p.position.x, p.position.y, p.position.z, size, c.r * c.a, c.g * c.a, c.b * c.a, opacity * c.a});
+      upload_.insert(upload_.end(), {p.position.x, p.position.y, p.position.z, size, c.r * c.a, c.g * c.a,
+                                     c.b * c.a, opacity * c.a});
     }
   }
   for (auto it = emitters_.begin(); it != emitters_.end();)
@@ -109,7 +111,8 @@ int ParticleRenderer::draw(const RenderView& view) {
   program_.set("uUp", view.cameraUp);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, instances_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(float)), upload_.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(float)), upload_.data(),
+               GL_STREAM_DRAW);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied: part cover, part glow
   glDepthMask(GL_FALSE);

@@ -22,7 +22,9 @@ class ParticleRenderer {
 
   // Emitters of this frame, at their world positions and scales.
   void beginFrame() { seen_.clear(); }
-  void emitter(const ParticleSystem& system, Vec3 position, float scale) { seen_.push_back({&system, position, scale}); }
+  void emitter(const ParticleSystem& system, Vec3 position, float scale) {
+    seen_.push_back({&system, position, scale});
+  }
   // Advances every emitter by view.dt and draws them; returns the draw calls made.
   int draw(const RenderView& view);
 

@@ -46,7 +46,6 @@ Rect adCloseButton(Vec2 screen) {
   return {{screen.x - s * 1.35f, screen.y - s * 1.35f}, {s, s}};
 }
 
-
 UiRenderer::UiRenderer(const std::filesystem::path& shaderDir) : program_(shaderDir, "ui") {
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
@@ -56,12 +55,14 @@ UiRenderer::UiRenderer(const std::filesystem::path& shaderDir) : program_(shader
     int floats;
     size_t offset;
   };
-  const Attribute attributes[] = {{2, offsetof(Vertex, position)}, {2, offsetof(Vertex, local)},   {2, offsetof(Vertex, uv)},
-                                  {2, offsetof(Vertex, halfSize)}, {4, offsetof(Vertex, colour)},  {2, offsetof(Vertex, shapeFill)},
+  const Attribute attributes[] = {{2, offsetof(Vertex, position)},  {2, offsetof(Vertex, local)},
+                                  {2, offsetof(Vertex, uv)},        {2, offsetof(Vertex, halfSize)},
+                                  {4, offsetof(Vertex, colour)},    {2, offsetof(Vertex, shapeFill)},
                                   {4, offsetof(Vertex, atlasRect)}, {4, offsetof(Vertex, clip)}};
   for (GLuint i = 0; i < std::size(attributes); ++i) {
     glEnableVertexAttribArray(i);
-    glVertexAttribPointer(i, attributes[i].floats, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(attributes[i].offset));
+    glVertexAttribPointer(i, attributes[i].floats, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(attributes[i].offset));
   }
   glBindVertexArray(0);
   glGenTextures(1, &atlas_);
@@ -87,7 +88,8 @@ UiRenderer::~UiRenderer() {
 void UiRenderer::clearAtlas() {
   const std::vector<uint8_t> zeros(size_t(kAtlasSize) * kAtlasSize * 4, 0);
   glBindTexture(GL_TEXTURE_2D, atlas_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               zeros.data());
   texts_.clear();
   shelf_ = Vec2(0);
   shelfHeight_ = 0;
@@ -97,12 +99,14 @@ TTF_Font* UiRenderer::font(int pixels, bool bold) {
   auto [it, inserted] = fonts_.try_emplace({pixels, bold}, nullptr);
   if (inserted) {
     it->second = TTF_OpenFont(bold ? kBoldFont : kFont, pixels);
-    if (!it->second) std::fprintf(stderr, "mazeroll: font %s: %s\n", bold ? kBoldFont : kFont, TTF_GetError());
+    if (!it->second)
+      std::fprintf(stderr, "mazeroll: font %s: %s\n", bold ? kBoldFont : kFont, TTF_GetError());
   }
   return it->second;
 }
 
-const UiRenderer::TextTexture* UiRenderer::textTexture(const std::string& text, int pixels, bool bold, int wrap, int align) {
+const UiRenderer::TextTexture* UiRenderer::textTexture(const std::string& text, int pixels, bool bold,
+                                                       int wrap, int align) {
   const TextKey key{text, pixels, bold, wrap, align};
   if (auto it = texts_.find(key); it != texts_.end()) {
     it->second.lastUsed = frame_;
@@ -110,8 +114,11 @@ const UiRenderer::TextTexture* UiRenderer::textTexture(const std::string& text, 
   }
   TTF_Font* f = fontsOk_ ? font(pixels, bold) : nullptr;
   if (!f) return nullptr;
-  TTF_SetFontWrappedAlign(f, align == 0 ? TTF_WRAPPED_ALIGN_LEFT : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER);
-  SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));
+  TTF_SetFontWrappedAlign(f, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                             : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                          : TTF_WRAPPED_ALIGN_CENTER);
+  SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                         static_cast<Uint32>(wrap));
   if (!rendered) return nullptr;
   // Blended output is ARGB8888 with padded rows; GL wants RGBA bytes.
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
@@ -138,7 +145,8 @@ const UiRenderer::TextTexture* UiRenderer::textTexture(const std::string& text, 
   glBindTexture(GL_TEXTURE_2D, atlas_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(t.at.x), static_cast<GLint>(t.at.y), rgba->w, rgba->h, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(t.at.x), static_cast<GLint>(t.at.y), rgba->w, rgba->h,
+                  GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   SDL_FreeSurface(rgba);
@@ -180,7 +188,8 @@ bool UiRenderer::fitsAt(const std::string& text, int pixels, bool bold, int wrap
   return lines * TTF_FontLineSkip(f) <= height + 1;
 }
 
-UiRenderer::TextFit UiRenderer::fitText(const std::string& text, int pixels, bool bold, int wrap, int height) {
+UiRenderer::TextFit UiRenderer::fitText(const std::string& text, int pixels, bool bold, int wrap,
+                                        int height) {
   const FitKey key{text, pixels, bold, wrap, height};
   if (auto it = fitted_.find(key); it != fitted_.end()) return it->second;
   // A text that does not fit its rectangle (a longer translation) is drawn at the largest size
@@ -201,23 +210,27 @@ void UiRenderer::drawShape(Rect r, Vec4 colour, SpriteShape shape, float fill, V
   const Vec2 shapeFill{static_cast<float>(shape), std::clamp(fill, 0.0f, 1.0f)};
   auto corner = [&](float cx, float cy) {
     const Vec2 c{cx, cy};
-    return Vertex{r.min + c * r.size, (c - 0.5f) * r.size, {cx, 1 - cy}, half, colour, shapeFill, atlasRect, clipCorners};
+    return Vertex{r.min + c * r.size, (c - 0.5f) * r.size, {cx, 1 - cy}, half, colour,
+                  shapeFill,          atlasRect,           clipCorners};
   };
   const Vertex a = corner(0, 0), b = corner(1, 0), c = corner(1, 1), d = corner(0, 1);
   vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
 }
 
-void UiRenderer::drawText(const std::string& english, Rect r, float pixels, Vec4 colour, bool bold, int align) {
+void UiRenderer::drawText(const std::string& english, Rect r, float pixels, Vec4 colour, bool bold,
+                          int align) {
   const std::string& text = translate(english);
   if (text.empty() || colour.a <= 0.001f) return;
   const int asked = std::clamp(static_cast<int>(std::lround(pixels)), 4, 256);
   // Wrap only what a rectangle of a usable width holds; narrow ones let text overflow centred.
   const int wrap = r.size.x >= asked * 2 ? static_cast<int>(r.size.x) : 0;
-  const TextFit fit = wrap > 0 ? fitText(text, asked, bold, wrap, static_cast<int>(r.size.y)) : TextFit{asked, true};
+  const TextFit fit =
+      wrap > 0 ? fitText(text, asked, bold, wrap, static_cast<int>(r.size.y)) : TextFit{asked, true};
   const int px = fit.pixels;
   const TextTexture* t = textTexture(text, px, bold, wrap, align);
   if (!t) return;
-  if (wrap > 0 && (!fit.fits || t->size.x > r.size.x + 1 || t->size.y > r.size.y + 1)) overflowing_.push_back(text);
+  if (wrap > 0 && (!fit.fits || t->size.x > r.size.x + 1 || t->size.y > r.size.y + 1))
+    overflowing_.push_back(text);
   Vec2 at{r.min.x, r.center().y - t->size.y * 0.5f};
   if (align == 1) at.x = r.center().x - t->size.x * 0.5f;
   if (align == 2) at.x = r.max().x - t->size.x;
@@ -225,7 +238,8 @@ void UiRenderer::drawText(const std::string& english, Rect r, float pixels, Vec4
   const Vec4 atlasRect = Vec4(t->at, t->size) / float(kAtlasSize);
   // A soft drop shadow keeps light text readable over the bright sky and floor.
   if (colour.r + colour.g + colour.b > 1.5f)
-    drawShape({at + Vec2(1, -2) * std::max(1.0f, px / 24.0f), t->size}, {0, 0, 0, colour.a * 0.45f}, SpriteShape::Text, 1, atlasRect);
+    drawShape({at + Vec2(1, -2) * std::max(1.0f, px / 24.0f), t->size}, {0, 0, 0, colour.a * 0.45f},
+              SpriteShape::Text, 1, atlasRect);
   drawShape({at, t->size}, colour, SpriteShape::Text, 1, atlasRect);
 }
 
@@ -245,7 +259,8 @@ void UiRenderer::flush() {
   glBindTexture(GL_TEXTURE_2D, atlas_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+               GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
   glBindVertexArray(0);
   ++calls_;
@@ -283,7 +298,8 @@ void UiRenderer::drawTree(const Object& o, const RenderView& view) {
     if (text && text->enabled()) {
       Vec4 c = text->color;
       c.a *= dim;
-      drawText(text->text, r, text->fontSize * std::abs(frame.scale.y), c, text->bold, alignmentOf(text->alignment));
+      drawText(text->text, r, text->fontSize * std::abs(frame.scale.y), c, text->bold,
+               alignmentOf(text->alignment));
     }
     if (strip && strip->enabled()) {
       pushScissor(r);
@@ -302,11 +318,14 @@ void UiRenderer::drawAdvertisement(Scene& scene, const RenderView& view) {
   drawShape({{0, 0}, s}, {0.05f, 0.06f, 0.1f, 0.92f}, SpriteShape::Rect);
   const Rect card{{s.x * 0.2f, s.y * 0.2f}, {s.x * 0.6f, s.y * 0.6f}};
   drawShape(card, {0.98f, 0.55f + 0.1f * std::sin(t * 2), 0.2f, 1}, SpriteShape::Panel);
-  drawShape({card.min + card.size * Vec2(0.05f, 0.45f), card.size * Vec2(0.9f, 0.45f)}, {1, 1, 1, 0.18f}, SpriteShape::Panel);
+  drawShape({card.min + card.size * Vec2(0.05f, 0.45f), card.size * Vec2(0.9f, 0.45f)}, {1, 1, 1, 0.18f},
+            SpriteShape::Panel);
   const bool rewarded = scene.engine().ads().showingKind().find("reward") != std::string::npos;
-  drawText(N_("ADVERTISEMENT"), {card.min + card.size * Vec2(0, 0.6f), card.size * Vec2(1, 0.3f)}, 54 * u, {1, 1, 1, 1}, true, 1);
+  drawText(N_("ADVERTISEMENT"), {card.min + card.size * Vec2(0, 0.6f), card.size * Vec2(1, 0.3f)}, 54 * u,
+           {1, 1, 1, 1}, true, 1);
   drawText(rewarded ? N_("Watch to the end for your reward") : N_("Your game continues in a moment"),
-           {card.min + card.size * Vec2(0, 0.2f), card.size * Vec2(1, 0.25f)}, 28 * u, {1, 1, 1, 0.95f}, false, 1);
+           {card.min + card.size * Vec2(0, 0.2f), card.size * Vec2(1, 0.25f)}, 28 * u, {1, 1, 1, 0.95f},
+           false, 1);
   const Rect close = adCloseButton(s);
   drawShape(close, {1, 1, 1, 0.95f}, SpriteShape::Round);
   drawText("X", close, close.size.y * 0.55f, {0.15f, 0.15f, 0.2f, 1}, true, 1);
@@ -320,14 +339,16 @@ int UiRenderer::draw(Scene& scene, const RenderView& view) {
   vertices_.clear();
   std::vector<const Canvas*> canvases;
   for (const auto& root : scene.roots()) findCanvases(*root, canvases);
-  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
   const UiSystem* ui = scene.system<UiSystem>();
   focused_ = ui ? ui->focused() : nullptr;
   for (const Canvas* c : canvases) drawTree(c->object(), view);
   if (scene.engine().ads().showing()) drawAdvertisement(scene, view);
   flush();
   // Strings not drawn for a while are forgotten; their atlas space comes back when it fills.
-  std::erase_if(texts_, [this](const auto& entry) { return frame_ - entry.second.lastUsed > kTextKeepFrames; });
+  std::erase_if(texts_,
+                [this](const auto& entry) { return frame_ - entry.second.lastUsed > kTextKeepFrames; });
   return calls_;
 }
 

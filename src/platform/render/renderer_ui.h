@@ -22,7 +22,6 @@ namespace mz {
 class Scene;
 class Object;
 
-
 class UiRenderer {
  public:
   explicit UiRenderer(const std::filesystem::path& shaderDir);
@@ -75,7 +74,7 @@ class UiRenderer {
   ShaderProgram program_;
   GLuint vao_ = 0, buffer_ = 0, atlas_ = 0;
   std::vector<Vertex> vertices_;
-  Vec2 shelf_{0};        // where the next string goes in the atlas
+  Vec2 shelf_{0};  // where the next string goes in the atlas
   float shelfHeight_ = 0;
   Vec2 screen_{0};
   int calls_ = 0;

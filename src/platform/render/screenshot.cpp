@@ -1,7 +1,7 @@
 #include "platform/render/screenshot.h"
 
-#include <epoxy/gl.h>
 #include <png.h>
+#include "platform/render/gl_api.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -42,7 +42,8 @@ bool writePng(const std::string& path, const FrameImage& image, std::string* err
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   bool ok = png && info;
-  if (ok && setjmp(png_jmpbuf(png))) ok = false;
+  if (ok && setjmp(png_jmpbuf(png)))
+    ok = false;
   else if (ok) {
     png_init_io(png, file);
     // A screenshot is written while the game waits: the fastest deflate level and one cheap

@@ -38,7 +38,8 @@ void substitute(json& node, const json& vars, const std::string& file) {
       if (it == vars.end()) throw SceneError(file + ": unknown variable '${" + key + "}'");
       const std::string text = it->is_string() ? it->get<std::string>() : it->dump();
       if (s.size() + text.size() > kMaxSubstituted)
-        throw SceneError(file + ": '${" + key + "}' makes a text longer than " + std::to_string(kMaxSubstituted) + " bytes");
+        throw SceneError(file + ": '${" + key + "}' makes a text longer than " +
+                         std::to_string(kMaxSubstituted) + " bytes");
       s.replace(at, end - at + 1, text);
       at += text.size();
     }
@@ -52,7 +53,8 @@ void substitute(json& node, const json& vars, const std::string& file) {
 const json* listOf(const json& d, const char* key, const std::string& where) {
   auto it = d.find(key);
   if (it == d.end()) return nullptr;
-  if (!it->is_array()) throw SceneError(where + ": field '" + key + "' must be a list, got " + it->type_name());
+  if (!it->is_array())
+    throw SceneError(where + ": field '" + key + "' must be a list, got " + it->type_name());
   return &*it;
 }
 
@@ -138,14 +140,17 @@ bool Assets::sceneExists(const std::string& name) const {
 std::shared_ptr<const json> Assets::scene(const std::string& name) const {
   // A level restarts from the same description: merged and substituted once per name.
   if (auto it = scenes_.find(name); it != scenes_.end()) return it->second;
-  if (!sceneExists(name)) throw SceneError("unknown scene '" + name + "' (no " + (dir_ / "scenes" / (name + ".json")).string() + ")");
+  if (!sceneExists(name))
+    throw SceneError("unknown scene '" + name + "' (no " + (dir_ / "scenes" / (name + ".json")).string() +
+                     ")");
   const auto file = dir_ / "scenes" / (name + ".json");
   json own = readFile(file);
   if (!own.is_object()) throw SceneError(file.string() + ": the top level must be an object");
   const auto varsOf = [](const json& d, const std::filesystem::path& f) {
     auto it = d.find("vars");
     if (it == d.end()) return json::object();
-    if (!it->is_object()) throw SceneError(f.string() + ": field 'vars' must be an object, got " + it->type_name());
+    if (!it->is_object())
+      throw SceneError(f.string() + ": field 'vars' must be an object, got " + it->type_name());
     return *it;
   };
   const auto objectsOf = [](json& d, const std::filesystem::path& f) {
@@ -159,7 +164,8 @@ std::shared_ptr<const json> Assets::scene(const std::string& name) const {
   const auto addParts = [&](const json& d, const std::filesystem::path& f) {
     if (const json* list = listOf(d, "include", f.string()))
       for (const json& p : *list) {
-        if (!p.is_string()) throw SceneError(f.string() + ": field 'include' must list part names, got " + p.dump());
+        if (!p.is_string())
+          throw SceneError(f.string() + ": field 'include' must list part names, got " + p.dump());
         // A part listed twice (by the base and the scene) is loaded once.
         if (std::find(parts.begin(), parts.end(), p.get<std::string>()) == parts.end()) parts.push_back(p);
       }
@@ -234,7 +240,8 @@ std::string SceneBuilder::componentType(const json& c, const std::string& path) 
 
 void SceneBuilder::requireFields(const ComponentType& type, const json& c, const std::string& path) const {
   for (const std::string& name : type.required)
-    if (!c.contains(name)) fail(path, "component '" + type.name + "': field '" + name + "' is needed and not set");
+    if (!c.contains(name))
+      fail(path, "component '" + type.name + "': field '" + name + "' is needed and not set");
 }
 
 bool SceneBuilder::templateExists(const std::string& name) const {
@@ -277,12 +284,18 @@ void SceneBuilder::compile(TemplateObjectPlan& plan, const json& d, const std::s
   for (auto& [key, value] : d.items()) {
     try {
       if (key == "name" || key == "__file" || key == "components" || key == "children") continue;
-      if (key == "tag") plan.tag = field::toString(value);
-      else if (key == "active") plan.active = field::toBool(value);
-      else if (key == "position") plan.position = field::toVec3(value);
-      else if (key == "rotation") plan.rotation = field::toVec3(value);
-      else if (key == "scale") plan.scale = field::toVec3(value);
-      else fail(path, "unknown key '" + key + "'");
+      if (key == "tag")
+        plan.tag = field::toString(value);
+      else if (key == "active")
+        plan.active = field::toBool(value);
+      else if (key == "position")
+        plan.position = field::toVec3(value);
+      else if (key == "rotation")
+        plan.rotation = field::toVec3(value);
+      else if (key == "scale")
+        plan.scale = field::toVec3(value);
+      else
+        fail(path, "unknown key '" + key + "'");
     } catch (const SceneError&) {
       throw;
     } catch (const std::exception& e) {
@@ -342,7 +355,8 @@ std::unique_ptr<Object> SceneBuilder::replay(const TemplateObjectPlan& plan) {
 const TemplatePlan& SceneBuilder::planFor(const std::string& templateName, const json& description,
                                           std::unique_ptr<TemplatePlan>& uncached) {
   Assets& assets = engine_.assets();
-  if (auto it = assets.plans_.find(templateName); it != assets.plans_.end() && it->second->source == &description)
+  if (auto it = assets.plans_.find(templateName);
+      it != assets.plans_.end() && it->second->source == &description)
     return *it->second;
   auto plan = std::make_unique<TemplatePlan>();
   plan->source = &description;
@@ -358,7 +372,7 @@ const TemplatePlan& SceneBuilder::planFor(const std::string& templateName, const
 }
 
 Object& SceneBuilder::resolve(const std::string& path, Object& from) {
-  if (path == "." ) {
+  if (path == ".") {
     if (templateRoot_) return *templateRoot_;
     return from;
   }

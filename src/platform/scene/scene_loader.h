@@ -82,7 +82,8 @@ class SceneBuilder : public LoadContext {
   void compile(TemplateObjectPlan& plan, const nlohmann::json& d, const std::string& parentPath);
   std::unique_ptr<Object> replay(const TemplateObjectPlan& plan);
   // Wraps the references a field deferred, so their errors still name the place.
-  void nameDeferredErrors(size_t from, const std::string& path, const std::string& type, const std::string& key);
+  void nameDeferredErrors(size_t from, const std::string& path, const std::string& type,
+                          const std::string& key);
   void finish(const std::vector<Object*>& roots);
   [[noreturn]] void fail(const std::string& objectPath, const std::string& what) const;
 

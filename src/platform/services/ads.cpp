@@ -57,9 +57,14 @@ AdsState Ads::state(double now) const {
           s.rewardedDueIn = p.due - now;
         }
       break;
-    case S::Loaded: s.rewarded = 2; break;
-    case S::Failed: s.rewarded = 3; break;
-    default: break;  // idle, or showing: a video on screen ends before a level starts
+    case S::Loaded:
+      s.rewarded = 2;
+      break;
+    case S::Failed:
+      s.rewarded = 3;
+      break;
+    default:
+      break;  // idle, or showing: a video on screen ends before a level starts
   }
   return s;
 }
@@ -74,10 +79,12 @@ void Ads::restore(const AdsState& s, double now) {
   if (!loading) return;
   // The load in flight completes when and as it did in the run.
   const bool fill = s.rewarded == 1;
-  pending_.push_back({now + s.rewardedDueIn, [this, fill] {
+  pending_.push_back({now + s.rewardedDueIn,
+                      [this, fill] {
                         rewarded_.state_ = fill ? S::Loaded : S::Failed;
                         if (fill) rewarded_.OnAdLoaded.raise();
-                      }, fill ? 1 : 2});
+                      },
+                      fill ? 1 : 2});
 }
 
 void Ads::pump(double now) {
@@ -144,10 +151,13 @@ void RewardBasedVideoAd::loadAd(const AdRequest&, const std::string&) {
   if (state_ == State::Loading || state_ == State::Showing) return;
   state_ = State::Loading;
   const bool fill = ads_->filled();
-  ads_->schedule(ads_->behaviour.loadLatency, [this, fill] {
-    state_ = fill ? State::Loaded : State::Failed;
-    if (fill) OnAdLoaded.raise();
-  }, fill ? 1 : 2);
+  ads_->schedule(
+      ads_->behaviour.loadLatency,
+      [this, fill] {
+        state_ = fill ? State::Loaded : State::Failed;
+        if (fill) OnAdLoaded.raise();
+      },
+      fill ? 1 : 2);
 }
 
 void RewardBasedVideoAd::show() {

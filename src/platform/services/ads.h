@@ -112,7 +112,7 @@ class Ads {
     float showSeconds = 3.0f;  // how long a shown rewarded video stays up
     // An advertisement the player did not choose keeps them waiting no longer than this.
     float interstitialSeconds = 1.0f;
-    bool rewardOnClose = true; // a rewarded video closed after its time grants the reward
+    bool rewardOnClose = true;  // a rewarded video closed after its time grants the reward
   };
   Behaviour behaviour;
   DeploymentSettings settings;

@@ -35,7 +35,8 @@ FolderLock::FolderLock(const std::filesystem::path& dir) {
     fd_ = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   }
   if (fd_ < 0) {
-    problem_ = errno == ELOOP ? path + " is a symbolic link" : "cannot open " + path + ": " + std::strerror(errno);
+    problem_ =
+        errno == ELOOP ? path + " is a symbolic link" : "cannot open " + path + ": " + std::strerror(errno);
     return;
   }
 
@@ -48,7 +49,8 @@ FolderLock::FolderLock(const std::filesystem::path& dir) {
     ::close(fd_);
     fd_ = -1;
     if (error != EWOULDBLOCK) {
-      problem_ = "cannot lock " + path + " (" + std::strerror(error) + "; the file system may not support locks)";
+      problem_ =
+          "cannot lock " + path + " (" + std::strerror(error) + "; the file system may not support locks)";
       return;
     }
     throw StoreLockedError("the data folder " + dir.string() + " is in use by another mazeroll" +

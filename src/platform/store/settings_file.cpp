@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <charconv>
-#include <cmath>
 #include <cerrno>
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -22,6 +22,12 @@ namespace mz {
 namespace fs = std::filesystem;
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+constexpr int kEffectiveIds = 0;  // the browser's file system has one user and takes no flags here
+#else
+constexpr int kEffectiveIds = AT_EACCESS;
+#endif
 
 // Why a file could not be used: a damaged file is moved aside, an unavailable one (no
 // permission, full disk, I/O error) is left alone and tried again later.
@@ -92,10 +98,14 @@ struct Misfit {
 
 std::string shownValue(sqlite3_stmt* s, int column) {
   switch (sqlite3_column_type(s, column)) {
-    case SQLITE_NULL: return "NULL";
-    case SQLITE_BLOB: return std::to_string(sqlite3_column_bytes(s, column)) + " bytes";
-    case SQLITE_TEXT: return std::string("'") + reinterpret_cast<const char*>(sqlite3_column_text(s, column)) + "'";
-    default: return reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    case SQLITE_NULL:
+      return "NULL";
+    case SQLITE_BLOB:
+      return std::to_string(sqlite3_column_bytes(s, column)) + " bytes";
+    case SQLITE_TEXT:
+      return std::string("'") + reinterpret_cast<const char*>(sqlite3_column_text(s, column)) + "'";
+    default:
+      return reinterpret_cast<const char*>(sqlite3_column_text(s, column));
   }
 }
 
@@ -103,7 +113,9 @@ std::string shownValue(sqlite3_stmt* s, int column) {
 std::optional<int> exactInt(sqlite3_stmt* s, int column) {
   sqlite3_int64 number = 0;
   switch (sqlite3_column_type(s, column)) {
-    case SQLITE_INTEGER: number = sqlite3_column_int64(s, column); break;
+    case SQLITE_INTEGER:
+      number = sqlite3_column_int64(s, column);
+      break;
     case SQLITE_FLOAT: {
       const double real = sqlite3_column_double(s, column);
       if (!(real >= INT_MIN && real <= INT_MAX) || real != std::floor(real)) return std::nullopt;
@@ -117,7 +129,8 @@ std::optional<int> exactInt(sqlite3_stmt* s, int column) {
       if (ec != std::errc() || at != end) return std::nullopt;
       break;
     }
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
   if (number < INT_MIN || number > INT_MAX) return std::nullopt;
   return static_cast<int>(number);
@@ -127,13 +140,13 @@ std::optional<std::string> exactString(sqlite3_stmt* s, int column) {
   const int storage = sqlite3_column_type(s, column);
   if (storage == SQLITE_NULL || storage == SQLITE_FLOAT) return std::nullopt;  // a float's text is rounded
   const auto* text = sqlite3_column_blob(s, column);
-  return std::string(static_cast<const char*>(text ? text : ""), static_cast<size_t>(sqlite3_column_bytes(s, column)));
+  return std::string(static_cast<const char*>(text ? text : ""),
+                     static_cast<size_t>(sqlite3_column_bytes(s, column)));
 }
 
 Attempt readValues(sqlite3* db, SettingMap& values, std::vector<Misfit>& misfits) {
   std::vector<std::string> tables;
-  if (int rc = query(db, "SELECT name FROM sqlite_master WHERE type='table' AND name='settings'",
-                     &tables))
+  if (int rc = query(db, "SELECT name FROM sqlite_master WHERE type='table' AND name='settings'", &tables))
     return failure(db, rc);
   if (tables.empty()) return {};
 
@@ -152,8 +165,10 @@ Attempt readValues(sqlite3* db, SettingMap& values, std::vector<Misfit>& misfits
     } else if (type && std::strcmp(type, "string") == 0) {
       if (auto text = exactString(s.stmt, 2)) value = std::move(*text);
     }
-    if (value) read.insert_or_assign(key, std::move(*value));
-    else odd.push_back({key, std::string(type ? type : "NULL") + " " + shownValue(s.stmt, 2)});
+    if (value)
+      read.insert_or_assign(key, std::move(*value));
+    else
+      odd.push_back({key, std::string(type ? type : "NULL") + " " + shownValue(s.stmt, 2)});
   }
   if (rc != SQLITE_DONE) return failure(db, rc);
   values = std::move(read);
@@ -182,7 +197,8 @@ Shape settingsShape(sqlite3* db, std::string& how) {
   if (columns == 0) return Shape::Missing;
   if (found != 3) return Shape::Foreign;
   if (columns == 3 && keyIsPrimary && !otherPrimary) return Shape::Ours;
-  how = !keyIsPrimary || otherPrimary ? "its key was not its primary key" : std::to_string(columns) + " columns instead of 3";
+  how = !keyIsPrimary || otherPrimary ? "its key was not its primary key"
+                                      : std::to_string(columns) + " columns instead of 3";
   return Shape::Rebuild;
 }
 
@@ -196,14 +212,15 @@ int inTransaction(sqlite3* db, std::initializer_list<const char*> statements) {
 }
 
 int rebuildSettings(sqlite3* db) {
-  return inTransaction(db, {
-      "CREATE TABLE settings_rebuilt(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)",
-      // In row order, so of two rows with one key the later one wins, as a read would have it.
-      "INSERT OR REPLACE INTO settings_rebuilt(key, type, value) "
-      "SELECT key, COALESCE(type, ''), value FROM settings WHERE key IS NOT NULL",
-      "DROP TABLE settings",
-      "ALTER TABLE settings_rebuilt RENAME TO settings",
-  });
+  return inTransaction(
+      db, {
+              "CREATE TABLE settings_rebuilt(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)",
+              // In row order, so of two rows with one key the later one wins, as a read would have it.
+              "INSERT OR REPLACE INTO settings_rebuilt(key, type, value) "
+              "SELECT key, COALESCE(type, ''), value FROM settings WHERE key IS NOT NULL",
+              "DROP TABLE settings",
+              "ALTER TABLE settings_rebuilt RENAME TO settings",
+          });
 }
 
 // Moves the misfits' rows to settings_aside, where they stay for a person to look at, so the
@@ -211,13 +228,16 @@ int rebuildSettings(sqlite3* db) {
 int setAside(sqlite3* db, const std::vector<Misfit>& misfits) {
   int rc = query(db, "BEGIN IMMEDIATE");
   if (rc == SQLITE_OK)
-    rc = query(db, "CREATE TABLE IF NOT EXISTS settings_aside(key TEXT, type TEXT, value, set_aside_at TEXT)");
-  for (const char* sql : {"INSERT INTO settings_aside SELECT key, type, value, datetime('now') FROM settings WHERE key = ?1",
-                          "DELETE FROM settings WHERE key = ?1"}) {
+    rc =
+        query(db, "CREATE TABLE IF NOT EXISTS settings_aside(key TEXT, type TEXT, value, set_aside_at TEXT)");
+  for (const char* sql :
+       {"INSERT INTO settings_aside SELECT key, type, value, datetime('now') FROM settings WHERE key = ?1",
+        "DELETE FROM settings WHERE key = ?1"}) {
     Statement s;
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, sql, -1, &s.stmt, nullptr);
     for (size_t i = 0; rc == SQLITE_OK && i < misfits.size(); ++i) {
-      sqlite3_bind_text(s.stmt, 1, misfits[i].key.data(), static_cast<int>(misfits[i].key.size()), SQLITE_STATIC);
+      sqlite3_bind_text(s.stmt, 1, misfits[i].key.data(), static_cast<int>(misfits[i].key.size()),
+                        SQLITE_STATIC);
       rc = sqlite3_step(s.stmt) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
       sqlite3_reset(s.stmt);
     }
@@ -228,7 +248,8 @@ int setAside(sqlite3* db, const std::vector<Misfit>& misfits) {
 }
 
 std::string describeMisfits(const std::vector<Misfit>& misfits, bool keptAside) {
-  std::string text = std::to_string(misfits.size()) + (misfits.size() == 1 ? " stored value" : " stored values") +
+  std::string text = std::to_string(misfits.size()) +
+                     (misfits.size() == 1 ? " stored value" : " stored values") +
                      " could not be read as its type and " +
                      (keptAside ? "was moved to the table settings_aside" : "is ignored") + ":";
   for (const Misfit& m : misfits) text += " " + m.key + " = " + m.shown + ";";
@@ -255,10 +276,10 @@ std::optional<sqlite3_int64> fileIdentity(const std::string& uri) {
 // SQLite says only "unable to open database file"; the folder and file permissions say why.
 std::string accessProblem(const fs::path& path) {
   const fs::path dir = path.parent_path();
-  if (faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+  if (faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, kEffectiveIds) != 0)
     return errno == ENOENT ? "the folder " + dir.string() + " does not exist and cannot be made"
                            : "the folder " + dir.string() + " is not writable: " + std::strerror(errno);
-  if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+  if (faccessat(AT_FDCWD, path.c_str(), W_OK, kEffectiveIds) != 0 && errno != ENOENT)
     return std::string("the file is not writable: ") + std::strerror(errno);
   return {};
 }
@@ -274,8 +295,7 @@ Attempt openForWriting(const fs::path& path, Connection& c, Prepared& prepared, 
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return {Outcome::Unavailable, describe(c.db, rc)};
   sqlite3_extended_result_codes(c.db, 1);
-  if (sqlite3_db_readonly(c.db, "main") == 1)
-    return {Outcome::Unavailable, "the file is read-only"};
+  if (sqlite3_db_readonly(c.db, "main") == 1) return {Outcome::Unavailable, "the file is read-only"};
   sqlite3_busy_timeout(c.db, 2000);
 
   std::vector<std::string> mode;
@@ -287,20 +307,26 @@ Attempt openForWriting(const fs::path& path, Connection& c, Prepared& prepared, 
   if (Attempt a = checkIntegrity(c.db); a.outcome != Outcome::Ok) return a;
   std::string how;
   switch (settingsShape(c.db, how)) {
-    case Shape::Foreign: return {Outcome::Damaged, "its settings table has other columns"};
+    case Shape::Foreign:
+      return {Outcome::Damaged, "its settings table has other columns"};
     case Shape::Rebuild:
       if ((rc = rebuildSettings(c.db))) return failure(c.db, rc);
       repairs.push_back(path.string() + ": the settings table was of another shape (" + how +
                         "); rebuilt it in place with its values");
       break;
     case Shape::Missing:
-    case Shape::Ours: break;
+    case Shape::Ours:
+      break;
   }
   if ((rc = query(c.db,
                   "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)")))
     return failure(c.db, rc);
-  if ((rc = query(c.db, "CREATE TABLE IF NOT EXISTS store_identity(file_id INTEGER NOT NULL, commits INTEGER NOT NULL)")) ||
-      (rc = query(c.db, "INSERT INTO store_identity SELECT random(), 0 WHERE NOT EXISTS (SELECT 1 FROM store_identity)")))
+  if ((rc = query(c.db,
+                  "CREATE TABLE IF NOT EXISTS store_identity(file_id INTEGER NOT NULL, commits INTEGER NOT "
+                  "NULL)")) ||
+      (rc = query(
+           c.db,
+           "INSERT INTO store_identity SELECT random(), 0 WHERE NOT EXISTS (SELECT 1 FROM store_identity)")))
     return failure(c.db, rc);
   std::vector<Misfit> misfits;
   if (Attempt a = readValues(c.db, values, misfits); a.outcome != Outcome::Ok) return a;
@@ -308,7 +334,8 @@ Attempt openForWriting(const fs::path& path, Connection& c, Prepared& prepared, 
     if ((rc = setAside(c.db, misfits))) return failure(c.db, rc);
     repairs.push_back(path.string() + ": " + describeMisfits(misfits, true));
   }
-  if ((rc = sqlite3_prepare_v3(c.db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &prepared.upsert.stmt, nullptr)) ||
+  if ((rc = sqlite3_prepare_v3(c.db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &prepared.upsert.stmt,
+                               nullptr)) ||
       (rc = sqlite3_prepare_v3(c.db, kStamp, -1, SQLITE_PREPARE_PERSISTENT, &prepared.stamp.stmt, nullptr)))
     return failure(c.db, rc);
   return {};
@@ -342,7 +369,8 @@ bool foreignWal(const fs::path& path) {
   const std::optional<sqlite3_int64> own = fileIdentity(uri + "?immutable=1");
   if (!own) return false;
   Connection c;
-  if (sqlite3_open_v2((uri + "?mode=ro").c_str(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
+  if (sqlite3_open_v2((uri + "?mode=ro").c_str(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+      SQLITE_OK)
     return false;
   std::vector<std::string> rows;
   if (query(c.db, "SELECT file_id FROM store_identity", &rows) == SQLITE_CANTOPEN) return false;
@@ -361,7 +389,8 @@ Attempt readWith(const std::string& uri, SettingMap& values, std::vector<Misfit>
 // Reads a file that cannot be written. SQLite reads a -wal in a read-only folder only when
 // its -shm is there; otherwise the file and its -wal are read from copies in a temporary
 // folder, so the newest commits are not lost. A foreign -wal is left out (immutable read).
-Attempt readOnly(const fs::path& path, SettingMap& values, std::vector<Misfit>& misfits, std::vector<std::string>& notes) {
+Attempt readOnly(const fs::path& path, SettingMap& values, std::vector<Misfit>& misfits,
+                 std::vector<std::string>& notes) {
   const std::string uri = "file:" + uriEscaped(path.string());
   std::error_code ec;
   const bool hasWal = fs::exists(withSuffix(path, "-wal"), ec);
@@ -380,8 +409,10 @@ Attempt readOnly(const fs::path& path, SettingMap& values, std::vector<Misfit>& 
   const fs::path copy = fs::path(tmpdir) / "settings.db";
   fs::copy_file(path, copy, ec);
   if (!ec) fs::copy_file(withSuffix(path, "-wal"), withSuffix(copy, "-wal"), ec);
-  if (!ec && !foreignWal(copy)) a = readWith("file:" + uriEscaped(copy.string()) + "?mode=ro", values, misfits);
-  else a = readWith(uri + "?immutable=1", values, misfits);
+  if (!ec && !foreignWal(copy))
+    a = readWith("file:" + uriEscaped(copy.string()) + "?mode=ro", values, misfits);
+  else
+    a = readWith(uri + "?immutable=1", values, misfits);
   fs::remove_all(tmpdir, ec);
   return a;
 }
@@ -400,7 +431,8 @@ std::string timestamp() {
 fs::path moveAside(const fs::path& path, std::string& error) {
   std::string target = path.string() + ".corrupt-" + timestamp();
   std::error_code ec;
-  for (int n = 2; fs::exists(target, ec); ++n) target = path.string() + ".corrupt-" + timestamp() + "-" + std::to_string(n);
+  for (int n = 2; fs::exists(target, ec); ++n)
+    target = path.string() + ".corrupt-" + timestamp() + "-" + std::to_string(n);
   // The main file goes first: a stray -wal left next to a new file would be replayed into it,
   // so a companion that cannot follow stops the whole move.
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
@@ -435,14 +467,15 @@ SettingsFile::Opened SettingsFile::open(const fs::path& path, bool readWhenUnwri
     out.refused = true;
     return out;
   }
-  if (faccessat(AT_FDCWD, path.parent_path().c_str(), W_OK, AT_EACCESS) == 0 && foreignWal(path)) {
+  if (faccessat(AT_FDCWD, path.parent_path().c_str(), W_OK, kEffectiveIds) == 0 && foreignWal(path)) {
     const std::string moved = moveForeignWalAside(path);
     if (moved.empty()) {
-      out.unwritable = withSuffix(path, "-wal").string() + " belongs to another file and cannot be moved aside";
+      out.unwritable =
+          withSuffix(path, "-wal").string() + " belongs to another file and cannot be moved aside";
       return out;
     }
-    out.repairs.push_back(withSuffix(path, "-wal").string() + " belonged to another file; moved it to " + moved +
-                          " without replaying it");
+    out.repairs.push_back(withSuffix(path, "-wal").string() + " belonged to another file; moved it to " +
+                          moved + " without replaying it");
   }
   Connection c;
   Prepared prepared;
@@ -478,8 +511,10 @@ SettingsFile::Opened SettingsFile::open(const fs::path& path, bool readWhenUnwri
     prepared.stamp.finalize();
     sqlite3_close_v2(c.release());
     std::vector<Misfit> misfits;
-    if (readOnly(path, out.values, misfits, out.repairs).outcome != Outcome::Ok) out.values.clear();
-    else if (!misfits.empty()) out.repairs.push_back(path.string() + ": " + describeMisfits(misfits, false));
+    if (readOnly(path, out.values, misfits, out.repairs).outcome != Outcome::Ok)
+      out.values.clear();
+    else if (!misfits.empty())
+      out.repairs.push_back(path.string() + ": " + describeMisfits(misfits, false));
   }
   return out;
 }

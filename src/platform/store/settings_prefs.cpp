@@ -30,15 +30,15 @@ constexpr IntField kInts[] = {
     {"settings.windowHeight", &Preferences::windowHeight, 0, 100000},
 };
 constexpr BoolField kBools[] = {
-    {"settings.mute", &Preferences::mute},
-    {"settings.fullscreen", &Preferences::fullscreen},
-    {"settings.vsync", &Preferences::vsync},
-    {"settings.showFps", &Preferences::showFps},
-    {"settings.minimap", &Preferences::minimap},
-    {"settings.ghost", &Preferences::ghost},
+    {"settings.mute", &Preferences::mute},       {"settings.fullscreen", &Preferences::fullscreen},
+    {"settings.vsync", &Preferences::vsync},     {"settings.showFps", &Preferences::showFps},
+    {"settings.minimap", &Preferences::minimap}, {"settings.ghost", &Preferences::ghost},
 };
 
-bool isFrameCap(int v) { return std::find(std::begin(Preferences::kFrameCaps), std::end(Preferences::kFrameCaps), v) != std::end(Preferences::kFrameCaps); }
+bool isFrameCap(int v) {
+  return std::find(std::begin(Preferences::kFrameCaps), std::end(Preferences::kFrameCaps), v) !=
+         std::end(Preferences::kFrameCaps);
+}
 
 }  // namespace
 
@@ -51,14 +51,18 @@ void Preferences::load(const SettingsStore& store, Log& log) {
     if (!store.hasKey(f.key)) continue;
     const int v = store.getInt(f.key, INT_MIN);  // INT_MIN: the key holds a string
     const bool ok = v >= f.min && v <= f.max && (f.member != &Preferences::frameCap || isFrameCap(v));
-    if (ok) this->*f.member = v;
-    else bad(f.key, v == INT_MIN ? store.getString(f.key, "") : std::to_string(v));
+    if (ok)
+      this->*f.member = v;
+    else
+      bad(f.key, v == INT_MIN ? store.getString(f.key, "") : std::to_string(v));
   }
   for (const BoolField& f : kBools) {
     if (!store.hasKey(f.key)) continue;
     const int v = store.getInt(f.key, INT_MIN);
-    if (v == 0 || v == 1) this->*f.member = v == 1;
-    else bad(f.key, v == INT_MIN ? store.getString(f.key, "") : std::to_string(v));
+    if (v == 0 || v == 1)
+      this->*f.member = v == 1;
+    else
+      bad(f.key, v == INT_MIN ? store.getString(f.key, "") : std::to_string(v));
   }
 }
 

@@ -19,11 +19,11 @@ struct Preferences {
   bool mute = false;
   bool fullscreen = false;
   bool vsync = true;
-  int frameCap = 120;       // one of kFrameCaps
+  int frameCap = 120;  // one of kFrameCaps
   bool showFps = false;
   bool minimap = true;
-  bool ghost = true;        // the best run on the same maze rolls alongside as a ghost ball
-  int cameraZoom = 0;       // where a level's camera starts: 0 follows the ball, 100 overlooks the maze
+  bool ghost = true;   // the best run on the same maze rolls alongside as a ghost ball
+  int cameraZoom = 0;  // where a level's camera starts: 0 follows the ball, 100 overlooks the maze
   // The window when it was last not fullscreen; 0 size: never stored.
   int windowX = 0, windowY = 0, windowWidth = 0, windowHeight = 0;
 

@@ -65,11 +65,14 @@ class SqliteRunStore : public RunStore {
     // Version 1: the first table. A later version adds its step after the last one.
     if (version < 1) {
       if (!exec("BEGIN") ||
-          !exec("CREATE TABLE IF NOT EXISTS runs(id INTEGER PRIMARY KEY, level INTEGER NOT NULL, code TEXT NOT NULL, "
-                "steps INTEGER NOT NULL, coins INTEGER NOT NULL, deaths INTEGER NOT NULL, date TEXT NOT NULL, "
-                "replay TEXT NOT NULL DEFAULT '')") ||
+          !exec(
+              "CREATE TABLE IF NOT EXISTS runs(id INTEGER PRIMARY KEY, level INTEGER NOT NULL, code TEXT NOT "
+              "NULL, "
+              "steps INTEGER NOT NULL, coins INTEGER NOT NULL, deaths INTEGER NOT NULL, date TEXT NOT NULL, "
+              "replay TEXT NOT NULL DEFAULT '')") ||
           !exec("CREATE INDEX IF NOT EXISTS runs_by_level ON runs(level, steps)") ||
-          !exec("INSERT OR REPLACE INTO schema_versions(name, version) VALUES('runs', 1)") || !exec("COMMIT")) {
+          !exec("INSERT OR REPLACE INTO schema_versions(name, version) VALUES('runs', 1)") ||
+          !exec("COMMIT")) {
         const std::string why = error();
         exec("ROLLBACK");
         return why;
@@ -79,9 +82,11 @@ class SqliteRunStore : public RunStore {
     // Version 2: the ball's way of each run, for ghosts, and par times.
     if (version < 2) {
       if (!exec("BEGIN") || !exec("ALTER TABLE runs ADD COLUMN path TEXT NOT NULL DEFAULT ''") ||
-          !exec("CREATE TABLE IF NOT EXISTS pars(level INTEGER NOT NULL, code TEXT NOT NULL, steps INTEGER NOT NULL, "
+          !exec("CREATE TABLE IF NOT EXISTS pars(level INTEGER NOT NULL, code TEXT NOT NULL, steps INTEGER "
+                "NOT NULL, "
                 "PRIMARY KEY(level, code))") ||
-          !exec("INSERT OR REPLACE INTO schema_versions(name, version) VALUES('runs', 2)") || !exec("COMMIT")) {
+          !exec("INSERT OR REPLACE INTO schema_versions(name, version) VALUES('runs', 2)") ||
+          !exec("COMMIT")) {
         const std::string why = error();
         exec("ROLLBACK");
         return why;
@@ -91,7 +96,9 @@ class SqliteRunStore : public RunStore {
   }
 
   long long add(const RunRecord& run) override {
-    Stmt s(db_.get(), "INSERT INTO runs(level, code, steps, coins, deaths, date, replay, path) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+    Stmt s(db_.get(),
+           "INSERT INTO runs(level, code, steps, coins, deaths, date, replay, path) VALUES(?, ?, ?, ?, ?, ?, "
+           "?, ?)");
     const std::string date = run.date.empty() ? nowUtc() : run.date;
     sqlite3_bind_int(s.get(), 1, run.level);
     sqlite3_bind_text(s.get(), 2, run.code.c_str(), -1, SQLITE_TRANSIENT);
@@ -117,18 +124,27 @@ class SqliteRunStore : public RunStore {
                                    : "SELECT MIN(steps) FROM runs WHERE level = ? AND code = ?");
     sqlite3_bind_int(s.get(), 1, level);
     if (!code.empty()) sqlite3_bind_text(s.get(), 2, code.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(s.get()) != SQLITE_ROW || sqlite3_column_type(s.get(), 0) == SQLITE_NULL) return std::nullopt;
+    if (sqlite3_step(s.get()) != SQLITE_ROW || sqlite3_column_type(s.get(), 0) == SQLITE_NULL)
+      return std::nullopt;
     return static_cast<long>(sqlite3_column_int64(s.get(), 0));
   }
 
   std::vector<RunRecord> fastest(int level, int limit) const override {
-    Stmt s(db_.get(), "SELECT id, code, steps, coins, deaths, date FROM runs WHERE level = ? ORDER BY steps, id LIMIT ?");
+    Stmt s(
+        db_.get(),
+        "SELECT id, code, steps, coins, deaths, date FROM runs WHERE level = ? ORDER BY steps, id LIMIT ?");
     sqlite3_bind_int(s.get(), 1, level);
     sqlite3_bind_int(s.get(), 2, limit);
     std::vector<RunRecord> out;
     while (sqlite3_step(s.get()) == SQLITE_ROW)
-      out.push_back({sqlite3_column_int64(s.get(), 0), level, column(s.get(), 1), static_cast<long>(sqlite3_column_int64(s.get(), 2)),
-                     sqlite3_column_int(s.get(), 3), sqlite3_column_int(s.get(), 4), column(s.get(), 5), {}});
+      out.push_back({sqlite3_column_int64(s.get(), 0),
+                     level,
+                     column(s.get(), 1),
+                     static_cast<long>(sqlite3_column_int64(s.get(), 2)),
+                     sqlite3_column_int(s.get(), 3),
+                     sqlite3_column_int(s.get(), 4),
+                     column(s.get(), 5),
+                     {}});
     return out;
   }
 
@@ -139,7 +155,8 @@ class SqliteRunStore : public RunStore {
   }
 
   std::string bestPath(int level, const std::string& code) const override {
-    Stmt s(db_.get(), "SELECT path FROM runs WHERE level = ? AND code = ? AND path != '' ORDER BY steps, id LIMIT 1");
+    Stmt s(db_.get(),
+           "SELECT path FROM runs WHERE level = ? AND code = ? AND path != '' ORDER BY steps, id LIMIT 1");
     sqlite3_bind_int(s.get(), 1, level);
     sqlite3_bind_text(s.get(), 2, code.c_str(), -1, SQLITE_TRANSIENT);
     return sqlite3_step(s.get()) == SQLITE_ROW ? column(s.get(), 0) : std::string();
@@ -168,8 +185,9 @@ class SqliteRunStore : public RunStore {
   }
 
   bool medal(int level) const override {
-    Stmt s(db_.get(), "SELECT 1 FROM runs JOIN pars ON runs.level = pars.level AND runs.code = pars.code "
-                      "WHERE runs.level = ? AND runs.steps < pars.steps LIMIT 1");
+    Stmt s(db_.get(),
+           "SELECT 1 FROM runs JOIN pars ON runs.level = pars.level AND runs.code = pars.code "
+           "WHERE runs.level = ? AND runs.steps < pars.steps LIMIT 1");
     sqlite3_bind_int(s.get(), 1, level);
     return sqlite3_step(s.get()) == SQLITE_ROW;
   }

@@ -7,8 +7,8 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/store/folder_lock.h"
 #include "platform/core/log.h"
+#include "platform/store/folder_lock.h"
 #include "platform/store/settings_file.h"
 #include "platform/store/settings_table.h"
 #include "platform/store/settings_writer.h"
@@ -84,8 +84,8 @@ class FileStore final : public TableStore {
     FileStore::flush();
     if (!writer_) {
       if (!unwritten_.empty())
-        log_.error("settings store: " + std::to_string(unwritten_.size()) + " changed settings could not be saved to " +
-                   path_.string());
+        log_.error("settings store: " + std::to_string(unwritten_.size()) +
+                   " changed settings could not be saved to " + path_.string());
       return;
     }
     writer_->stop();
@@ -98,7 +98,8 @@ class FileStore final : public TableStore {
       table_.takeDirty([this](const SettingsTable::Entry& e) { outgoing_.push_back({e.key, e.value}); });
       writer_->submit(outgoing_);
     } else {
-      table_.takeDirty([this](const SettingsTable::Entry& e) { unwritten_.insert_or_assign(e.key, e.value); });
+      table_.takeDirty(
+          [this](const SettingsTable::Entry& e) { unwritten_.insert_or_assign(e.key, e.value); });
     }
     if (writer_ && writer_->hasReports()) passReports();
   }
@@ -120,7 +121,8 @@ class FileStore final : public TableStore {
     const fs::path scratch = fs::temp_directory_path(ec) / ("mazeroll-unlocked-" + std::to_string(getpid()));
     fs::create_directories(scratch, ec);
     for (const char* suffix : {"", "-wal"})
-      if (fs::exists(path_.string() + suffix, ec)) fs::copy_file(path_.string() + suffix, scratch / (std::string("settings.db") + suffix), ec);
+      if (fs::exists(path_.string() + suffix, ec))
+        fs::copy_file(path_.string() + suffix, scratch / (std::string("settings.db") + suffix), ec);
     SettingsFile::Opened opened = SettingsFile::open(scratch / "settings.db", true);
     opened.file.reset();
     for (const auto& [key, value] : opened.values) table_.load(key, value);
@@ -130,8 +132,10 @@ class FileStore final : public TableStore {
   void passReports() {
     writer_->takeReports(reports_);
     for (const Log::Line& line : reports_) {
-      if (line.level == Log::Level::Error) log_.error(line.text);
-      else log_.info(line.text);
+      if (line.level == Log::Level::Error)
+        log_.error(line.text);
+      else
+        log_.info(line.text);
     }
     reports_.clear();
   }

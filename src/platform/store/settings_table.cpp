@@ -102,8 +102,10 @@ void SettingsTable::setString(std::string_view key, const std::string& value) { 
 void SettingsTable::load(std::string_view key, SettingValue value) {
   const std::size_t slot = locate(key);
   revision_ = nextRevision();
-  if (slots_[slot]) entries_[slots_[slot] - 1].value = std::move(value);
-  else insert(slot, key, std::move(value));
+  if (slots_[slot])
+    entries_[slots_[slot] - 1].value = std::move(value);
+  else
+    insert(slot, key, std::move(value));
 }
 
 void SettingsTable::insert(std::size_t slot, std::string_view key, SettingValue value) {

@@ -51,7 +51,7 @@ class SettingsTable {
   std::size_t locate(std::string_view key) const;
   void insert(std::size_t slot, std::string_view key, SettingValue value);
 
-  std::vector<Entry> entries_;       // never shrinks: keys are not deleted
+  std::vector<Entry> entries_;        // never shrinks: keys are not deleted
   std::vector<std::uint32_t> slots_;  // open addressing, power-of-two size; entry index + 1, 0 = empty
   int shift_;                         // 64 - log2(slots_.size())
   std::vector<std::uint32_t> dirty_;

@@ -2,6 +2,10 @@
 
 #include <chrono>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/store/store_idbfs.h"
+#endif
+
 namespace mz {
 
 namespace {
@@ -14,8 +18,12 @@ constexpr auto kRetryDelay = std::chrono::seconds(3);
 
 }  // namespace
 
-SettingsWriter::SettingsWriter(std::filesystem::path path, std::unique_ptr<SettingsFile> file, SettingMap record)
-    : path_(std::move(path)), file_(std::move(file)), record_(std::move(record)), failing_(!file_),
+SettingsWriter::SettingsWriter(std::filesystem::path path, std::unique_ptr<SettingsFile> file,
+                               SettingMap record)
+    : path_(std::move(path)),
+      file_(std::move(file)),
+      record_(std::move(record)),
+      failing_(!file_),
       thread_([this] { run(); }) {}
 
 void SettingsWriter::stop() {
@@ -88,7 +96,8 @@ void SettingsWriter::run() {
     for (Change& c : batch) unsaved_.insert_or_assign(std::move(c.key), std::move(c.value));
     batch.clear();
     // A file lost while nothing changed is found at the latest when the game quits.
-    if (!unsaved_.empty() || writeAll_ || ((stopping || serving != flushServed_) && file_ && file_->lostFromPath()))
+    if (!unsaved_.empty() || writeAll_ ||
+        ((stopping || serving != flushServed_) && file_ && file_->lostFromPath()))
       commitUnsaved();
     std::size_t atRisk = unsaved_.size();
     if (writeAll_)
@@ -108,8 +117,9 @@ void SettingsWriter::commitUnsaved() {
     // SQLite would go on writing the unlinked file; its -wal goes with it when it closes.
     file_.reset();
     writeAll_ = true;
-    report(Log::Level::Info, "settings store: " + path_.string() +
-                                 " was deleted or replaced while the game ran; writing all settings to a new file there");
+    report(Log::Level::Info,
+           "settings store: " + path_.string() +
+               " was deleted or replaced while the game ran; writing all settings to a new file there");
   }
   if (!file_) {
     std::error_code ec;
@@ -125,7 +135,11 @@ void SettingsWriter::commitUnsaved() {
       whole = record_;
       for (const auto& [key, value] : unsaved_) whole.insert_or_assign(key, value);
     }
-    if (file_->commit(writeAll_ ? whole : unsaved_, error)) {
+    bool committed = file_->commit(writeAll_ ? whole : unsaved_, error);
+#ifdef __EMSCRIPTEN__
+    committed = committed && saveToIndexedDb(error);
+#endif
+    if (committed) {
       for (auto& [key, value] : unsaved_) record_.insert_or_assign(key, std::move(value));
       unsaved_.clear();
       writeAll_ = false;

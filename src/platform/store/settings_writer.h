@@ -62,7 +62,7 @@ class SettingsWriter {
   const std::filesystem::path path_;
   std::unique_ptr<SettingsFile> file_;
   SettingMap unsaved_;
-  SettingMap record_;    // everything on disk: what a replacement file must be given
+  SettingMap record_;      // everything on disk: what a replacement file must be given
   bool writeAll_ = false;  // the file was lost from its path: the next commit writes the record
   bool failing_;
   std::atomic<std::size_t> unsavedCount_{0};

@@ -117,7 +117,8 @@ Canvas* RectTransform::canvas() const {
   return nullptr;
 }
 
-bool screenPointToLocalPointInRectangle(const RectTransform& rect, Vec2 screenPoint, Object* /*camera*/, Vec2& local) {
+bool screenPointToLocalPointInRectangle(const RectTransform& rect, Vec2 screenPoint, Object* /*camera*/,
+                                        Vec2& local) {
   // Every canvas is a screen-space overlay, so the camera of the press plays no part.
   const UiFrame f = uiFrameOf(rect.object());
   if (f.scale.x == 0 || f.scale.y == 0) return false;
@@ -155,8 +156,8 @@ void Button::click() {
             break;
           }
     if (!receiver || !engine().registry().invoke(*receiver, b.method))
-      engine().log().error("button '" + object().path() + "': cannot call " + b.component + "." + b.method + " on '" +
-                           b.target + "'");
+      engine().log().error("button '" + object().path() + "': cannot call " + b.component + "." + b.method +
+                           " on '" + b.target + "'");
   }
 }
 

@@ -19,7 +19,9 @@ struct Rect {
   Vec2 size{0};
   Vec2 max() const { return min + size; }
   Vec2 center() const { return min + size * 0.5f; }
-  bool contains(Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y; }
+  bool contains(Vec2 p) const {
+    return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y;
+  }
 };
 
 // The root of a UI tree.
@@ -65,14 +67,15 @@ class RectTransform : public Component {
 
 // Screen point → local point of `rect` (relative to its pivot, in canvas units), seen with the
 // camera of the press (null for a screen-space canvas). False when the point cannot be mapped.
-bool screenPointToLocalPointInRectangle(const RectTransform& rect, Vec2 screenPoint, Object* camera, Vec2& local);
+bool screenPointToLocalPointInRectangle(const RectTransform& rect, Vec2 screenPoint, Object* camera,
+                                        Vec2& local);
 
 class Image : public Component {
  public:
   Vec4 color{1};
-  std::string sprite;       // a procedural look: "", "round", "knob", "panel", "lock", "coin", "heart"…
-  float fillAmount = 1;     // horizontal fill from the left, 0 … 1
-  bool filled = false;      // draws only the filled part
+  std::string sprite;    // a procedural look: "", "round", "knob", "panel", "lock", "coin", "heart"…
+  float fillAmount = 1;  // horizontal fill from the left, 0 … 1
+  bool filled = false;   // draws only the filled part
   bool raycastTarget = true;
 
   bool hasMoments() const override { return false; }

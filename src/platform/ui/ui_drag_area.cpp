@@ -36,7 +36,8 @@ void DragArea::onUiDrag(const PointerEvent& e) {
 
 void DragArea::onUiRelease(const PointerEvent&) {
   if (onEndDrag) onEndDrag();
-  if (auto* moved = content ? content->getComponent<RectTransform>() : nullptr) moved->anchoredPosition = Vec2(0);
+  if (auto* moved = content ? content->getComponent<RectTransform>() : nullptr)
+    moved->anchoredPosition = Vec2(0);
   report();
 }
 

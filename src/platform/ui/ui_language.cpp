@@ -9,8 +9,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#ifdef __GLIBC__
 // Bumped to make gettext forget what it looked up under the previous LANGUAGE.
 extern "C" int _nl_msg_cat_cntr;
+#endif
 
 namespace mz {
 namespace {
@@ -81,7 +83,9 @@ std::string lookUp(const std::string& text) {
   std::vector<std::string> numbers;
   for (size_t i = 0; i < text.size();) {
     if (std::isdigit(static_cast<unsigned char>(text[i]))) {
-      const size_t end = std::find_if(text.begin() + i, text.end(), [](char c) { return !std::isdigit(static_cast<unsigned char>(c)); }) - text.begin();
+      const size_t end = std::find_if(text.begin() + i, text.end(),
+                                      [](char c) { return !std::isdigit(static_cast<unsigned char>(c)); }) -
+                         text.begin();
       numbers.push_back(text.substr(i, end - i));
       format += "%d";
       i = end;
@@ -104,7 +108,8 @@ void initLanguages(const std::filesystem::path& localeDir) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(localeDir, error)) {
     const std::string code = entry.path().filename().string();
-    if (code != "en" && std::filesystem::is_regular_file(entry.path() / "LC_MESSAGES" / (std::string(kDomain) + ".mo")))
+    if (code != "en" &&
+        std::filesystem::is_regular_file(entry.path() / "LC_MESSAGES" / (std::string(kDomain) + ".mo")))
       s.codes.push_back(code);
   }
   std::sort(s.codes.begin() + 1, s.codes.end());
@@ -128,21 +133,25 @@ bool setLanguage(const std::string& code) {
   s.current = chosen;
   s.cache.clear();
   setenv("LANGUAGE", chosen.c_str(), 1);
+#ifdef __GLIBC__
   ++_nl_msg_cat_cntr;
+#endif
   return true;
 }
 
 const std::string& language() { return state().current; }
 
 std::string languageName(const std::string& code) {
-  static const std::unordered_map<std::string, std::string> names{{"en", "English"}, {"de", "Deutsch"}, {"ru", "Русский"}};
+  static const std::unordered_map<std::string, std::string> names{
+      {"en", "English"}, {"de", "Deutsch"}, {"ru", "Русский"}};
   const auto it = names.find(code);
   return it == names.end() ? code : it->second;
 }
 
 const std::string& translate(const std::string& text) {
   Languages& s = state();
-  if (s.current == "en" || std::none_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c); }))
+  if (s.current == "en" ||
+      std::none_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c); }))
     return text;
   auto it = s.cache.find(text);
   if (it == s.cache.end()) it = s.cache.emplace(text, lookUp(text)).first;

@@ -71,8 +71,10 @@ void ScrollRect::reveal(const Rect& r) {
   if (unit == 0) return;
   const float margin = std::min(view.size.x * 0.05f, 24 * unit);
   float dx = 0;  // screen pixels
-  if (r.min.x < view.min.x + margin) dx = view.min.x + margin - r.min.x;
-  else if (r.max().x > view.max().x - margin) dx = view.max().x - margin - r.max().x;
+  if (r.min.x < view.min.x + margin)
+    dx = view.min.x + margin - r.min.x;
+  else if (r.max().x > view.max().x - margin)
+    dx = view.max().x - margin - r.max().x;
   velocity_ = 0;
   if (dx != 0) moveContent(dx / unit);
 }

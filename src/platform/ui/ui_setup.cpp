@@ -24,8 +24,10 @@ void readBindings(Button& button, const json& value, LoadContext& ctx) {
         throw std::runtime_error("binding: unknown key '" + key + "'");
     for (const char* key : {"target", "component", "method"})
       if (!entry.contains(key)) throw std::runtime_error(std::string("binding: missing '") + key + "'");
-    button.onClick.push_back({field::toPath(entry["target"]), field::toString(entry["component"]),
-                              field::toString(entry["method"]), {}});
+    button.onClick.push_back({field::toPath(entry["target"]),
+                              field::toString(entry["component"]),
+                              field::toString(entry["method"]),
+                              {}});
   }
   ctx.defer([&button, &ctx] {
     const Registry& registry = button.engine().registry();
@@ -37,7 +39,8 @@ void readBindings(Button& button, const json& value, LoadContext& ctx) {
           receiver = c.get();
           break;
         }
-      if (!receiver) throw std::runtime_error("object '" + target.path() + "' has no " + b.component + " component");
+      if (!receiver)
+        throw std::runtime_error("object '" + target.path() + "' has no " + b.component + " component");
       const ComponentType* type = registry.find(b.component);
       if (!type || !type->methods.count(b.method))
         throw std::runtime_error(b.component + " has no operation '" + b.method + "'");
@@ -59,7 +62,8 @@ void installUi(Engine& engine) {
   r.add<RectTransform>("RectTransform")
       .field("anchorMin", &RectTransform::anchorMin)
       .field("anchorMax", &RectTransform::anchorMax)
-      .custom("anchor", [](RectTransform& rt, const json& v, LoadContext&) { rt.anchorMin = rt.anchorMax = field::toVec2(v); })
+      .custom("anchor", [](RectTransform& rt, const json& v,
+                           LoadContext&) { rt.anchorMin = rt.anchorMax = field::toVec2(v); })
       .field("pivot", &RectTransform::pivot)
       .field("anchoredPosition", &RectTransform::anchoredPosition)
       .field("sizeDelta", &RectTransform::sizeDelta);

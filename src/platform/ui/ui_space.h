@@ -9,9 +9,9 @@
 namespace mz {
 
 struct UiFrame {
-  Rect rect;          // pivot-relative, canvas units
-  Vec2 origin{0};     // the pivot's screen position
-  Vec2 scale{1};      // screen pixels per local unit (canvas scale times the objects' scales)
+  Rect rect;       // pivot-relative, canvas units
+  Vec2 origin{0};  // the pivot's screen position
+  Vec2 scale{1};   // screen pixels per local unit (canvas scale times the objects' scales)
 
   Vec2 toScreen(Vec2 local) const { return origin + scale * local; }
   Rect screenRect() const;

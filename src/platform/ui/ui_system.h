@@ -56,7 +56,7 @@ class UiSystem : public SceneSystem {
   PointerEvent event(Vec2 at) const;
 
   Scene& scene_;
-  int button_ = -1;  // the held button, -1 when nothing is held
+  int button_ = -1;          // the held button, -1 when nothing is held
   Handle<Object> pressed_;   // hears onPointerDown / onPointerUp
   Handle<Object> handler_;   // its pointer handlers hear press, drag and release
   Handle<Component> strip_;  // a scrolling strip above the handler, which may take the drag over

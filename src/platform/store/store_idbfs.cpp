@@ -1,0 +1,30 @@
+#include "platform/store/store_idbfs.h"
+
+#include <emscripten.h>
+#include <emscripten/threading.h>
+
+#include <cmath>
+
+namespace mz {
+
+bool saveToIndexedDb(std::string& error) {
+  // 0 while the copy runs, 1 when it is done, 2 when it failed. The writer waits on it here, so
+  // its files stand still while IndexedDB takes them.
+  alignas(4) int state = 0;
+  MAIN_THREAD_ASYNC_EM_ASM(
+      {
+        FS.syncfs(
+            false, function(err) {
+              if (err) console.error("mazeroll: saving to IndexedDB failed: " + err);
+              Atomics.store(HEAP32, $0 >> 2, err ? 2 : 1);
+              Atomics.notify(HEAP32, $0 >> 2);
+            });
+      },
+      &state);
+  while (__atomic_load_n(&state, __ATOMIC_SEQ_CST) == 0) emscripten_futex_wait(&state, 0, INFINITY);
+  if (state == 1) return true;
+  error = "the browser's storage (IndexedDB) refused the save";
+  return false;
+}
+
+}  // namespace mz

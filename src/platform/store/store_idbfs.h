@@ -1,0 +1,15 @@
+#pragma once
+// In a browser the store's folder is an in-memory file system mounted over IndexedDB (the page
+// mounts it and reads it back before the game starts). A commit is only kept across page loads
+// once the folder has been copied to IndexedDB.
+
+#include <string>
+
+namespace mz {
+
+// Copies the changed files to IndexedDB and returns when that is done; false with `error`
+// set when the browser refused. Call it off the main thread: the copy itself runs on the
+// main thread's event loop, which a wait there would stall for good.
+bool saveToIndexedDb(std::string& error);
+
+}  // namespace mz

@@ -1,0 +1,346 @@
+#!/usr/bin/env python3
+"""Runs the web build in headless Chromium (WebGL2 on SwiftShader) through WebDriver.
+
+Checks that the main menu renders like the desktop game's, that keys reach the game, that a
+level is started and played (the autoplay bot taps through the menus and steers the ball by
+injected input), and that the progress is still there after the page reloads and after the
+browser restarts with the same profile. With --fps it also measures the frame rate of level 20.
+
+    tests/web/browser_test.py --page build/web/page --desktop build/release/src/app/mazeroll
+"""
+import argparse
+import base64
+import json
+import os
+import re
+import shutil
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def wait_for_port(port, seconds=20):
+    end = time.time() + seconds
+    while time.time() < end:
+        with socket.socket() as s:
+            if s.connect_ex(("127.0.0.1", port)) == 0:
+                return
+        time.sleep(0.1)
+    raise RuntimeError(f"nothing listens on port {port}")
+
+
+# --- PNG: enough of it to read an 8-bit RGB or RGBA image --------------------------------
+
+def read_png(data):
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, idat, width, height, channels = 8, b"", 0, 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert depth == 8 and colour in (2, 6) and interlace == 0, "unsupported PNG"
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw, stride = zlib.decompress(idat), width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b, c = previous[i], previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        previous = line
+    return width, height, channels, rows
+
+
+def pixel(image, x, y):
+    _, _, channels, rows = image
+    return tuple(rows[y][x * channels:x * channels + 3])
+
+
+def difference(a, b):
+    return sum(abs(p - q) for p, q in zip(a, b)) / (3 * 255)
+
+
+def sample_points(image, columns=32, lines=18):
+    width, height = image[0], image[1]
+    return [(int((i + 0.5) * width / columns), int((j + 0.5) * height / lines))
+            for i in range(columns) for j in range(lines)]
+
+
+# --- WebDriver over HTTP -----------------------------------------------------------------
+
+class Browser:
+    def __init__(self, profile, size=(1400, 900), extra_args=()):
+        self.port = free_port()
+        self.driver = subprocess.Popen(["chromedriver", f"--port={self.port}"], stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+        wait_for_port(self.port)
+        args = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox",
+                "--disable-dev-shm-usage", f"--user-data-dir={profile}", f"--window-size={size[0]},{size[1]}",
+                "--autoplay-policy=no-user-gesture-required", "--disable-background-timer-throttling",
+                "--disable-renderer-backgrounding", *extra_args]
+        caps = {"capabilities": {"alwaysMatch": {"browserName": "chrome", "goog:chromeOptions": {
+            "binary": shutil.which("chromium") or "/usr/bin/chromium", "args": args},
+            "goog:loggingPrefs": {"browser": "ALL"}}}}
+        self.session = self.call("POST", "/session", caps)["sessionId"]
+
+    def call(self, method, path, body=None):
+        if path != "/session":
+            path = f"/session/{self.session}{path}"
+        data = json.dumps(body).encode() if body is not None else (b"{}" if method == "POST" else None)
+        request = urllib.request.Request(f"http://127.0.0.1:{self.port}{path}", data=data, method=method,
+                                         headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(request, timeout=120) as answer:
+                return json.loads(answer.read())["value"]
+        except urllib.error.HTTPError as e:
+            raise RuntimeError(f"WebDriver {method} {path}: {e.read().decode()[:500]}") from None
+
+    def go(self, url):
+        self.call("POST", "/url", {"url": url})
+
+    def run(self, script, *args):
+        return self.call("POST", "/execute/sync", {"script": script, "args": list(args)})
+
+    def canvas_png(self):
+        element = self.call("POST", "/element", {"using": "css selector", "value": "#canvas"})
+        element_id = next(iter(element.values()))
+        return base64.b64decode(self.call("GET", f"/element/{element_id}/screenshot"))
+
+    def keys(self, key, seconds):
+        """Holds `key` down for `seconds`, as a person would."""
+        def action(kind):
+            return {"actions": [{"type": "key", "id": "keyboard", "actions": [{"type": kind, "value": key}]}]}
+        self.call("POST", "/actions", action("keyDown"))
+        time.sleep(seconds)
+        self.call("POST", "/actions", action("keyUp"))
+        self.call("DELETE", "/actions")
+
+    def click_canvas(self):
+        element = self.call("POST", "/element", {"using": "css selector", "value": "#canvas"})
+        self.call("POST", f"/element/{next(iter(element.values()))}/click")
+
+    def quit(self):
+        try:
+            self.call("DELETE", "")
+        finally:
+            self.driver.terminate()
+            self.driver.wait(10)
+
+
+# --- The checks --------------------------------------------------------------------------
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_until(browser, script, seconds, what):
+    end = time.time() + seconds
+    while time.time() < end:
+        value = browser.run(script)
+        if value:
+            return value
+        failed = browser.run("return window.mazerollFailed ? document.getElementById('status').textContent : null")
+        if failed:
+            lines = browser.run("return window.mazerollLines.slice(-20)")
+            raise Failure(f"the page stopped while waiting for {what}: {failed}\n  " + "\n  ".join(lines))
+        time.sleep(0.25)
+    lines = browser.run("return window.mazerollLines.slice(-20)")
+    raise Failure(f"no {what} within {seconds} s; the game's last lines:\n  " + "\n  ".join(lines))
+
+
+def wait_frames(browser, frames, seconds=90):
+    start = browser.run("return window.mazerollFrames")
+    wait_until(browser, f"return window.mazerollFrames >= {start + frames}", seconds, f"{frames} frames")
+
+
+def lines(browser):
+    return browser.run("return window.mazerollLines")
+
+
+def coin_lines(all_lines):
+    return [int(m.group(1)) for m in (re.match(r"autoplay: coin: (\d+)$", l) for l in all_lines) if m]
+
+
+def main_menu_matches_desktop(browser, base, desktop, work):
+    browser.go(f"{base}/?seed=1")
+    wait_frames(browser, 60)
+    shot = browser.canvas_png()
+    with open(os.path.join(work, "web-main-menu.png"), "wb") as f:
+        f.write(shot)
+    web = read_png(shot)
+    check((web[0], web[1]) == (1280, 720), f"the canvas is {web[0]}x{web[1]}, not 1280x720")
+    reference = os.path.join(work, "desktop-main-menu.png")
+    subprocess.run([desktop, "--offscreen", "--mute", "--seed", "1", "--frames", "60", "--size", "1280x720",
+                    "--data-dir", os.path.join(work, "desktop-data"), "--screenshot", reference],
+                   check=True, stdout=subprocess.DEVNULL, env={**os.environ, "SDL_AUDIODRIVER": "dummy"})
+    with open(reference, "rb") as f:
+        desk = read_png(f.read())
+    points = sample_points(web)
+    colours = {pixel(web, x, y) for x, y in points}
+    check(len(colours) > 20, f"the main menu shows only {len(colours)} colours: nothing drawn?")
+    alike = sum(difference(pixel(web, x, y), pixel(desk, x, y)) < 0.1 for x, y in points) / len(points)
+    print(f"web: main menu: {alike:.0%} of {len(points)} sample points match the desktop's")
+    check(alike > 0.85, f"the main menu differs from the desktop's: only {alike:.0%} of the points match "
+                        f"(see {work}/web-main-menu.png and desktop-main-menu.png)")
+
+
+def keys_reach_the_game(browser, base):
+    browser.go(f"{base}/?scene=level1&seed=3")
+    wait_frames(browser, 60)
+    browser.click_canvas()
+
+    def changed(a, b):
+        points = sample_points(a)
+        return sum(difference(pixel(a, x, y), pixel(b, x, y)) > 0.04 for x, y in points) / len(points)
+
+    # The sky and the flames move by themselves: the keys must change much more than waiting does.
+    first = read_png(browser.canvas_png())
+    time.sleep(1.5)
+    waited = read_png(browser.canvas_png())
+    browser.keys("w", 1.5)
+    steered = read_png(browser.canvas_png())
+    idle, moved = changed(first, waited), changed(waited, steered)
+    print(f"web: in level 1, waiting 1.5 s changed {idle:.0%} of the sample points, holding W as long {moved:.0%}")
+    check(moved > idle + 0.05, "holding W changed no more than waiting: keys do not reach the game")
+
+
+def play_a_level(browser, base, coins):
+    """The bot starts a level from the main menu and picks up coins; returns the coins shown."""
+    browser.go(f"{base}/?autoplay=1&levels=1&seed=5")
+    wait_until(browser, "return window.mazerollLines.some(l => /autoplay: level \\d+ started/.test(l))", 120,
+               "level start")
+    wait_until(browser, f"return window.mazerollLines.filter(l => /autoplay: coin: /.test(l)).length >= {coins}",
+               180, f"{coins} coins picked up")
+    time.sleep(2)  # the store saves within a blink; give IndexedDB its turn too
+    return lines(browser)
+
+
+def progress_kept(before, after, when):
+    """After a reload the bot's first coin continues the count, or it can afford what needs coins."""
+    unlocked = any(l.startswith("autoplay: unlock: ") for l in after)
+    first = coin_lines(after)[0]
+    print(f"web: after {when}: first coin shown is {first}" + (" (and a level was unlocked)" if unlocked else ""))
+    check(unlocked or first > 1, f"progress lost after {when}: coins start again at 1 (before: {coin_lines(before)})")
+
+
+def without_webgl2_the_page_says_so(base, work):
+    browser = Browser(os.path.join(work, "no-webgl-profile"), extra_args=["--disable-webgl"])
+    try:
+        browser.go(f"{base}/")
+        text = wait_until_text(browser)
+        print(f"web: without WebGL2 the page says: {text}")
+        check("WebGL2" in text, f"a browser without WebGL2 is told: '{text}'")
+    finally:
+        browser.quit()
+
+
+def wait_until_text(browser, seconds=20):
+    end = time.time() + seconds
+    while time.time() < end:
+        text = browser.run("return window.mazerollFailed ? document.getElementById('status').textContent : ''")
+        if text:
+            return text
+        time.sleep(0.25)
+    return ""
+
+
+def measure_fps(browser, base, seconds):
+    browser.go(f"{base}/?scene=level20&seed=20")
+    wait_frames(browser, 60)
+    start = browser.run("return [window.mazerollFrames, performance.now()]")
+    time.sleep(seconds)
+    end = browser.run("return [window.mazerollFrames, performance.now()]")
+    fps = (end[0] - start[0]) * 1000.0 / (end[1] - start[1])
+    print(f"web: level 20 in headless Chromium (SwiftShader): {fps:.1f} frames per second")
+    return fps
+
+
+def download_size(page):
+    total = 0
+    for name in ("mazeroll.wasm", "mazeroll.data", "mazeroll.js", "mazeroll.worker.js", "index.html"):
+        with open(os.path.join(page, name), "rb") as f:
+            size = len(zlib.compress(f.read(), 9))
+        total += size
+        print(f"web: {name}: {size / 1e6:.2f} MB compressed")
+    print(f"web: download: {total / 1e6:.2f} MB compressed")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--page", default=os.path.join(ROOT, "build/web/page"))
+    parser.add_argument("--desktop", default=os.path.join(ROOT, "build/release/src/app/mazeroll"))
+    parser.add_argument("--fps", type=float, default=0, help="also measure level 20 for this many seconds")
+    args = parser.parse_args()
+    work = tempfile.mkdtemp(prefix="mazeroll-web-")
+    port = free_port()
+    server = subprocess.Popen([sys.executable, os.path.join(ROOT, "scripts/serve-web"), args.page, "--port", str(port)],
+                              stdout=subprocess.DEVNULL)
+    profile = os.path.join(work, "profile")
+    browser = None
+    try:
+        wait_for_port(port)
+        base = f"http://127.0.0.1:{port}"
+        without_webgl2_the_page_says_so(base, work)
+        browser = Browser(profile)
+        main_menu_matches_desktop(browser, base, args.desktop, work)
+        keys_reach_the_game(browser, base)
+        first = play_a_level(browser, base, 3)
+        reloaded = play_a_level(browser, base, 1)
+        progress_kept(first, reloaded, "a reload")
+        browser.quit()
+        browser = None
+        browser = Browser(profile)
+        restarted = play_a_level(browser, base, 1)
+        progress_kept(reloaded, restarted, "a browser restart")
+        if args.fps:
+            measure_fps(browser, base, args.fps)
+            download_size(args.page)
+        print("web: all checks passed")
+        shutil.rmtree(work, ignore_errors=True)
+        return 0
+    except Failure as e:
+        print(f"web: FAILED: {e}", file=sys.stderr)
+        return 1
+    finally:
+        if browser:
+            browser.quit()
+        server.terminate()
+        server.wait(10)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
