@@ -23,7 +23,8 @@ void Score::start() { loadRecord(engine().store()); }
 void Score::update() {
   SettingsStore& store = engine().store();
   bool unchanged = store.revision() == storeRevision_;
-  for (size_t i = 0; unchanged && i < kRecordKeys.size(); ++i) unchanged = *kRecordKeys[i].field == written_[i];
+  for (size_t i = 0; unchanged && i < kRecordKeys.size(); ++i)
+    unchanged = *kRecordKeys[i].field == written_[i];
   if (!unchanged) {
     for (size_t i = 0; i < kRecordKeys.size(); ++i) {
       written_[i] = *kRecordKeys[i].field;

@@ -96,7 +96,8 @@ TEST(ScoreComponent, LaterFramesFollowEveryChange) {
       {"a field", [](test::TestEngine&) { Score::coin = 5; }},
       {"a key written by someone else", [](test::TestEngine& g) { g->store().setInt("Score1", 99); }},
       {"an unrelated key", [](test::TestEngine& g) { g->store().setInt("Volume", 3); }},
-      {"the shown texts", [](test::TestEngine& g) {
+      {"the shown texts",
+       [](test::TestEngine& g) {
          g.find("Txt").getComponent<Text>()->text = "x";
          g.find("Txt2").getComponent<Text>()->text = "y";
        }},
