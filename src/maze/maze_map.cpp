@@ -94,27 +94,38 @@ void MazeMap::build() {
   built_ = true;
 }
 
+// Which objects are coins and hazards changes only with the tree; where they are, every scan.
+void MazeMap::findMarked() {
+  marked_.clear();
+  const auto visit = [&](const Object& o, const auto& self) -> void {
+    if (!o.activeSelf() || o.getComponent<Cell>()) return;
+    if (o.getComponent<coin>()) {
+      marked_.push_back({&o, true});
+    } else if (isHazard(o)) {
+      marked_.push_back({&o, false});
+    } else {
+      for (const auto& child : o.children()) self(*child, self);
+    }
+  };
+  for (const auto& root : scene().roots()) visit(*root, visit);
+  markedVersion_ = scene().structureVersion();
+  markedFound_ = true;
+}
+
 void MazeMap::refreshMarks() {
   const float now = static_cast<float>(engine().time().time);
   if (now >= nextScan_) {
     nextScan_ = now + kScanEvery;
+    if (!markedFound_ || markedVersion_ != scene().structureVersion()) findMarked();
     coins_.clear();
     hazards_.clear();
-    const auto visit = [&](const Object& o, const auto& self) -> void {
-      if (!o.activeSelf() || o.getComponent<Cell>()) return;
-      const Vec2 at = ground(o.position());
+    for (const Marked& m : marked_) {
+      const Vec2 at = ground(m.object->position());
       // Spawners may leave some of their population outside the maze, where no one goes.
       const bool onMap = glm::all(glm::greaterThanEqual(at, view_->areaMin)) &&
                          glm::all(glm::lessThanEqual(at, view_->areaMax));
-      if (o.getComponent<coin>()) {
-        if (onMap) coins_.push_back(at);
-      } else if (isHazard(o)) {
-        if (onMap) hazards_.push_back(at);
-      } else {
-        for (const auto& child : o.children()) self(*child, self);
-      }
-    };
-    for (const auto& root : scene().roots()) visit(*root, visit);
+      if (onMap) (m.coin ? coins_ : hazards_).push_back(at);
+    }
   }
   std::vector<MapMark>& marks = view_->marks;
   marks.clear();

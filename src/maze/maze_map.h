@@ -30,6 +30,16 @@ class MazeMap : public Component {
  private:
   void build();
   void refreshMarks();
+  void findMarked();
+
+  // The shown coins and hazards, in tree order, as of the scene's structure version.
+  struct Marked {
+    const Object* object;
+    bool coin;
+  };
+  std::vector<Marked> marked_;
+  unsigned markedVersion_ = 0;
+  bool markedFound_ = false;
 
   MapView* view_ = nullptr;
   bool built_ = false;

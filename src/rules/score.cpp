@@ -22,10 +22,25 @@ void Score::start() { loadRecord(engine().store()); }
 
 void Score::update() {
   SettingsStore& store = engine().store();
-  store.setInt(kRecordKeys[0].key, Score_Level);
-  if (txt) txt->text = "Score: " + std::to_string(Score_Level);
-  for (size_t i = 1; i < kRecordKeys.size(); ++i) store.setInt(kRecordKeys[i].key, *kRecordKeys[i].field);
-  if (txt2) txt2->text = std::to_string(coin);
+  bool unchanged = store.revision() == storeRevision_;
+  for (size_t i = 0; unchanged && i < kRecordKeys.size(); ++i)
+    unchanged = *kRecordKeys[i].field == written_[i];
+  if (!unchanged) {
+    for (size_t i = 0; i < kRecordKeys.size(); ++i) {
+      written_[i] = *kRecordKeys[i].field;
+      store.setInt(kRecordKeys[i].key, written_[i]);
+    }
+    storeRevision_ = store.revision();
+  }
+  show(txt, "Score: ", Score_Level, level_);
+  show(txt2, "", coin, coins_);
+}
+
+// Builds the text only when the number, the text component or its text has changed since.
+void Score::show(Text* text, const char* prefix, int value, Shown& shown) {
+  if (!text || (text == shown.in && value == shown.value && text->text == shown.text)) return;
+  text->text = prefix + std::to_string(value);
+  shown = {text, value, text->text};
 }
 
 }  // namespace mz

@@ -1,9 +1,12 @@
 #pragma once
 // The progress record: page progress, coins and the coin-bought levels, as process-wide
 // statics every scene shares. A Score component reads the record from the store when its
-// scene starts and writes all of it back, and shows it, every frame.
+// scene starts and writes all of it back, and shows it, every frame (skipping what already
+// holds the values).
 
 #include <array>
+#include <cstdint>
+#include <string>
 
 #include "platform/core/component.h"
 
@@ -32,6 +35,18 @@ class Score : public Component {
 
   void start() override;
   void update() override;
+
+ private:
+  // What the last update wrote and showed, and the store's revision right after the writes.
+  std::uint64_t storeRevision_ = 0;
+  std::array<int, 31> written_{};
+  struct Shown {
+    const Text* in = nullptr;
+    int value = 0;
+    std::string text;
+  };
+  Shown level_, coins_;
+  static void show(Text* text, const char* prefix, int value, Shown& shown);
 };
 
 struct RecordKey {

@@ -164,6 +164,22 @@ TEST(SettingsTable, UnchangedWritesLeaveNoKeyDirty) {
   EXPECT_EQ(take(), std::vector<std::string>{"Loaded"});
 }
 
+// A revision stands while nothing changes, and no other table or moment has it.
+TEST(SettingsTable, RevisionMovesOnlyWithAChange) {
+  SettingsTable table, other;
+  EXPECT_NE(table.revision(), other.revision());
+  table.setInt("Coins", 10);
+  const std::uint64_t seen = table.revision();
+  table.setInt("Coins", 10);
+  EXPECT_EQ(table.revision(), seen);
+  table.setInt("Coins", 11);
+  EXPECT_NE(table.revision(), seen);
+  table.setInt("Coins", 10);
+  EXPECT_NE(table.revision(), seen) << "the same values again, but a different moment";
+  other.setInt("Coins", 10);
+  EXPECT_NE(other.revision(), table.revision());
+}
+
 TEST(SettingsStoreFile, KeepsValuesAcrossRestarts) {
   TempDir dir;
   Log log;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "platform/ui/ui.h"
@@ -83,6 +84,42 @@ TEST(ScoreComponent, LoadsStoredKeysAndKeepsTheFieldOfAMissingOne) {
   game.frames(1);
   EXPECT_EQ(Score::coin, -3);
   EXPECT_EQ(Score::b[5], 1);
+}
+
+// Later frames skip what already holds: each kind of change still shows on the next frame.
+TEST(ScoreComponent, LaterFramesFollowEveryChange) {
+  struct Case {
+    const char* what;
+    std::function<void(test::TestEngine&)> change;
+  };
+  const Case cases[] = {
+      {"a field", [](test::TestEngine&) { Score::coin = 5; }},
+      {"a key written by someone else", [](test::TestEngine& g) { g->store().setInt("Score1", 99); }},
+      {"an unrelated key", [](test::TestEngine& g) { g->store().setInt("Volume", 3); }},
+      {"the shown texts",
+       [](test::TestEngine& g) {
+         g.find("Txt").getComponent<Text>()->text = "x";
+         g.find("Txt2").getComponent<Text>()->text = "y";
+       }},
+  };
+  for (const Case& c : cases) {
+    Score::resetRecord();
+    test::TestEngine game;
+    game.loadJson(kScoreScene);
+    game.frames(2);
+    Score::Score_Level = 4;
+    Score::b[30] = 1;
+    game.frames(1);
+    EXPECT_EQ(game->store().getInt("Score", -1), 4) << c.what;
+    EXPECT_EQ(game->store().getInt("Score30", -1), 1) << c.what;
+    EXPECT_EQ(text(game, "Txt"), "Score: 4") << c.what;
+    c.change(game);
+    game.frames(1);
+    EXPECT_EQ(game->store().getInt("Score1", -1), Score::coin) << c.what;
+    EXPECT_EQ(text(game, "Txt"), "Score: 4") << c.what;
+    EXPECT_EQ(text(game, "Txt2"), std::to_string(Score::coin)) << c.what;
+  }
+  Score::resetRecord();
 }
 
 // A level started directly has no Score component, yet its coins and finish write their keys

@@ -8,6 +8,11 @@ Object::Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move
 
 Object::~Object() = default;
 
+void Object::setTag(std::string tag) {
+  tag_ = std::move(tag);
+  scene_->structureChanged();
+}
+
 bool Object::activeInHierarchy() const {
   for (const Object* o = this; o; o = o->parent_)
     if (!o->active_) return false;
@@ -32,6 +37,7 @@ Object* Object::findChild(const std::string& name) const {
 }
 
 Object& Object::addChild(std::unique_ptr<Object> child) {
+  scene_->structureChanged();
   child->parent_ = this;
   children_.push_back(std::move(child));
   return *children_.back();

@@ -25,7 +25,7 @@ class Object {
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void setTag(std::string tag) { tag_ = std::move(tag); }
+  void setTag(std::string tag);
   bool compareTag(const std::string& tag) const { return tag_ == tag; }
 
   // Shown or hidden. A hidden object, and everything under it, runs nothing,

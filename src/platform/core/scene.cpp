@@ -76,6 +76,7 @@ Scene::~Scene() {
 }
 
 Object& Scene::adopt(std::unique_ptr<Object> object) {
+  structureChanged();
   roots_.push_back(std::move(object));
   return *roots_.back();
 }
@@ -112,6 +113,7 @@ Object* Scene::mainCamera() const {
 }
 
 void Scene::componentAdded(Component& c) {
+  structureChanged();
   if (!c.hasMoments()) {
     c.started_ = true;
     return;
@@ -121,6 +123,7 @@ void Scene::componentAdded(Component& c) {
 }
 
 void Scene::activeChanged(Object& o) {
+  structureChanged();
   for (SceneSystem* s : systemOrder_) s->onActiveChanged(o);
 }
 
@@ -179,6 +182,7 @@ void Scene::forgetComponents(Object& object) {
 }
 
 void Scene::detach(Object& object) {
+  structureChanged();
   forgetComponents(object);
   auto& siblings = object.parent() ? object.parent()->children_ : roots_;
   auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });

@@ -61,6 +61,11 @@ class Scene {
   // The camera the motor and the renderer use: the first shown object tagged "MainCamera".
   Object* mainCamera() const;
 
+  // Bumped whenever an object joins or leaves the tree, is shown or hidden, gains a component
+  // or changes its tag: a walk of the tree cached at one number still holds while it stands.
+  unsigned structureVersion() const { return structureVersion_; }
+  void structureChanged() { ++structureVersion_; }
+
   // Systems, created once per scene by the engine's system factories.
   template <class T>
   T* system() const {
@@ -113,6 +118,7 @@ class Scene {
   std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
   std::vector<SceneSystem*> systemOrder_;
   bool tearingDown_ = false;
+  unsigned structureVersion_ = 0;
 };
 
 template <class F>

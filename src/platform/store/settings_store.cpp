@@ -36,6 +36,7 @@ class TableStore : public SettingsStore {
   }
   void setString(std::string_view key, const std::string& value) override { table_.setString(key, value); }
   bool hasKey(std::string_view key) const override { return table_.find(key) != nullptr; }
+  std::uint64_t revision() const override { return table_.revision(); }
 
  protected:
   SettingsTable table_;
@@ -149,6 +150,8 @@ class FileStore final : public TableStore {
 };
 
 }  // namespace
+
+std::uint64_t SettingsStore::revision() const { return SettingsTable::nextRevision(); }
 
 std::unique_ptr<SettingsStore> SettingsStore::open(const fs::path& dir, Log& log) {
   return std::make_unique<FileStore>(dir, log);

@@ -6,6 +6,7 @@
 // by the store's own writer thread, off the frame loop, shortly after the change, and on
 // close. A kill at any moment leaves the file as of one whole committed state.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -39,6 +40,10 @@ class SettingsStore {
   virtual std::string getString(std::string_view key, const std::string& defaultValue) const = 0;
   virtual void setString(std::string_view key, const std::string& value) = 0;
   virtual bool hasKey(std::string_view key) const = 0;
+  // Changes whenever a value does, and is never the same in two stores: a caller that saw
+  // this number after its writes knows the values are still the ones it wrote. A store that
+  // cannot tell gives a new number every time.
+  virtual std::uint64_t revision() const;
 
   // End of a frame: hands changed values to the writer. Never blocks on I/O.
   virtual void endFrame() = 0;

@@ -1,5 +1,6 @@
 #include "platform/store/settings_table.h"
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -52,7 +53,13 @@ constexpr int kFirstShift = 64 - 6;  // 64 slots
 
 }  // namespace
 
-SettingsTable::SettingsTable() : slots_(std::size_t{1} << (64 - kFirstShift), 0), shift_(kFirstShift) {}
+std::uint64_t SettingsTable::nextRevision() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
+SettingsTable::SettingsTable()
+    : slots_(std::size_t{1} << (64 - kFirstShift), 0), shift_(kFirstShift), revision_(nextRevision()) {}
 
 std::size_t SettingsTable::locate(std::string_view key) const {
   const std::size_t mask = slots_.size() - 1;
@@ -72,6 +79,7 @@ void SettingsTable::put(std::string_view key, const T& value) {
   const std::size_t slot = locate(key);
   if (slots_[slot] == 0) {
     insert(slot, key, value);
+    revision_ = nextRevision();
     dirty_.push_back(static_cast<std::uint32_t>(entries_.size() - 1));
     entries_.back().dirty = true;
     return;
@@ -81,6 +89,7 @@ void SettingsTable::put(std::string_view key, const T& value) {
   const T* held = std::get_if<T>(&e.value);
   if (held && *held == value) return;
   e.value = value;
+  revision_ = nextRevision();
   if (!e.dirty) {
     e.dirty = true;
     dirty_.push_back(index);
@@ -92,6 +101,7 @@ void SettingsTable::setString(std::string_view key, const std::string& value) { 
 
 void SettingsTable::load(std::string_view key, SettingValue value) {
   const std::size_t slot = locate(key);
+  revision_ = nextRevision();
   if (slots_[slot])
     entries_[slots_[slot] - 1].value = std::move(value);
   else

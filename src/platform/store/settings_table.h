@@ -30,6 +30,10 @@ class SettingsTable {
   void load(std::string_view key, SettingValue value);
 
   bool hasDirty() const { return !dirty_.empty(); }
+  // Changes whenever a value does; no two tables, nor two moments, share a number.
+  std::uint64_t revision() const { return revision_; }
+  // One count for every table, so a revision never repeats, not even in another table.
+  static std::uint64_t nextRevision();
   // Calls visit(entry) for each dirty entry in the order they changed, and clears the marks.
   template <class Visit>
   void takeDirty(Visit&& visit) {
@@ -51,6 +55,7 @@ class SettingsTable {
   std::vector<std::uint32_t> slots_;  // open addressing, power-of-two size; entry index + 1, 0 = empty
   int shift_;                         // 64 - log2(slots_.size())
   std::vector<std::uint32_t> dirty_;
+  std::uint64_t revision_;
 };
 
 }  // namespace mz
