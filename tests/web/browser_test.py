@@ -98,15 +98,15 @@ def sample_points(image, columns=32, lines=18):
 # --- WebDriver over HTTP -----------------------------------------------------------------
 
 class Browser:
-    def __init__(self, profile, size=(1400, 900), extra_args=()):
+    def __init__(self, profile, size=(1400, 900), extra_args=(), audio_needs_gesture=False):
         self.port = free_port()
         self.driver = subprocess.Popen(["chromedriver", f"--port={self.port}"], stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
         wait_for_port(self.port)
         args = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox",
                 "--disable-dev-shm-usage", f"--user-data-dir={profile}", f"--window-size={size[0]},{size[1]}",
-                "--autoplay-policy=no-user-gesture-required", "--disable-background-timer-throttling",
-                "--disable-renderer-backgrounding", *extra_args]
+                *([] if audio_needs_gesture else ["--autoplay-policy=no-user-gesture-required"]),
+                "--disable-background-timer-throttling", "--disable-renderer-backgrounding", *extra_args]
         caps = {"capabilities": {"alwaysMatch": {"browserName": "chrome", "goog:chromeOptions": {
             "binary": shutil.which("chromium") or "/usr/bin/chromium", "args": args},
             "goog:loggingPrefs": {"browser": "ALL"}}}}
@@ -249,6 +249,24 @@ def play_a_level(browser, base, coins):
     return lines(browser)
 
 
+def sound_starts_at_the_first_click(base, work):
+    """Under the browser's own autoplay rule the sound waits for a person's first click."""
+    browser = Browser(os.path.join(work, "gesture-profile"), audio_needs_gesture=True)
+    try:
+        browser.go(f"{base}/?scene=level1&seed=3")
+        wait_frames(browser, 30)
+        state = "const sdl = Module.SDL2; return sdl && sdl.audioContext ? sdl.audioContext.state : 'none'"
+        before = browser.run(state)
+        browser.click_canvas()
+        time.sleep(1)
+        after = browser.run(state)
+        print(f"web: sound before the first click: {before}, after it: {after}")
+        check(before != "none", "the game opened no sound device")
+        check(after == "running", f"the sound is still {after} after a click")
+    finally:
+        browser.quit()
+
+
 def progress_kept(before, after, when):
     """After a reload the bot's first coin continues the count, or it can afford what needs coins."""
     unlocked = any(l.startswith("autoplay: unlock: ") for l in after)
@@ -315,6 +333,7 @@ def main():
         wait_for_port(port)
         base = f"http://127.0.0.1:{port}"
         without_webgl2_the_page_says_so(base, work)
+        sound_starts_at_the_first_click(base, work)
         browser = Browser(profile)
         main_menu_matches_desktop(browser, base, args.desktop, work)
         keys_reach_the_game(browser, base)
