@@ -144,6 +144,20 @@ class Browser:
         self.call("POST", "/actions", action("keyUp"))
         self.call("DELETE", "/actions")
 
+    def drag_on_canvas(self, kind, start, end, hold):
+        """Presses at `start` (pixels of the 1280x720 canvas), moves to `end` and holds there
+        for `hold` seconds; `kind` is "touch" or "mouse"."""
+        element = self.call("POST", "/element", {"using": "css selector", "value": "#canvas"})
+        origin = {"element-6066-11e4-a52e-4f735466cecf": next(iter(element.values()))}
+        def at(point):
+            return {"origin": origin, "x": point[0] - 640, "y": point[1] - 360}
+        finger = {"type": "pointer", "id": "finger", "parameters": {"pointerType": kind}, "actions": [
+            {"type": "pointerMove", **at(start)}, {"type": "pointerDown", "button": 0},
+            {"type": "pointerMove", "duration": 200, **at(end)}, {"type": "pause", "duration": int(hold * 1000)},
+            {"type": "pointerUp", "button": 0}]}
+        self.call("POST", "/actions", {"actions": [finger]})
+        self.call("DELETE", "/actions")
+
     def click_canvas(self):
         element = self.call("POST", "/element", {"using": "css selector", "value": "#canvas"})
         self.call("POST", f"/element/{next(iter(element.values()))}/click")
@@ -218,14 +232,16 @@ def main_menu_matches_desktop(browser, base, desktop, work):
                         f"(see {work}/web-main-menu.png and desktop-main-menu.png)")
 
 
+def changed(a, b):
+    """The share of sample points that differ between two frames."""
+    points = sample_points(a)
+    return sum(difference(pixel(a, x, y), pixel(b, x, y)) > 0.04 for x, y in points) / len(points)
+
+
 def keys_reach_the_game(browser, base):
     browser.go(f"{base}/?scene=level1&seed=3")
     wait_frames(browser, 60)
     browser.click_canvas()
-
-    def changed(a, b):
-        points = sample_points(a)
-        return sum(difference(pixel(a, x, y), pixel(b, x, y)) > 0.04 for x, y in points) / len(points)
 
     # The sky and the flames move by themselves: the keys must change much more than waiting does.
     first = read_png(browser.canvas_png())
@@ -236,6 +252,21 @@ def keys_reach_the_game(browser, base):
     idle, moved = changed(first, waited), changed(waited, steered)
     print(f"web: in level 1, waiting 1.5 s changed {idle:.0%} of the sample points, holding W as long {moved:.0%}")
     check(moved > idle + 0.05, "holding W changed no more than waiting: keys do not reach the game")
+
+
+def touch_reaches_the_stick(browser, base):
+    """A finger on the on-screen stick (bottom left) pushed upwards rolls the ball from its start."""
+    browser.go(f"{base}/?scene=level1&seed=3")
+    wait_frames(browser, 60)
+
+    first = read_png(browser.canvas_png())
+    time.sleep(1.5)
+    waited = read_png(browser.canvas_png())
+    browser.drag_on_canvas("touch", (170, 550), (170, 470), 1.5)
+    touched = changed(waited, read_png(browser.canvas_png()))
+    idle = changed(first, waited)
+    print(f"web: in level 1, waiting 1.5 s changed {idle:.0%} of the sample points, a finger on the stick {touched:.0%}")
+    check(touched > idle + 0.05, "a touch on the stick changed no more than waiting: touch does not reach the game")
 
 
 def play_a_level(browser, base, coins):
@@ -337,6 +368,7 @@ def main():
         browser = Browser(profile)
         main_menu_matches_desktop(browser, base, args.desktop, work)
         keys_reach_the_game(browser, base)
+        touch_reaches_the_stick(browser, base)
         first = play_a_level(browser, base, 3)
         reloaded = play_a_level(browser, base, 1)
         progress_kept(first, reloaded, "a reload")
