@@ -351,7 +351,8 @@ def download_size(page):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--page", default=os.path.join(ROOT, "build/web/page"))
-    parser.add_argument("--desktop", default=os.path.join(ROOT, "build/release/src/app/mazeroll"))
+    preset = os.environ.get("PRESET", "release")  # the desktop build the Makefile made
+    parser.add_argument("--desktop", default=os.path.join(ROOT, f"build/{preset}/src/app/mazeroll"))
     parser.add_argument("--fps", type=float, default=0, help="also measure level 20 for this many seconds")
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="mazeroll-web-")
