@@ -252,27 +252,6 @@ void SceneBuilder::fail(const std::string& objectPath, const std::string& what) 
   throw SceneError(file_ + ": object '" + objectPath + "': " + what);
 }
 
-std::unique_ptr<Object> SceneBuilder::buildObject(const json& d, const std::string& parentPath) {
-  TemplateObjectPlan plan;
-  compile(plan, d, parentPath);
-  return replay(plan);
-}
-
-void SceneBuilder::nameDeferredErrors(size_t from, const std::string& path, const std::string& type,
-                                      const std::string& key) {
-  for (size_t i = from; i < deferred_.size(); ++i) {
-    deferred_[i] = [this, path, type, key, inner = std::move(deferred_[i])] {
-      try {
-        inner();
-      } catch (const SceneError&) {
-        throw;
-      } catch (const std::exception& e) {
-        fail(path, "component '" + type + "': field '" + key + "': " + e.what());
-      }
-    };
-  }
-}
-
 // Checks an object description and keeps what building it needs; scenes and templates both go
 // through here, so object keys are read in one place. Field values are converted when the plan is
 // replayed, so a template's field errors come when a copy is made.
@@ -329,6 +308,8 @@ void SceneBuilder::compile(TemplateObjectPlan& plan, const json& d, const std::s
 std::unique_ptr<Object> SceneBuilder::replay(const TemplateObjectPlan& plan) {
   auto object = std::make_unique<Object>(scene_, plan.name);
   Object& o = *object;
+  o.components_.reserve(plan.components.size());
+  o.children_.reserve(plan.children.size());
   if (plan.tag) o.setTag(*plan.tag);
   if (plan.active) o.active_ = *plan.active;
   if (plan.position) o.setLocalPosition(*plan.position);
@@ -339,15 +320,15 @@ std::unique_ptr<Object> SceneBuilder::replay(const TemplateObjectPlan& plan) {
     component.typeName_ = c.type;
     if (c.enabled) component.setEnabled(*c.enabled);
     for (const TemplateObjectPlan::Field& f : c.fields) {
-      const size_t before = deferred_.size();
+      place_ = {&plan.path, &c.type, &f.key};
       try {
         f.set(component, *f.value, *this);
       } catch (const std::exception& e) {
         fail(plan.path, "component '" + c.type + "': field '" + f.key + "': " + e.what());
       }
-      nameDeferredErrors(before, plan.path, c.type, f.key);
     }
   }
+  place_ = {};
   for (const TemplateObjectPlan& child : plan.children) o.addChild(replay(child));
   return object;
 }
@@ -388,16 +369,28 @@ Object& SceneBuilder::resolve(const std::string& path, Object& from) {
   return *found;
 }
 
+namespace {
+// "created" in scene order, depth first.
+void runCreated(Object& o) {
+  for (const auto& c : o.components()) c->created();
+  for (const auto& child : o.children()) runCreated(*child);
+}
+}  // namespace
+
 void SceneBuilder::finish(const std::vector<Object*>& roots) {
-  for (auto& resolveRef : deferred_) resolveRef();
+  for (Deferred& d : deferred_) {
+    try {
+      d.resolve();
+    } catch (const SceneError&) {
+      throw;
+    } catch (const std::exception& e) {
+      if (!d.place.path) throw;
+      fail(*d.place.path, "component '" + *d.place.type + "': field '" + *d.place.key + "': " + e.what());
+    }
+  }
   deferred_.clear();
-  // "created" in scene order, depth first.
-  std::function<void(Object&)> created = [&](Object& o) {
-    for (const auto& c : o.components()) c->created();
-    for (const auto& child : o.children()) created(*child);
-  };
   try {
-    for (Object* r : roots) created(*r);
+    for (Object* r : roots) runCreated(*r);
   } catch (const SceneError& e) {
     throw SceneError(file_ + ": " + e.what());
   }
@@ -405,8 +398,16 @@ void SceneBuilder::finish(const std::vector<Object*>& roots) {
 
 void SceneBuilder::build(const json& description, const std::string& sceneName) {
   file_ = description.value("file", sceneName);
+  const json& objects = description.at("objects");
+  // Kept until the references are resolved: their error messages point into the plans.
+  std::vector<TemplateObjectPlan> plans(objects.size());
   std::vector<Object*> roots;
-  for (const json& d : description.at("objects")) roots.push_back(&scene_.adopt(buildObject(d, "")));
+  roots.reserve(objects.size());
+  for (const json& d : objects) {
+    TemplateObjectPlan& plan = plans[roots.size()];
+    compile(plan, d, "");
+    roots.push_back(&scene_.adopt(replay(plan)));
+  }
   finish(roots);
 }
 
