@@ -102,6 +102,12 @@ struct TemplateObjectPlan {
   std::vector<TemplateObjectPlan> children;
 };
 
+// A scene compiled once, like a template: a level restarts from the same plan.
+struct ScenePlan {
+  const json* source = nullptr;  // the cached description it was compiled from
+  std::vector<TemplateObjectPlan> objects;
+};
+
 struct TemplatePlan {
   const json* source = nullptr;  // the cached description it was compiled from
   std::string file;
@@ -398,16 +404,30 @@ void SceneBuilder::finish(const std::vector<Object*>& roots) {
 
 void SceneBuilder::build(const json& description, const std::string& sceneName) {
   file_ = description.value("file", sceneName);
-  const json& objects = description.at("objects");
-  // Kept until the references are resolved: their error messages point into the plans.
-  std::vector<TemplateObjectPlan> plans(objects.size());
-  std::vector<Object*> roots;
-  roots.reserve(objects.size());
-  for (const json& d : objects) {
-    TemplateObjectPlan& plan = plans[roots.size()];
-    compile(plan, d, "");
-    roots.push_back(&scene_.adopt(replay(plan)));
+  Assets& assets = engine_.assets();
+  // Only the assets' own cached descriptions keep their plan: any other may not outlive the call.
+  const auto cached = assets.scenes_.find(sceneName);
+  const bool keep = cached != assets.scenes_.end() && cached->second.get() == &description;
+  const ScenePlan* plan = nullptr;
+  if (keep)
+    if (auto it = assets.scenePlans_.find(sceneName);
+        it != assets.scenePlans_.end() && it->second->source == &description)
+      plan = it->second.get();
+  // A fresh plan lives until the references are resolved: their error messages point into it.
+  std::unique_ptr<ScenePlan> fresh;
+  if (!plan) {
+    const json& objects = description.at("objects");
+    fresh = std::make_unique<ScenePlan>();
+    fresh->source = &description;
+    fresh->objects.resize(objects.size());
+    size_t i = 0;
+    for (const json& d : objects) compile(fresh->objects[i++], d, "");
+    plan = fresh.get();
   }
+  std::vector<Object*> roots;
+  roots.reserve(plan->objects.size());
+  for (const TemplateObjectPlan& object : plan->objects) roots.push_back(&scene_.adopt(replay(object)));
+  if (fresh && keep) assets.scenePlans_[sceneName] = std::move(fresh);
   finish(roots);
 }
 

@@ -34,6 +34,7 @@ struct SceneError : std::runtime_error {
 // its field setters with their values. Copies replay the plan instead of walking the JSON.
 struct TemplatePlan;
 struct TemplateObjectPlan;
+struct ScenePlan;
 
 class Assets {
  public:
@@ -55,6 +56,7 @@ class Assets {
   std::map<std::string, nlohmann::json> templates_;
   mutable std::map<std::string, std::shared_ptr<const nlohmann::json>> scenes_;
   std::map<std::string, std::unique_ptr<TemplatePlan>> plans_;
+  std::map<std::string, std::unique_ptr<ScenePlan>> scenePlans_;
 };
 
 // Builds objects from descriptions into a scene.
