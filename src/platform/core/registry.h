@@ -39,7 +39,11 @@ class LoadContext {
   virtual bool templateExists(const std::string&) const { return true; }
 };
 
-using FieldSetter = std::function<void(Component&, const nlohmann::json&, LoadContext&)>;
+// Sets one field's value, converted beforehand, on a new component.
+using FieldApply = std::function<void(Component&, LoadContext&)>;
+// Converts a scene-file value once, when the scene or template is compiled; every copy made
+// from it then only applies the result. Throws on a value the field cannot take.
+using FieldSetter = std::function<FieldApply(const nlohmann::json&, LoadContext&)>;
 
 struct ComponentType {
   std::string name;
@@ -99,74 +103,71 @@ class TypeBuilder {
   TypeBuilder(Registry& registry, ComponentType& type) : registry_(registry), type_(type) {}
 
   TypeBuilder& field(const std::string& name, float T::*member) {
-    return set(name,
-               [member](T& c, const nlohmann::json& v, LoadContext&) { c.*member = field::toFloat(v); });
+    return value(name, member, field::toFloat);
   }
-  TypeBuilder& field(const std::string& name, int T::*member) {
-    return set(name, [member](T& c, const nlohmann::json& v, LoadContext&) { c.*member = field::toInt(v); });
-  }
-  TypeBuilder& field(const std::string& name, bool T::*member) {
-    return set(name, [member](T& c, const nlohmann::json& v, LoadContext&) { c.*member = field::toBool(v); });
-  }
+  TypeBuilder& field(const std::string& name, int T::*member) { return value(name, member, field::toInt); }
+  TypeBuilder& field(const std::string& name, bool T::*member) { return value(name, member, field::toBool); }
   TypeBuilder& field(const std::string& name, std::string T::*member) {
-    return set(name,
-               [member](T& c, const nlohmann::json& v, LoadContext&) { c.*member = field::toString(v); });
+    return value(name, member, field::toString);
   }
-  TypeBuilder& field(const std::string& name, Vec2 T::*member) {
-    return set(name, [member](T& c, const nlohmann::json& v, LoadContext&) { c.*member = field::toVec2(v); });
-  }
-  TypeBuilder& field(const std::string& name, Vec3 T::*member) {
-    return set(name, [member](T& c, const nlohmann::json& v, LoadContext&) { c.*member = field::toVec3(v); });
-  }
-  TypeBuilder& field(const std::string& name, Vec4 T::*member) {
-    return set(name, [member](T& c, const nlohmann::json& v, LoadContext&) { c.*member = field::toVec4(v); });
-  }
+  TypeBuilder& field(const std::string& name, Vec2 T::*member) { return value(name, member, field::toVec2); }
+  TypeBuilder& field(const std::string& name, Vec3 T::*member) { return value(name, member, field::toVec3); }
+  TypeBuilder& field(const std::string& name, Vec4 T::*member) { return value(name, member, field::toVec4); }
   TypeBuilder& field(const std::string& name, TemplateRef T::*member) {
-    return set(name, [member](T& c, const nlohmann::json& v, LoadContext& ctx) {
-      c.*member = {field::toString(v)};
-      if (!(c.*member).empty() && !ctx.templateExists((c.*member).name))
-        throw std::runtime_error("no template '" + (c.*member).name + "' (templates/" + (c.*member).name +
-                                 ".json)");
+    return prepare(name, [member](const nlohmann::json& v, LoadContext& ctx) {
+      TemplateRef ref{field::toString(v)};
+      if (!ref.empty() && !ctx.templateExists(ref.name))
+        throw std::runtime_error("no template '" + ref.name + "' (templates/" + ref.name + ".json)");
+      return apply(member, std::move(ref));
     });
   }
   TypeBuilder& field(const std::string& name, Object* T::*member) {
-    return set(name, [member](T& c, const nlohmann::json& v, LoadContext& ctx) {
-      const std::string path = field::toPath(v);
-      ctx.defer([&c, member, path, &ctx] { c.*member = &ctx.resolve(path, c.object()); });
+    return prepare(name, [member](const nlohmann::json& v, LoadContext&) -> FieldApply {
+      return [member, path = field::toPath(v)](Component& component, LoadContext& ctx) {
+        T& c = static_cast<T&>(component);
+        ctx.defer([&c, member, path, &ctx] { c.*member = &ctx.resolve(path, c.object()); });
+      };
     });
   }
   TypeBuilder& field(const std::string& name, std::vector<Object*> T::*member) {
-    return set(name, [member](T& c, const nlohmann::json& v, LoadContext& ctx) {
-      std::vector<std::string> paths = field::toPaths(v);
-      ctx.defer([&c, member, paths, &ctx] {
-        (c.*member).clear();
-        for (const auto& p : paths) (c.*member).push_back(&ctx.resolve(p, c.object()));
-      });
+    return prepare(name, [member](const nlohmann::json& v, LoadContext&) -> FieldApply {
+      return [member, paths = field::toPaths(v)](Component& component, LoadContext& ctx) {
+        T& c = static_cast<T&>(component);
+        ctx.defer([&c, member, paths, &ctx] {
+          (c.*member).clear();
+          for (const auto& p : paths) (c.*member).push_back(&ctx.resolve(p, c.object()));
+        });
+      };
     });
   }
   // A reference to a component of type C on the object at a path.
   template <class C>
   TypeBuilder& field(const std::string& name, C* T::*member) {
-    return set(name, [member, name](T& c, const nlohmann::json& v, LoadContext& ctx) {
-      const std::string path = field::toPath(v);
-      ctx.defer([&c, member, path, &ctx] {
-        Object& target = ctx.resolve(path, c.object());
-        c.*member = static_cast<C*>(field::componentOf(
-            target, [](Object& o) -> Component* { return o.template getComponent<C>(); }, typeid(C).name()));
-      });
+    return prepare(name, [member](const nlohmann::json& v, LoadContext&) -> FieldApply {
+      return [member, path = field::toPath(v)](Component& component, LoadContext& ctx) {
+        T& c = static_cast<T&>(component);
+        ctx.defer([&c, member, path, &ctx] {
+          Object& target = ctx.resolve(path, c.object());
+          c.*member = static_cast<C*>(field::componentOf(
+              target, [](Object& o) -> Component* { return o.template getComponent<C>(); },
+              typeid(C).name()));
+        });
+      };
     });
   }
   // A text naming one of `names()`: an unknown name is a load error, never a silent default.
   TypeBuilder& name(const std::string& name, std::string T::*member,
                     const std::vector<std::string>& (*names)(), const char* kind, bool emptyAllowed) {
-    return set(name, [=](T& c, const nlohmann::json& v, LoadContext&) {
-      c.*member = field::toNameOf(v, names(), kind, emptyAllowed);
+    return prepare(name, [=](const nlohmann::json& v, LoadContext&) {
+      return apply(member, field::toNameOf(v, names(), kind, emptyAllowed));
     });
   }
-  // Any other field kind: the caller converts the value.
+  // Any other field kind: the caller converts the value, for every copy.
   TypeBuilder& custom(const std::string& name,
                       std::function<void(T&, const nlohmann::json&, LoadContext&)> f) {
-    return set(name, std::move(f));
+    return prepare(name, [f = std::move(f)](const nlohmann::json& v, LoadContext&) -> FieldApply {
+      return [f, &v](Component& c, LoadContext& ctx) { f(static_cast<T&>(c), v, ctx); };
+    });
   }
   // Fields the scene must set: a load error names the one left out, instead of a null
   // reference at the first frame.
@@ -185,10 +186,20 @@ class TypeBuilder {
   }
 
  private:
-  TypeBuilder& set(const std::string& name, std::function<void(T&, const nlohmann::json&, LoadContext&)> f) {
-    type_.fields[name] = [f = std::move(f)](Component& c, const nlohmann::json& v, LoadContext& ctx) {
-      f(static_cast<T&>(c), v, ctx);
+  template <class V>
+  static FieldApply apply(V T::*member, V value) {
+    return [member, value = std::move(value)](Component& c, LoadContext&) {
+      static_cast<T&>(c).*member = value;
     };
+  }
+  template <class V, class Convert>
+  TypeBuilder& value(const std::string& name, V T::*member, Convert convert) {
+    return prepare(name, [member, convert](const nlohmann::json& v, LoadContext&) {
+      return apply(member, V(convert(v)));
+    });
+  }
+  TypeBuilder& prepare(const std::string& name, FieldSetter setter) {
+    type_.fields[name] = std::move(setter);
     return *this;
   }
   Registry& registry_;

@@ -82,8 +82,7 @@ Object* walkChildren(Object* from, std::string_view path) {
 struct TemplateObjectPlan {
   struct Field {
     std::string key;
-    FieldSetter set;
-    const json* value;  // into the description, which outlives every plan made from it
+    FieldApply apply;  // the value converted when the plan was compiled
   };
   struct ComponentPlan {
     std::string type;
@@ -259,8 +258,8 @@ void SceneBuilder::fail(const std::string& objectPath, const std::string& what) 
 }
 
 // Checks an object description and keeps what building it needs; scenes and templates both go
-// through here, so object keys are read in one place. Field values are converted when the plan is
-// replayed, so a template's field errors come when a copy is made.
+// through here, so object keys are read in one place. Field values are converted here, once per
+// plan; a template is compiled when its first copy is made, so its field errors come then.
 void SceneBuilder::compile(TemplateObjectPlan& plan, const json& d, const std::string& parentPath) {
   if (!d.is_object()) fail(parentPath + "/?", "an object description must be a JSON object");
   plan.name = objectName(d, parentPath);
@@ -303,7 +302,13 @@ void SceneBuilder::compile(TemplateObjectPlan& plan, const json& d, const std::s
         auto setter = info->fields.find(key);
         if (setter == info->fields.end())
           fail(path, "component '" + component.type + "': unknown field '" + key + "'");
-        component.fields.push_back({key, setter->second, &value});
+        try {
+          component.fields.push_back({key, setter->second(value, *this)});
+        } catch (const SceneError&) {
+          throw;
+        } catch (const std::exception& e) {
+          fail(path, "component '" + component.type + "': field '" + key + "': " + e.what());
+        }
       }
       requireFields(*info, c, path);
     }
@@ -328,7 +333,7 @@ std::unique_ptr<Object> SceneBuilder::replay(const TemplateObjectPlan& plan) {
     for (const TemplateObjectPlan::Field& f : c.fields) {
       place_ = {&plan.path, &c.type, &f.key};
       try {
-        f.set(component, *f.value, *this);
+        f.apply(component, *this);
       } catch (const std::exception& e) {
         fail(plan.path, "component '" + c.type + "': field '" + f.key + "': " + e.what());
       }
