@@ -125,7 +125,10 @@ int runWindowed(Engine& engine, const Options& options, const FrameDriver& drive
     if (engine.paused() && !options.replay && !Watching::active) {
       while (!window->waitEvents(engine, 100) && !stopRequested() && !engine.app().quitRequested())
         engine.store().endFrame();
-      last = Clock::now();
+      // The event that ended the wait (Escape, a click on Resume) is read by a game frame, so one
+      // is due at once; time does not move while paused, so none is owed for the wait itself.
+      last = Clock::now() - std::chrono::duration_cast<Clock::duration>(
+                                std::chrono::duration<double>(FramePacer::kGameFrame));
     } else if (prefs.frameCap > 0)
       std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / prefs.frameCap));
   }
