@@ -121,6 +121,7 @@ struct PhysicsWorld::Bullet {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::map<ShapeKey, std::unique_ptr<btCollisionShape>> shapes;
   std::vector<PhysicsBody*> moving;  // dynamic bodies in the world
+  size_t fixedCount = 0;             // static walls and triggers in the broadphase
 
   Bullet() {
     gCalculateCombinedFrictionCallback = averageFriction;
@@ -172,13 +173,18 @@ PhysicsWorld::~PhysicsWorld() {
     bool processOverlap(btBroadphasePair&) override { return true; }
   } removeAll;
   bullet_->broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&removeAll, &bullet_->dispatcher);
-  for (auto& body : bodies_)
-    if (body->inWorld) bullet_->world.removeCollisionObject(body->bullet.get());
+  for (auto& body : bodies_) {
+    if (!body->inWorld) continue;
+    if (body->rigid())
+      bullet_->world.removeRigidBody(body->rigid());
+    else
+      bullet_->broadphase.destroyProxy(body->bullet->getBroadphaseHandle(), &bullet_->dispatcher);
+  }
   bodies_.clear();
 }
 
 size_t PhysicsWorld::bodiesInWorld() const {
-  return bullet_ ? size_t(bullet_->world.getNumCollisionObjects()) : 0;
+  return bullet_ ? size_t(bullet_->world.getNumCollisionObjects()) + bullet_->fixedCount : 0;
 }
 
 PhysicsBody* PhysicsWorld::addRigidbody(Rigidbody& rb) {
@@ -390,8 +396,18 @@ void PhysicsWorld::addToBullet(PhysicsBody& body) {
     r->activate(true);
     if (body.kind == BodyKind::Dynamic) bullet_->moving.push_back(&body);
   } else {
-    world.addCollisionObject(body.bullet.get(), body.trigger ? kTriggerGroup : kStaticGroup,
-                             body.trigger ? kTriggerMask : kStaticMask);
+    // Walls and triggers go straight into the broadphase and stay out of the world's list of
+    // objects, which Bullet walks in full several times a step (boxes, islands, kinematic
+    // state) although a static body needs none of it. Pairs, ray casts and the sweeps of fast
+    // bodies all start from the broadphase, so they still find it.
+    btCollisionObject& co = *body.bullet;
+    btVector3 lo, hi;
+    co.getCollisionShape()->getAabb(co.getWorldTransform(), lo, hi);
+    co.setBroadphaseHandle(bullet_->broadphase.createProxy(
+        lo, hi, co.getCollisionShape()->getShapeType(), &co, body.trigger ? kTriggerGroup : kStaticGroup,
+        body.trigger ? kTriggerMask : kStaticMask, &bullet_->dispatcher));
+    world.updateSingleAabb(&co);  // with the contact margin Bullet's own update adds
+    ++bullet_->fixedCount;
     wake(body);
   }
   body.inWorld = true;
@@ -412,7 +428,11 @@ void PhysicsWorld::removeFromBullet(PhysicsBody& body) {
       m->bullet->getCollisionShape()->getAabb(m->bullet->getWorldTransform(), mlo, mhi);
       if (TestAabbAgainstAabb2(lo, hi, mlo, mhi)) m->bullet->activate(true);
     }
-    world.removeCollisionObject(body.bullet.get());
+    btBroadphaseProxy* proxy = body.bullet->getBroadphaseHandle();
+    bullet_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &bullet_->dispatcher);
+    bullet_->broadphase.destroyProxy(proxy, &bullet_->dispatcher);
+    body.bullet->setBroadphaseHandle(nullptr);
+    --bullet_->fixedCount;
     if (body.awakeSteps > 0) {
       body.awakeSteps = 0;
       std::erase(awake_, &body);
