@@ -270,25 +270,30 @@ PhysicsBody* PhysicsWorld::addCollider(Collider& collider) {
   body->object = &o;
   body->objectHandle = o.handle();
   body->collider = &collider;
-  const Mat4 world = o.localToWorld();
-  body->scale = lossyScale(world);
-  auto co = std::make_unique<btCollisionObject>();
-  co->setCollisionShape(bullet().shape(&collider, body->scale));
-  int flags = co->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
-  if (collider.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-  co->setCollisionFlags(flags);
-  co->setFriction(collider.friction);
-  co->setRestitution(collider.bounciness);
-  co->setUserPointer(body.get());
-  body->bullet = std::move(co);
-
   collider.body_ = body.get();
   PhysicsBody* raw = body.get();
-  teleport(*raw, world);
   index(*raw);
   bodies_.push_back(std::move(body));
   queue(*raw);
   return raw;
+}
+
+// A static body's Bullet object is made when it first joins the simulation: the maze hides
+// about half its walls right after making them, and those never need one.
+void PhysicsWorld::buildStatic(PhysicsBody& body) {
+  const Collider& collider = *body.collider;
+  const Mat4 world = body.object->localToWorld();
+  body.scale = lossyScale(world);
+  auto co = std::make_unique<btCollisionObject>();
+  co->setCollisionShape(bullet().shape(&collider, body.scale));
+  int flags = co->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
+  if (body.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  co->setCollisionFlags(flags);
+  co->setFriction(collider.friction);
+  co->setRestitution(collider.bounciness);
+  co->setUserPointer(&body);
+  body.bullet = std::move(co);
+  teleport(body, world);
 }
 
 void PhysicsWorld::index(PhysicsBody& body) {
@@ -384,7 +389,10 @@ void PhysicsWorld::applyMembership(PhysicsBody& body) {
   const bool want = !body.released() && !body.object->destroyed() && body.object->activeInHierarchy();
   if (want == body.inWorld) return;
   if (!want) return removeFromBullet(body);
-  if (worldVersion(*body.object) != body.syncedVersion) teleport(body);
+  if (!body.bullet)
+    buildStatic(body);
+  else if (worldVersion(*body.object) != body.syncedVersion)
+    teleport(body);
   addToBullet(body);
 }
 
