@@ -113,9 +113,37 @@ btDefaultCollisionConfiguration& sharedCollisionConfiguration() {
 }
 }  // namespace
 
+namespace {
+
+// Bullet's own pass hands every pair to the near callback, which drops those of two sleeping
+// objects; a level at rest is mostly such pairs, so they are dropped here, before the calls.
+class Dispatcher : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+
+  void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                 btDispatcher* dispatcher) override {
+    struct AwakePairs : btOverlapCallback {
+      Dispatcher* self;
+      const btDispatcherInfo* info;
+      bool processOverlap(btBroadphasePair& pair) override {
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (a->isActive() || b->isActive()) (*self->getNearCallback())(pair, *self, *info);
+        return false;
+      }
+    } awake;
+    awake.self = this;
+    awake.info = &info;
+    pairs->processAllOverlappingPairs(&awake, dispatcher, info);
+  }
+};
+
+}  // namespace
+
 struct PhysicsWorld::Bullet {
   btDefaultCollisionConfiguration& config = sharedCollisionConfiguration();
-  btCollisionDispatcher dispatcher{&config};
+  Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
