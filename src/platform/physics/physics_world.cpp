@@ -139,6 +139,23 @@ class Dispatcher : public btCollisionDispatcher {
   }
 };
 
+// Bullet damps and predicts the motion of every body each step, the sleeping ones too, whose
+// velocity it keeps at zero: they are passed over.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void predictUnconstraintMotion(btScalar dt) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
+      body->applyDamping(dt);
+      body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+    }
+  }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Bullet {
@@ -146,7 +163,7 @@ struct PhysicsWorld::Bullet {
   Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::map<ShapeKey, std::unique_ptr<btCollisionShape>> shapes;
   std::vector<PhysicsBody*> moving;  // dynamic bodies in the world
   size_t fixedCount = 0;             // static walls and triggers in the broadphase
