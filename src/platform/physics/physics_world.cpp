@@ -105,6 +105,15 @@ void applyConstraints(btRigidBody& body, uint32_t c) {
 }
 
 namespace {
+// A body that turns alike about every axis (a ball, a cube) feels no gyroscopic torque, and
+// Bullet's implicit correction for it is a good share of a rolling block's step.
+void setGyroscopic(btRigidBody& body) {
+  const btVector3 i = body.getLocalInertia();
+  int flags = body.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+  if (i.x() == i.y() && i.y() == i.z()) flags &= ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+  body.setFlags(flags);
+}
+
 // Its pools of contacts and pair algorithms cost more to set up than a whole level's walls, so
 // every world of the process draws from one. Never destroyed: a world may outlive any static.
 btDefaultCollisionConfiguration& sharedCollisionConfiguration() {
@@ -276,6 +285,7 @@ PhysicsBody* PhysicsWorld::addRigidbody(Rigidbody& rb) {
     rigid->setFlags(rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     rigid->setGravity(btVector3(0, 0, 0));
   }
+  setGyroscopic(*rigid);
   // Fast balls must not pass through thin walls between two steps.
   if (collider && !rb.isKinematic) {
     btVector3 center;
@@ -426,6 +436,7 @@ void PhysicsWorld::reshape(PhysicsBody& body, Vec3 scale) {
     co.getCollisionShape()->calculateLocalInertia(mass, inertia);
     r->setMassProps(mass, inertia);
     r->updateInertiaTensor();
+    setGyroscopic(*r);
   }
   if (wasIn) addToBullet(body);
 }
