@@ -467,10 +467,13 @@ void PhysicsWorld::addToBullet(PhysicsBody& body) {
     btCollisionObject& co = *body.bullet;
     btVector3 lo, hi;
     co.getCollisionShape()->getAabb(co.getWorldTransform(), lo, hi);
+    // With the contact margin Bullet's own box update adds, so the box is right from the start.
+    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= margin;
+    hi += margin;
     co.setBroadphaseHandle(bullet_->broadphase.createProxy(
         lo, hi, co.getCollisionShape()->getShapeType(), &co, body.trigger ? kTriggerGroup : kStaticGroup,
         body.trigger ? kTriggerMask : kStaticMask, &bullet_->dispatcher));
-    world.updateSingleAabb(&co);  // with the contact margin Bullet's own update adds
     ++bullet_->fixedCount;
     wake(body);
   }
