@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <typeinfo>
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
@@ -199,7 +200,11 @@ struct Renderer::Impl {
     const Mat4 world = parent * trs(o);
     for (const auto& c : o.components()) {
       if (!c->enabled()) continue;
-      if (auto* mr = dynamic_cast<const MeshRenderer*>(c.get())) {
+      // Exact types, not dynamic_cast: this runs for every component of the scene each frame,
+      // and none of these is subclassed.
+      const std::type_info& type = typeid(*c);
+      if (type == typeid(MeshRenderer)) {
+        auto* mr = static_cast<const MeshRenderer*>(c.get());
         const int m = meshIndex(mr->mesh);
         if (!visible(planes, world, meshes[m])) {
           ++stats.culled;
@@ -219,17 +224,18 @@ struct Renderer::Impl {
             glm::length(Vec3(world[1])) > shadows.minHeight)
           shadowCasters.push_back(world);
         if (mr->showThroughWalls) batches.push_back({m, material, {world}, 0, true});
-      } else if (auto* line = dynamic_cast<const LineRenderer*>(c.get())) {
-        lines.push_back(line);
-      } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
-        particles.emitter(*ps, Vec3(world[3]), glm::length(Vec3(world[1])));
-      } else if (auto* map = dynamic_cast<const MapView*>(c.get())) {
-        mapView = map;
-      } else if (auto* s = dynamic_cast<const Skybox*>(c.get())) {
-        skybox = s;
-      } else if (auto* l = dynamic_cast<const Light*>(c.get())) {
+      } else if (type == typeid(LineRenderer)) {
+        lines.push_back(static_cast<const LineRenderer*>(c.get()));
+      } else if (type == typeid(ParticleSystem)) {
+        particles.emitter(*static_cast<const ParticleSystem*>(c.get()), Vec3(world[3]),
+                          glm::length(Vec3(world[1])));
+      } else if (type == typeid(MapView)) {
+        mapView = static_cast<const MapView*>(c.get());
+      } else if (type == typeid(Skybox)) {
+        skybox = static_cast<const Skybox*>(c.get());
+      } else if (type == typeid(Light)) {
         if (!light) {
-          light = l;
+          light = static_cast<const Light*>(c.get());
           lightForward = glm::normalize(Vec3(world * Vec4(kForward, 0)));
         }
       }
