@@ -249,13 +249,16 @@ struct Renderer::Impl {
     const Vec3 tint = Vec3(m->color);
     Mat4 rotationOnly = view.view;
     rotationOnly[3] = Vec4(0, 0, 0, 1);
+    // "_Rotation" turns the dome about the vertical: the view ray and the sun turn with it.
+    const float turn = glm::radians(m->getFloat("_Rotation"));
+    const float c = std::cos(turn), s = std::sin(turn);
+    const glm::mat3 dome{Vec3(c, 0, s), Vec3(0, 1, 0), Vec3(-s, 0, c)};
     sky.use();
-    sky.set("uInvViewProj", glm::inverse(view.projection * rotationOnly));
-    sky.set("uRotation", glm::radians(m->getFloat("_Rotation")));
+    sky.set("uInvViewProj", Mat4(dome) * glm::inverse(view.projection * rotationOnly));
     sky.set("uZenith", Vec3(0.22f, 0.45f, 0.85f) * tint);
     sky.set("uHorizon", horizon);
     sky.set("uGround", Vec3(0.42f, 0.45f, 0.45f) * tint);
-    sky.set("uToSun", toLight);
+    sky.set("uToSun", dome * toLight);
     sky.set("uClouds", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture("stone"));
