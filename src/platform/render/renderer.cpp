@@ -78,12 +78,34 @@ bool visible(const std::array<Plane, 6>& planes, const Mat4& model, const GpuMes
   return true;
 }
 
+// The next smaller level of a square RGBA image: each pixel the mean of four.
+std::vector<uint8_t> halved(const std::vector<uint8_t>& pixels, int size) {
+  const int half = size / 2;
+  std::vector<uint8_t> out(static_cast<size_t>(half) * half * 4);
+  auto at = [&](int x, int y, int c) { return int(pixels[(static_cast<size_t>(y) * size + x) * 4 + c]); };
+  for (int y = 0; y < half; ++y)
+    for (int x = 0; x < half; ++x)
+      for (int c = 0; c < 4; ++c)
+        out[(static_cast<size_t>(y) * half + x) * 4 + c] =
+            static_cast<uint8_t>((at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) +
+                                  at(2 * x + 1, 2 * y + 1, c) + 2) /
+                                 4);
+  return out;
+}
+
 GLuint uploadTexture(const std::vector<uint8_t>& pixels, int size) {
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  // The smaller levels are made here rather than by glGenerateMipmap: on llvmpipe its first
+  // use in a context compiles the blitter's shaders, some 200 ms before the first frame.
+  std::vector<uint8_t> level = pixels;
+  for (int n = 1, s = size; s > 1; ++n) {
+    level = halved(level, s);
+    s /= 2;
+    glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, s, s, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                   GL_LINEAR_MIPMAP_NEAREST);  // trilinear costs llvmpipe dearly
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
