@@ -29,6 +29,7 @@ void BM_Level20SceneStart(benchmark::State& state) {
   auto engine = quietEngine();
   mz::LevelFlags::select(20);
   const nlohmann::json empty = {{"objects", nlohmann::json::array()}};
+  engine->loadSceneNow("level20");  // files are read once per process; profiles see the steady start
   for (auto _ : state) {
     state.PauseTiming();  // the previous scene's teardown is not part of the start
     engine->loadSceneNow("empty", empty);

@@ -35,7 +35,7 @@ class Component {
   Scene& scene() const;
   Engine& engine() const;
   const std::string& typeName() const { return typeName_; }
-  Handle<Component> handle() { return {this, life_}; }
+  Handle<Component> handle() { return {this, lifeToken(life_)}; }
 
   bool enabled() const { return enabled_; }
   void setEnabled(bool enabled) { enabled_ = enabled; }
@@ -79,7 +79,7 @@ class Component {
   std::string typeName_;
   bool enabled_ = true;
   bool started_ = false;
-  LifeToken life_ = makeLifeToken();
+  LifeToken life_;  // made with the first handle
 };
 
 }  // namespace mz

@@ -8,7 +8,11 @@ namespace mz {
 
 using LifeToken = std::shared_ptr<const char>;
 
-inline LifeToken makeLifeToken() { return std::make_shared<const char>(0); }
+// Most objects of a level are never pointed at by a handle, so the token is made on demand.
+inline const LifeToken& lifeToken(LifeToken& life) {
+  if (!life) life = std::make_shared<const char>(0);
+  return life;
+}
 
 template <class T>
 class Handle {

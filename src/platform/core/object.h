@@ -35,7 +35,7 @@ class Object {
   void setActive(bool active);
 
   bool destroyed() const { return destroyed_; }
-  Handle<Object> handle() { return {this, life_}; }
+  Handle<Object> handle() { return {this, lifeToken(life_)}; }
 
   // Hierarchy.
   Object* parent() const { return parent_; }
@@ -121,7 +121,7 @@ class Object {
   unsigned transformVersion_ = 0;
   bool watched_ = false;
   bool moveNoted_ = false;
-  LifeToken life_ = makeLifeToken();
+  LifeToken life_;  // made with the first handle
 };
 
 }  // namespace mz

@@ -102,6 +102,12 @@ struct TemplateObjectPlan {
   std::vector<TemplateObjectPlan> children;
 };
 
+// A scene compiled once, like a template: a level restarts from the same plan.
+struct ScenePlan {
+  const json* source = nullptr;  // the cached description it was compiled from
+  std::vector<TemplateObjectPlan> objects;
+};
+
 struct TemplatePlan {
   const json* source = nullptr;  // the cached description it was compiled from
   std::string file;
@@ -252,27 +258,6 @@ void SceneBuilder::fail(const std::string& objectPath, const std::string& what) 
   throw SceneError(file_ + ": object '" + objectPath + "': " + what);
 }
 
-std::unique_ptr<Object> SceneBuilder::buildObject(const json& d, const std::string& parentPath) {
-  TemplateObjectPlan plan;
-  compile(plan, d, parentPath);
-  return replay(plan);
-}
-
-void SceneBuilder::nameDeferredErrors(size_t from, const std::string& path, const std::string& type,
-                                      const std::string& key) {
-  for (size_t i = from; i < deferred_.size(); ++i) {
-    deferred_[i] = [this, path, type, key, inner = std::move(deferred_[i])] {
-      try {
-        inner();
-      } catch (const SceneError&) {
-        throw;
-      } catch (const std::exception& e) {
-        fail(path, "component '" + type + "': field '" + key + "': " + e.what());
-      }
-    };
-  }
-}
-
 // Checks an object description and keeps what building it needs; scenes and templates both go
 // through here, so object keys are read in one place. Field values are converted when the plan is
 // replayed, so a template's field errors come when a copy is made.
@@ -329,6 +314,8 @@ void SceneBuilder::compile(TemplateObjectPlan& plan, const json& d, const std::s
 std::unique_ptr<Object> SceneBuilder::replay(const TemplateObjectPlan& plan) {
   auto object = std::make_unique<Object>(scene_, plan.name);
   Object& o = *object;
+  o.components_.reserve(plan.components.size());
+  o.children_.reserve(plan.children.size());
   if (plan.tag) o.setTag(*plan.tag);
   if (plan.active) o.active_ = *plan.active;
   if (plan.position) o.setLocalPosition(*plan.position);
@@ -339,15 +326,15 @@ std::unique_ptr<Object> SceneBuilder::replay(const TemplateObjectPlan& plan) {
     component.typeName_ = c.type;
     if (c.enabled) component.setEnabled(*c.enabled);
     for (const TemplateObjectPlan::Field& f : c.fields) {
-      const size_t before = deferred_.size();
+      place_ = {&plan.path, &c.type, &f.key};
       try {
         f.set(component, *f.value, *this);
       } catch (const std::exception& e) {
         fail(plan.path, "component '" + c.type + "': field '" + f.key + "': " + e.what());
       }
-      nameDeferredErrors(before, plan.path, c.type, f.key);
     }
   }
+  place_ = {};
   for (const TemplateObjectPlan& child : plan.children) o.addChild(replay(child));
   return object;
 }
@@ -388,16 +375,28 @@ Object& SceneBuilder::resolve(const std::string& path, Object& from) {
   return *found;
 }
 
+namespace {
+// "created" in scene order, depth first.
+void runCreated(Object& o) {
+  for (const auto& c : o.components()) c->created();
+  for (const auto& child : o.children()) runCreated(*child);
+}
+}  // namespace
+
 void SceneBuilder::finish(const std::vector<Object*>& roots) {
-  for (auto& resolveRef : deferred_) resolveRef();
+  for (Deferred& d : deferred_) {
+    try {
+      d.resolve();
+    } catch (const SceneError&) {
+      throw;
+    } catch (const std::exception& e) {
+      if (!d.place.path) throw;
+      fail(*d.place.path, "component '" + *d.place.type + "': field '" + *d.place.key + "': " + e.what());
+    }
+  }
   deferred_.clear();
-  // "created" in scene order, depth first.
-  std::function<void(Object&)> created = [&](Object& o) {
-    for (const auto& c : o.components()) c->created();
-    for (const auto& child : o.children()) created(*child);
-  };
   try {
-    for (Object* r : roots) created(*r);
+    for (Object* r : roots) runCreated(*r);
   } catch (const SceneError& e) {
     throw SceneError(file_ + ": " + e.what());
   }
@@ -405,8 +404,30 @@ void SceneBuilder::finish(const std::vector<Object*>& roots) {
 
 void SceneBuilder::build(const json& description, const std::string& sceneName) {
   file_ = description.value("file", sceneName);
+  Assets& assets = engine_.assets();
+  // Only the assets' own cached descriptions keep their plan: any other may not outlive the call.
+  const auto cached = assets.scenes_.find(sceneName);
+  const bool keep = cached != assets.scenes_.end() && cached->second.get() == &description;
+  const ScenePlan* plan = nullptr;
+  if (keep)
+    if (auto it = assets.scenePlans_.find(sceneName);
+        it != assets.scenePlans_.end() && it->second->source == &description)
+      plan = it->second.get();
+  // A fresh plan lives until the references are resolved: their error messages point into it.
+  std::unique_ptr<ScenePlan> fresh;
+  if (!plan) {
+    const json& objects = description.at("objects");
+    fresh = std::make_unique<ScenePlan>();
+    fresh->source = &description;
+    fresh->objects.resize(objects.size());
+    size_t i = 0;
+    for (const json& d : objects) compile(fresh->objects[i++], d, "");
+    plan = fresh.get();
+  }
   std::vector<Object*> roots;
-  for (const json& d : description.at("objects")) roots.push_back(&scene_.adopt(buildObject(d, "")));
+  roots.reserve(plan->objects.size());
+  for (const TemplateObjectPlan& object : plan->objects) roots.push_back(&scene_.adopt(replay(object)));
+  if (fresh && keep) assets.scenePlans_[sceneName] = std::move(fresh);
   finish(roots);
 }
 

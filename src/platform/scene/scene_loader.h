@@ -34,6 +34,7 @@ struct SceneError : std::runtime_error {
 // its field setters with their values. Copies replay the plan instead of walking the JSON.
 struct TemplatePlan;
 struct TemplateObjectPlan;
+struct ScenePlan;
 
 class Assets {
  public:
@@ -55,6 +56,7 @@ class Assets {
   std::map<std::string, nlohmann::json> templates_;
   mutable std::map<std::string, std::shared_ptr<const nlohmann::json>> scenes_;
   std::map<std::string, std::unique_ptr<TemplatePlan>> plans_;
+  std::map<std::string, std::unique_ptr<ScenePlan>> scenePlans_;
 };
 
 // Builds objects from descriptions into a scene.
@@ -67,7 +69,7 @@ class SceneBuilder : public LoadContext {
   // Builds one template copy as a top-level object (created runs before it returns).
   Object& instantiate(const std::string& templateName, const nlohmann::json& description);
 
-  void defer(std::function<void()> resolve) override { deferred_.push_back(std::move(resolve)); }
+  void defer(std::function<void()> resolve) override { deferred_.push_back({std::move(resolve), place_}); }
   Object& resolve(const std::string& path, Object& from) override;
   bool templateExists(const std::string& name) const override;
 
@@ -76,14 +78,10 @@ class SceneBuilder : public LoadContext {
   std::string objectName(const nlohmann::json& d, const std::string& parentPath) const;
   std::string componentType(const nlohmann::json& c, const std::string& path) const;
   void requireFields(const ComponentType& type, const nlohmann::json& c, const std::string& path) const;
-  std::unique_ptr<Object> buildObject(const nlohmann::json& d, const std::string& parentPath);
   const TemplatePlan& planFor(const std::string& templateName, const nlohmann::json& description,
                               std::unique_ptr<TemplatePlan>& uncached);
   void compile(TemplateObjectPlan& plan, const nlohmann::json& d, const std::string& parentPath);
   std::unique_ptr<Object> replay(const TemplateObjectPlan& plan);
-  // Wraps the references a field deferred, so their errors still name the place.
-  void nameDeferredErrors(size_t from, const std::string& path, const std::string& type,
-                          const std::string& key);
   void finish(const std::vector<Object*>& roots);
   [[noreturn]] void fail(const std::string& objectPath, const std::string& what) const;
 
@@ -91,7 +89,19 @@ class SceneBuilder : public LoadContext {
   Scene& scene_;
   std::string file_;
   Object* templateRoot_ = nullptr;
-  std::vector<std::function<void()>> deferred_;
+  // The field being set while a plan is replayed, so a reference it defers names its place when
+  // it fails. Points into the plan, which lives until the references are resolved.
+  struct FieldPlace {
+    const std::string* path = nullptr;
+    const std::string* type = nullptr;
+    const std::string* key = nullptr;
+  };
+  struct Deferred {
+    std::function<void()> resolve;
+    FieldPlace place;
+  };
+  FieldPlace place_;
+  std::vector<Deferred> deferred_;
 };
 
 }  // namespace mz
