@@ -11,12 +11,16 @@
 
 namespace {
 
+// Out of line, so that a profiler can tell the measured frames from the settling ones
+// (valgrind --tool=callgrind --toggle-collect='*timedFrame*').
+[[gnu::noinline]] void timedFrame(mz::test::TestEngine& game) { game->runFrame(1.0f / 60.0f); }
+
 void BM_Level20Frame(benchmark::State& state) {
   mz::test::TestEngine game(7);
   mz::LevelFlags::select(20);
   game.load("level20");
   game.frames(120);  // let the drops settle
-  for (auto _ : state) game->runFrame(1.0f / 60.0f);
+  for (auto _ : state) timedFrame(game);
   state.counters["objects"] = double(game.scene().objectCount());
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

@@ -78,6 +78,10 @@ void carveMaze(mz::Scene& scene) {
       for (const auto& w : o->children()) w->setActive(random() % 2 == 0);
 }
 
+// Out of line, so that a profiler can tell the measured steps from the settling ones
+// (valgrind --tool=callgrind --toggle-collect='*timedStep*').
+[[gnu::noinline]] void timedStep(mz::PhysicsWorld& world) { world.physicsStep(kStep); }
+
 // A settled level: blocks at rest (asleep) or all pushed about, the ball rolling under the
 // stick's force; every wall shown, or about half as in a generated maze.
 void BM_StepLevelWorld(benchmark::State& state) {
@@ -97,7 +101,7 @@ void BM_StepLevelWorld(benchmark::State& state) {
     if (blocksAwake)
       for (mz::Rigidbody* b : blocks) b->addForce({std::sin(n * 0.05f), 0, std::cos(n * 0.05f)});
     ++n;
-    world.physicsStep(kStep);
+    timedStep(world);
   }
   state.counters["bodies"] = double(world.bodiesInWorld());
 }

@@ -1,19 +1,14 @@
 #version 330 core
 // A gradient dome with drifting cloud bands and the sun; "_Rotation" turns it about the vertical.
-in vec2 vNdc;
-uniform mat4 uInvViewProj;   // without the camera's translation
-uniform float uRotation;     // radians
+in vec4 vFar;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
-uniform vec3 uToSun;
+uniform vec3 uToSun;         // turned with the dome
 uniform sampler2D uClouds;
 out vec4 fragColour;
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w);
-  float c = cos(uRotation), s = sin(uRotation);
-  vec3 d = vec3(c * dir.x - s * dir.z, dir.y, s * dir.x + c * dir.z);
+  vec3 d = normalize(vFar.xyz / vFar.w);
   float up = d.y;
   vec3 colour = up > 0.0 ? mix(uHorizon, uZenith, pow(up, 0.6)) : mix(uHorizon, uGround, clamp(-up * 4.0, 0.0, 1.0));
   if (up > 0.02) {
@@ -22,7 +17,7 @@ void main() {
     float amount = smoothstep(0.72, 0.95, cloud) * smoothstep(0.02, 0.25, up);
     colour = mix(colour, vec3(1.0), amount * 0.8);
   }
-  float sun = max(dot(dir, uToSun), 0.0);
+  float sun = max(dot(d, uToSun), 0.0);
   colour += vec3(1.0, 0.9, 0.7) * (pow(sun, 600.0) * 2.0 + pow(sun, 12.0) * 0.25);
   fragColour = vec4(colour, 1.0);
 }

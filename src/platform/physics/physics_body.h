@@ -34,15 +34,16 @@ struct PhysicsBody {
   Collider* collider = nullptr;         // the collider that gives the shape, if any
   PhysicsBody* nextOnObject = nullptr;  // the other bodies hanging from the same object
 
-  std::unique_ptr<btCollisionObject> bullet;  // a btRigidBody for dynamic and kinematic bodies
-  Vec3 scale{1};                              // world scale the shape was sized for
-  unsigned syncedVersion = ~0u;               // world transform version last synced with the body
+  // A btRigidBody for dynamic and kinematic bodies; a static body's is made when it first joins.
+  std::unique_ptr<btCollisionObject> bullet;
+  Vec3 scale{1};                 // world scale the shape was sized for
+  unsigned syncedVersion = ~0u;  // world transform version last synced with the body
 
   bool inWorld = false;
   bool queued = false;  // waiting in the world's list of bodies to add or remove
   int awakeSteps = 0;   // a static body's steps left awake
 
-  btRigidBody* rigid() const { return btRigidBody::upcast(bullet.get()); }
+  btRigidBody* rigid() const { return bullet ? btRigidBody::upcast(bullet.get()) : nullptr; }
   bool released() const { return object == nullptr; }
 };
 

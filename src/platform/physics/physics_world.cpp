@@ -105,6 +105,15 @@ void applyConstraints(btRigidBody& body, uint32_t c) {
 }
 
 namespace {
+// A body that turns alike about every axis (a ball, a cube) feels no gyroscopic torque, and
+// Bullet's implicit correction for it is a good share of a rolling block's step.
+void setGyroscopic(btRigidBody& body) {
+  const btVector3 i = body.getLocalInertia();
+  int flags = body.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+  if (i.x() == i.y() && i.y() == i.z()) flags &= ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+  body.setFlags(flags);
+}
+
 // Its pools of contacts and pair algorithms cost more to set up than a whole level's walls, so
 // every world of the process draws from one. Never destroyed: a world may outlive any static.
 btDefaultCollisionConfiguration& sharedCollisionConfiguration() {
@@ -113,14 +122,60 @@ btDefaultCollisionConfiguration& sharedCollisionConfiguration() {
 }
 }  // namespace
 
+namespace {
+
+// Bullet's own pass hands every pair to the near callback, which drops those of two sleeping
+// objects; a level at rest is mostly such pairs, so they are dropped here, before the calls.
+class Dispatcher : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+
+  void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                 btDispatcher* dispatcher) override {
+    struct AwakePairs : btOverlapCallback {
+      Dispatcher* self;
+      const btDispatcherInfo* info;
+      bool processOverlap(btBroadphasePair& pair) override {
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (a->isActive() || b->isActive()) (*self->getNearCallback())(pair, *self, *info);
+        return false;
+      }
+    } awake;
+    awake.self = this;
+    awake.info = &info;
+    pairs->processAllOverlappingPairs(&awake, dispatcher, info);
+  }
+};
+
+// Bullet damps and predicts the motion of every body each step, the sleeping ones too, whose
+// velocity it keeps at zero: they are passed over.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void predictUnconstraintMotion(btScalar dt) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
+      body->applyDamping(dt);
+      body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+    }
+  }
+};
+
+}  // namespace
+
 struct PhysicsWorld::Bullet {
   btDefaultCollisionConfiguration& config = sharedCollisionConfiguration();
-  btCollisionDispatcher dispatcher{&config};
+  Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::map<ShapeKey, std::unique_ptr<btCollisionShape>> shapes;
   std::vector<PhysicsBody*> moving;  // dynamic bodies in the world
+  size_t fixedCount = 0;             // static walls and triggers in the broadphase
 
   Bullet() {
     gCalculateCombinedFrictionCallback = averageFriction;
@@ -172,13 +227,18 @@ PhysicsWorld::~PhysicsWorld() {
     bool processOverlap(btBroadphasePair&) override { return true; }
   } removeAll;
   bullet_->broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&removeAll, &bullet_->dispatcher);
-  for (auto& body : bodies_)
-    if (body->inWorld) bullet_->world.removeCollisionObject(body->bullet.get());
+  for (auto& body : bodies_) {
+    if (!body->inWorld) continue;
+    if (body->rigid())
+      bullet_->world.removeRigidBody(body->rigid());
+    else
+      bullet_->broadphase.destroyProxy(body->bullet->getBroadphaseHandle(), &bullet_->dispatcher);
+  }
   bodies_.clear();
 }
 
 size_t PhysicsWorld::bodiesInWorld() const {
-  return bullet_ ? size_t(bullet_->world.getNumCollisionObjects()) : 0;
+  return bullet_ ? size_t(bullet_->world.getNumCollisionObjects()) + bullet_->fixedCount : 0;
 }
 
 PhysicsBody* PhysicsWorld::addRigidbody(Rigidbody& rb) {
@@ -225,6 +285,7 @@ PhysicsBody* PhysicsWorld::addRigidbody(Rigidbody& rb) {
     rigid->setFlags(rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     rigid->setGravity(btVector3(0, 0, 0));
   }
+  setGyroscopic(*rigid);
   // Fast balls must not pass through thin walls between two steps.
   if (collider && !rb.isKinematic) {
     btVector3 center;
@@ -264,25 +325,30 @@ PhysicsBody* PhysicsWorld::addCollider(Collider& collider) {
   body->object = &o;
   body->objectHandle = o.handle();
   body->collider = &collider;
-  const Mat4 world = o.localToWorld();
-  body->scale = lossyScale(world);
-  auto co = std::make_unique<btCollisionObject>();
-  co->setCollisionShape(bullet().shape(&collider, body->scale));
-  int flags = co->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
-  if (collider.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-  co->setCollisionFlags(flags);
-  co->setFriction(collider.friction);
-  co->setRestitution(collider.bounciness);
-  co->setUserPointer(body.get());
-  body->bullet = std::move(co);
-
   collider.body_ = body.get();
   PhysicsBody* raw = body.get();
-  teleport(*raw, world);
   index(*raw);
   bodies_.push_back(std::move(body));
   queue(*raw);
   return raw;
+}
+
+// A static body's Bullet object is made when it first joins the simulation: the maze hides
+// about half its walls right after making them, and those never need one.
+void PhysicsWorld::buildStatic(PhysicsBody& body) {
+  const Collider& collider = *body.collider;
+  const Mat4 world = body.object->localToWorld();
+  body.scale = lossyScale(world);
+  auto co = std::make_unique<btCollisionObject>();
+  co->setCollisionShape(bullet().shape(&collider, body.scale));
+  int flags = co->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
+  if (body.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  co->setCollisionFlags(flags);
+  co->setFriction(collider.friction);
+  co->setRestitution(collider.bounciness);
+  co->setUserPointer(&body);
+  body.bullet = std::move(co);
+  teleport(body, world);
 }
 
 void PhysicsWorld::index(PhysicsBody& body) {
@@ -370,6 +436,7 @@ void PhysicsWorld::reshape(PhysicsBody& body, Vec3 scale) {
     co.getCollisionShape()->calculateLocalInertia(mass, inertia);
     r->setMassProps(mass, inertia);
     r->updateInertiaTensor();
+    setGyroscopic(*r);
   }
   if (wasIn) addToBullet(body);
 }
@@ -378,7 +445,10 @@ void PhysicsWorld::applyMembership(PhysicsBody& body) {
   const bool want = !body.released() && !body.object->destroyed() && body.object->activeInHierarchy();
   if (want == body.inWorld) return;
   if (!want) return removeFromBullet(body);
-  if (worldVersion(*body.object) != body.syncedVersion) teleport(body);
+  if (!body.bullet)
+    buildStatic(body);
+  else if (worldVersion(*body.object) != body.syncedVersion)
+    teleport(body);
   addToBullet(body);
 }
 
@@ -390,8 +460,21 @@ void PhysicsWorld::addToBullet(PhysicsBody& body) {
     r->activate(true);
     if (body.kind == BodyKind::Dynamic) bullet_->moving.push_back(&body);
   } else {
-    world.addCollisionObject(body.bullet.get(), body.trigger ? kTriggerGroup : kStaticGroup,
-                             body.trigger ? kTriggerMask : kStaticMask);
+    // Walls and triggers go straight into the broadphase and stay out of the world's list of
+    // objects, which Bullet walks in full several times a step (boxes, islands, kinematic
+    // state) although a static body needs none of it. Pairs, ray casts and the sweeps of fast
+    // bodies all start from the broadphase, so they still find it.
+    btCollisionObject& co = *body.bullet;
+    btVector3 lo, hi;
+    co.getCollisionShape()->getAabb(co.getWorldTransform(), lo, hi);
+    // With the contact margin Bullet's own box update adds, so the box is right from the start.
+    const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= margin;
+    hi += margin;
+    co.setBroadphaseHandle(bullet_->broadphase.createProxy(
+        lo, hi, co.getCollisionShape()->getShapeType(), &co, body.trigger ? kTriggerGroup : kStaticGroup,
+        body.trigger ? kTriggerMask : kStaticMask, &bullet_->dispatcher));
+    ++bullet_->fixedCount;
     wake(body);
   }
   body.inWorld = true;
@@ -412,7 +495,11 @@ void PhysicsWorld::removeFromBullet(PhysicsBody& body) {
       m->bullet->getCollisionShape()->getAabb(m->bullet->getWorldTransform(), mlo, mhi);
       if (TestAabbAgainstAabb2(lo, hi, mlo, mhi)) m->bullet->activate(true);
     }
-    world.removeCollisionObject(body.bullet.get());
+    btBroadphaseProxy* proxy = body.bullet->getBroadphaseHandle();
+    bullet_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &bullet_->dispatcher);
+    bullet_->broadphase.destroyProxy(proxy, &bullet_->dispatcher);
+    body.bullet->setBroadphaseHandle(nullptr);
+    --bullet_->fixedCount;
     if (body.awakeSteps > 0) {
       body.awakeSteps = 0;
       std::erase(awake_, &body);

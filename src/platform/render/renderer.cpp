@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <typeinfo>
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
@@ -77,12 +78,34 @@ bool visible(const std::array<Plane, 6>& planes, const Mat4& model, const GpuMes
   return true;
 }
 
+// The next smaller level of a square RGBA image: each pixel the mean of four.
+std::vector<uint8_t> halved(const std::vector<uint8_t>& pixels, int size) {
+  const int half = size / 2;
+  std::vector<uint8_t> out(static_cast<size_t>(half) * half * 4);
+  auto at = [&](int x, int y, int c) { return int(pixels[(static_cast<size_t>(y) * size + x) * 4 + c]); };
+  for (int y = 0; y < half; ++y)
+    for (int x = 0; x < half; ++x)
+      for (int c = 0; c < 4; ++c)
+        out[(static_cast<size_t>(y) * half + x) * 4 + c] =
+            static_cast<uint8_t>((at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) +
+                                  at(2 * x + 1, 2 * y + 1, c) + 2) /
+                                 4);
+  return out;
+}
+
 GLuint uploadTexture(const std::vector<uint8_t>& pixels, int size) {
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  // The smaller levels are made here rather than by glGenerateMipmap: on llvmpipe its first
+  // use in a context compiles the blitter's shaders, some 200 ms before the first frame.
+  std::vector<uint8_t> level = pixels;
+  for (int n = 1, s = size; s > 1; ++n) {
+    level = halved(level, s);
+    s /= 2;
+    glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, s, s, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                   GL_LINEAR_MIPMAP_NEAREST);  // trilinear costs llvmpipe dearly
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -199,7 +222,11 @@ struct Renderer::Impl {
     const Mat4 world = parent * trs(o);
     for (const auto& c : o.components()) {
       if (!c->enabled()) continue;
-      if (auto* mr = dynamic_cast<const MeshRenderer*>(c.get())) {
+      // Exact types, not dynamic_cast: this runs for every component of the scene each frame,
+      // and none of these is subclassed.
+      const std::type_info& type = typeid(*c);
+      if (type == typeid(MeshRenderer)) {
+        auto* mr = static_cast<const MeshRenderer*>(c.get());
         const int m = meshIndex(mr->mesh);
         if (!visible(planes, world, meshes[m])) {
           ++stats.culled;
@@ -219,17 +246,18 @@ struct Renderer::Impl {
             glm::length(Vec3(world[1])) > shadows.minHeight)
           shadowCasters.push_back(world);
         if (mr->showThroughWalls) batches.push_back({m, material, {world}, 0, true});
-      } else if (auto* line = dynamic_cast<const LineRenderer*>(c.get())) {
-        lines.push_back(line);
-      } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
-        particles.emitter(*ps, Vec3(world[3]), glm::length(Vec3(world[1])));
-      } else if (auto* map = dynamic_cast<const MapView*>(c.get())) {
-        mapView = map;
-      } else if (auto* s = dynamic_cast<const Skybox*>(c.get())) {
-        skybox = s;
-      } else if (auto* l = dynamic_cast<const Light*>(c.get())) {
+      } else if (type == typeid(LineRenderer)) {
+        lines.push_back(static_cast<const LineRenderer*>(c.get()));
+      } else if (type == typeid(ParticleSystem)) {
+        particles.emitter(*static_cast<const ParticleSystem*>(c.get()), Vec3(world[3]),
+                          glm::length(Vec3(world[1])));
+      } else if (type == typeid(MapView)) {
+        mapView = static_cast<const MapView*>(c.get());
+      } else if (type == typeid(Skybox)) {
+        skybox = static_cast<const Skybox*>(c.get());
+      } else if (type == typeid(Light)) {
         if (!light) {
-          light = l;
+          light = static_cast<const Light*>(c.get());
           lightForward = glm::normalize(Vec3(world * Vec4(kForward, 0)));
         }
       }
@@ -243,13 +271,16 @@ struct Renderer::Impl {
     const Vec3 tint = Vec3(m->color);
     Mat4 rotationOnly = view.view;
     rotationOnly[3] = Vec4(0, 0, 0, 1);
+    // "_Rotation" turns the dome about the vertical: the view ray and the sun turn with it.
+    const float turn = glm::radians(m->getFloat("_Rotation"));
+    const float c = std::cos(turn), s = std::sin(turn);
+    const glm::mat3 dome{Vec3(c, 0, s), Vec3(0, 1, 0), Vec3(-s, 0, c)};
     sky.use();
-    sky.set("uInvViewProj", glm::inverse(view.projection * rotationOnly));
-    sky.set("uRotation", glm::radians(m->getFloat("_Rotation")));
+    sky.set("uInvViewProj", Mat4(dome) * glm::inverse(view.projection * rotationOnly));
     sky.set("uZenith", Vec3(0.22f, 0.45f, 0.85f) * tint);
     sky.set("uHorizon", horizon);
     sky.set("uGround", Vec3(0.42f, 0.45f, 0.45f) * tint);
-    sky.set("uToSun", toLight);
+    sky.set("uToSun", dome * toLight);
     sky.set("uClouds", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture("stone"));

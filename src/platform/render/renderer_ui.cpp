@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <typeinfo>
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
@@ -32,8 +33,11 @@ Rect intersect(Rect a, Rect b) {
 // Canvases not inside another canvas, in sort order (scene order among equals).
 void findCanvases(const Object& o, std::vector<const Canvas*>& out) {
   if (!o.activeSelf()) return;
-  if (const Canvas* c = o.getComponent<Canvas>(); c && c->enabled()) {
-    out.push_back(c);
+  // An exact type test: this walks every object of the scene each frame.
+  for (const auto& c : o.components()) {
+    if (typeid(*c) != typeid(Canvas)) continue;
+    if (!c->enabled()) break;
+    out.push_back(static_cast<const Canvas*>(c.get()));
     return;
   }
   for (const auto& child : o.children()) findCanvases(*child, out);
