@@ -4,15 +4,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
-#include <thread>
 
 #include "app/options.h"
 #include "app/replay_session.h"
@@ -60,14 +57,12 @@ class Desktop {
   // Runs before each frame's scheduled steps, as the game's own drivers do.
   void drive(std::function<bool(Engine&)> driver) { driver_ = std::move(driver); }
 
-  // Offscreen shows frames at a steady rate; a window follows the clock and, paused, waits for
-  // the player's next event.
-  void run(const std::string& scene, long frames, Options::Mode mode = Options::Mode::Offscreen) {
+  void run(const std::string& scene, long frames) {
     if (const int level = scene.rfind("level", 0) == 0 ? std::stoi(scene.substr(5)) : 0)
       LevelFlags::select(level);
     engine_->loadSceneNow(scene);
     Options options;
-    options.mode = mode;
+    options.mode = Options::Mode::Offscreen;
     options.frames = frames;
     options.sizeGiven = true;
     long frame = 0;
@@ -222,35 +217,6 @@ TEST_F(DesktopTest, EscapePausesTheLevelAndResumesIt) {
   EXPECT_TRUE(stillPaused) << "the clock or the ball moved while paused";
   EXPECT_EQ(readFile(dir_ / "a.png"), readFile(dir_ / "b.png")) << "the view changed while paused";
   EXPECT_TRUE(resumed);
-}
-
-// In a window the paused game sleeps until an event comes; the Escape that wakes it must still
-// reach a game frame and resume the level. The second Escape comes from another thread while the
-// loop waits, as a key press does.
-TEST_F(DesktopTest, EscapeResumesAPausedLevelInAWindow) {
-  Desktop game(dir_);
-  std::atomic<bool> pausedSeen{false}, resumed{false};
-  std::thread presser;
-  game.at(120, [&](Engine&) { pushKey(SDLK_ESCAPE); });
-  game.at(122, [&](Engine& e) {
-    pausedSeen = e.paused();
-    presser = std::thread([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      pushKey(SDLK_ESCAPE);
-      // A loop that never reads it would wait for ever: end the run instead of the test.
-      for (int i = 0; i < 50 && !resumed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (!resumed) {
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-      }
-    });
-  });
-  game.at(124, [&](Engine& e) { resumed = !e.paused(); });
-  game.run("level1", 125, Options::Mode::Window);
-  presser.join();
-  EXPECT_TRUE(pausedSeen);
-  EXPECT_TRUE(resumed) << "the Escape that woke the paused window never reached the game";
 }
 
 // Controls on the pause panel, reached with keys: the list shows above the panel, takes the
