@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -55,15 +56,21 @@ ChildRun runGame(std::vector<std::string> args, bool window) {
     execv(argv[0], argv.data());
     _exit(127);
   }
+  // The resident set is sampled beside a blocking wait, so the run's end is seen at once
+  // rather than at the next sample.
+  std::atomic<bool> exited = false;
+  std::thread sampler([&] {
+    while (!exited) {
+      if (const double mb = residentMB(pid); mb > 0) run.rssMB.push_back(mb);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
   int status = 0;
   rusage usage{};
-  while (true) {
-    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
-    if (done == pid) break;
-    if (const double mb = residentMB(pid); mb > 0) run.rssMB.push_back(mb);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  wait4(pid, &status, 0, &usage);
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  exited = true;
+  sampler.join();
   run.peakMB = double(usage.ru_maxrss) / 1024.0;
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   std::filesystem::remove_all(dataDir);

@@ -386,13 +386,15 @@ void PhysicsWorld::queue(PhysicsBody& body) {
   queued_.push_back(&body);
 }
 
+// Showing or hiding a maze's walls comes through here for thousands of objects: the index of
+// bodies by object answers at once, where asking every component its type would not.
 void PhysicsWorld::queueObject(Object& object) {
-  for (const auto& c : object.components()) {
-    if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->body_) queue(*rb->body_);
-    if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->body_) queue(*col->body_);
-    if (auto* rb2 = dynamic_cast<Rigidbody2D*>(c.get()); rb2 && rb2->body_)
-      static_cast<PhysicsBody2D*>(rb2->body_)->body->SetEnabled(rb2->object().activeInHierarchy());
-  }
+  if (auto it = bodiesOn_.find(&object); it != bodiesOn_.end())
+    for (PhysicsBody* body = it->second; body; body = body->nextOnObject) queue(*body);
+  if (!bodies2d_.empty())
+    for (const auto& c : object.components())
+      if (auto* rb2 = dynamic_cast<Rigidbody2D*>(c.get()); rb2 && rb2->body_)
+        static_cast<PhysicsBody2D*>(rb2->body_)->body->SetEnabled(rb2->object().activeInHierarchy());
   for (const auto& child : object.children()) queueObject(*child);
 }
 
