@@ -33,7 +33,7 @@ void BM_Level20SceneStart(benchmark::State& state) {
   for (auto _ : state) {
     mz::LevelFlags::select(20);
     game.load("level20");
-    game.frames(1);
+    game.frames(2);  // the second frame takes the first physics step, which adds the walls
   }
 }
 BENCHMARK(BM_Level20SceneStart)->Unit(benchmark::kMillisecond);

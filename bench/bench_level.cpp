@@ -1,6 +1,7 @@
-// Starting the largest level (level 20): loading its scene and running the first frame, in
-// which the maze builder makes 1,156 cell copies with their wall colliders and the spawners
-// place 36 blocks, 37 fires and 23 monsters.
+// Starting the largest level (level 20): loading its scene and running its first two frames:
+// in the first the maze builder makes 1,156 cell copies with their wall colliders and the
+// spawners place 36 blocks, 37 fires and 23 monsters; the second takes the first physics step,
+// which puts the shown walls into the simulation. Only then does the level play.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
@@ -24,7 +25,14 @@ std::unique_ptr<mz::Engine> quietEngine() {
   return engine;
 }
 
-// The whole scene start: file, base and parts, every object, then the first frame.
+// A 60 Hz frame is shorter than a physics step, so the first step comes with the second frame.
+void startLevel(mz::Engine& engine) {
+  engine.runFrame(1.0f / 60.0f);
+  engine.runFrame(1.0f / 60.0f);
+}
+
+// The whole scene start: file, base and parts, every object, then the frames up to the first
+// physics step.
 void BM_Level20SceneStart(benchmark::State& state) {
   auto engine = quietEngine();
   mz::LevelFlags::select(20);
@@ -35,7 +43,7 @@ void BM_Level20SceneStart(benchmark::State& state) {
     engine->loadSceneNow("empty", empty);
     state.ResumeTiming();
     engine->loadSceneNow("level20");
-    engine->runFrame(1.0f / 60.0f);
+    startLevel(*engine);
     benchmark::DoNotOptimize(engine->scene()->objectCount());
   }
   state.counters["objects"] = static_cast<double>(engine->scene()->objectCount());
@@ -61,7 +69,7 @@ void BM_Level20MazeAndPopulation(benchmark::State& state) {
     engine->loadSceneNow("empty", empty);
     state.ResumeTiming();
     engine->loadSceneNow("bench", scene);
-    engine->runFrame(1.0f / 60.0f);
+    startLevel(*engine);
     benchmark::DoNotOptimize(engine->scene()->objectCount());
   }
   mz::LevelFlags::reset();
@@ -130,7 +138,7 @@ void BM_GridSceneStart(benchmark::State& state) {
     engine->loadSceneNow("empty", empty);
     state.ResumeTiming();
     engine->loadSceneNow("level20", scene);
-    engine->runFrame(1.0f / 60.0f);
+    startLevel(*engine);
   }
   state.counters["cells"] = grid * grid;
   state.counters["per_cell"] = benchmark::Counter(
