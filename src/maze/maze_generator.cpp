@@ -18,7 +18,10 @@ Maze MazeGenerator::GenerateMaze(const RandomIndex& randomIndex) {
 Maze MazeGenerator::GenerateMaze(Random& random) {
   chooseSizeFromLevelFlags();
   Maze maze = SetUpGrid(Width, Height);
-  carve(maze, [&random](int n) { return random.range(n); });
+  // A local copy of the random source stays in registers through the carving.
+  Random local = random;
+  carve(maze, [&local](int n) { return local.range(n); });
+  random = local;
   maze.finishPosition = PlaceMazeExit(maze);
   return maze;
 }

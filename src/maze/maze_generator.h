@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -97,30 +98,52 @@ class MazeGenerator {
   void chooseSizeFromLevelFlags();
 };
 
-// Scratch of the carving, kept per thread so a carving allocates nothing once warm.
+// Scratch of the carving, kept per thread so a carving allocates nothing once warm. The flags
+// are their own type rather than a char, so writing one cannot alias the cells or the random
+// state and the compiler keeps those in registers.
+enum class Seen : uint8_t { no, yes };
 struct CarveScratch {
-  std::vector<uint8_t> visited;
+  std::vector<Seen> visited;
   std::vector<int32_t> stack;
 };
 CarveScratch& carveScratch();
+
+// Sets of unvisited neighbours are 4 bits: 0 left, 1 bottom, 2 right, 3 top, the order in which
+// they are offered to the draw. How many a set holds comes from a constant, a shift being
+// quicker than a load on the carving's critical path.
+constexpr int openCount(unsigned open) {
+  return static_cast<int>((0x4332322132212110ull >> (open * 4)) & 15);
+}
+// The direction of the first, second, third and fourth unvisited neighbour of each set.
+inline constexpr std::array<std::array<uint8_t, 4>, 16> kOpenDirection = [] {
+  std::array<std::array<uint8_t, 4>, 16> table{};
+  for (int open = 0; open < 16; ++open)
+    for (int dir = 0, n = 0; dir < 4; ++dir)
+      if (open & (1 << dir)) table[open][n++] = static_cast<uint8_t>(dir);
+  return table;
+}();
 
 template <class Draw>
 void MazeGenerator::carve(Maze& maze, Draw&& randomIndex) {
   const int height = maze.Height;
   MazeGeneratorCell* cells = maze.cells.data();
 
-  // Visited flags in the cells' own order behind one extra column: the frame row and column
-  // and that extra column count as visited, so no neighbour needs a bounds test. The left
-  // neighbour of column 0 falls into the extra column, the bottom neighbour of row 0 into the
-  // frame row of the column before (or the extra column).
+  // Visited flags in the cells' own order, between two extra columns in front and one behind:
+  // the frame row and column and the extra columns count as visited, so no neighbour, nor a
+  // neighbour's neighbour, needs a bounds test.
   CarveScratch& scratch = carveScratch();
   const size_t count = maze.cells.size();
-  scratch.visited.resize(count + height);
-  uint8_t* visited = scratch.visited.data() + height;
-  std::fill(scratch.visited.begin(), scratch.visited.begin() + height, 1);
-  for (size_t i = 0; i < count; ++i) visited[i] = cells[i].Visited;
-  for (int x = 0; x < maze.Width; ++x) visited[x * height + height - 1] = 1;
-  std::fill(visited + (maze.Width - 1) * height, visited + count, 1);
+  scratch.visited.assign(count + 3 * static_cast<size_t>(height), Seen::yes);
+  Seen* visited = scratch.visited.data() + 2 * height;
+  const size_t frameColumn = count - height;
+  for (size_t column = 0; column < frameColumn; column += height)
+    for (size_t i = column; i < column + height - 1; ++i)
+      if (!cells[i].Visited) visited[i] = Seen::no;
+  const ptrdiff_t h = height;
+  const auto seen = [](const Seen* at, ptrdiff_t offset) { return static_cast<unsigned>(at[offset]); };
+  const auto openAround = [&](const Seen* at) {
+    return 15u ^ (seen(at, -h) | seen(at, -1) << 1 | seen(at, h) << 2 | seen(at, 1) << 3);
+  };
 
   // The stack holds the cells carved into, never the start: a dead end is still on top when it
   // is popped the first time, and only the second pop steps back to the cell below it.
@@ -128,40 +151,40 @@ void MazeGenerator::carve(Maze& maze, Draw&& randomIndex) {
   int32_t* stack = scratch.stack.data();
   int depth = 0;
 
+  // Left, bottom, right, top: the step to that neighbour, and the wall between the two, owned by
+  // the upper or the right one of them. Looked up, not tested on the direction: such a branch is
+  // as hard to predict as the draw.
+  using Wall = bool MazeGeneratorCell::*;
+  const int step[4] = {-height, -1, height, 1};
+  const int wallOwner[4] = {0, 0, height, 1};
+  constexpr Wall wall[4] = {&MazeGeneratorCell::WallLeft, &MazeGeneratorCell::WallBottom,
+                            &MazeGeneratorCell::WallLeft, &MazeGeneratorCell::WallBottom};
+
   int current = 0;  // [0, 0]
-  visited[0] = 1;
+  visited[0] = Seen::yes;
   cells[0].Visited = true;
   cells[0].DistanceFromStart = 0;
   int distance = 0;
+  unsigned open = openAround(visited);
   do {
-    // Offered in the order left, bottom, right, top, each with the wall it opens: the one
-    // owned by the upper or the right cell of the two. No branch on the pick.
-    const int left = current - height, bottom = current - 1, right = current + height, top = current + 1;
-    int unvisited[4];
-    bool* wall[4];
-    int n = 0;
-    unvisited[n] = left;
-    wall[n] = &cells[current].WallLeft;
-    n += !visited[left];
-    unvisited[n] = bottom;
-    wall[n] = &cells[current].WallBottom;
-    n += !visited[bottom];
-    unvisited[n] = right;
-    wall[n] = &cells[right].WallLeft;
-    n += !visited[right];
-    unvisited[n] = top;
-    wall[n] = &cells[top].WallBottom;
-    n += !visited[top];
-
-    if (n > 0) {
-      const int pick = randomIndex(n);
-      const int chosen = unvisited[pick];
-      *wall[pick] = false;
-      visited[chosen] = 1;
-      cells[chosen].Visited = true;
-      cells[chosen].DistanceFromStart = ++distance;
-      stack[depth++] = chosen;
-      current = chosen;
+    if (open != 0) {
+      // What each neighbour would offer once stepped into, read before the draw: the carving
+      // then waits on the draw alone, not on loads after it. The cell left behind counts as
+      // visited.
+      const Seen* at = visited + current;
+      const unsigned seenAhead = (seen(at, -2 * h) | seen(at, -h - 1) << 1 | seen(at, -h + 1) << 3) |
+                                 (seen(at, -1 - h) | seen(at, -2) << 1 | seen(at, -1 + h) << 2) << 4 |
+                                 (seen(at, h - 1) << 1 | seen(at, 2 * h) << 2 | seen(at, h + 1) << 3) << 8 |
+                                 (seen(at, 1 - h) | seen(at, 1 + h) << 2 | seen(at, 2) << 3) << 12;
+      const unsigned ahead = 0xffffu ^ (seenAhead | 0x2184u);  // the way back: right, top, left, bottom
+      const int dir = kOpenDirection[open][randomIndex(openCount(open))];
+      cells[current + wallOwner[dir]].*wall[dir] = false;
+      current += step[dir];
+      open = (ahead >> (dir * 4)) & 15u;
+      visited[current] = Seen::yes;
+      cells[current].Visited = true;
+      cells[current].DistanceFromStart = ++distance;
+      stack[depth++] = current;
     } else {
       if (depth == 0) break;  // a one-cell playable area has nothing to carve
       // A dead end just carved into is still on top: its first pop would only look at it
@@ -170,6 +193,7 @@ void MazeGenerator::carve(Maze& maze, Draw&& randomIndex) {
       if (stack[depth - 1] == current && --depth == 0) break;
       current = stack[--depth];
       distance = cells[current].DistanceFromStart;
+      open = openAround(visited + current);
     }
   } while (depth > 0);
 }
