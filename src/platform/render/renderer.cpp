@@ -116,6 +116,20 @@ GLuint uploadTexture(const std::vector<uint8_t>& pixels, int size) {
   return id;
 }
 
+// Opaque instances nearest first, so walls hide the walls and floor behind them before
+// those are shaded. Blended ones keep their order, which their look depends on.
+void nearestFirst(std::vector<Mat4>& instances, Vec3 eye) {
+  if (instances.size() < 2) return;
+  std::vector<std::pair<float, const Mat4*>> order;
+  order.reserve(instances.size());
+  for (const Mat4& m : instances) order.emplace_back(glm::dot(Vec3(m[3]) - eye, Vec3(m[3]) - eye), &m);
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Mat4> sorted;
+  sorted.reserve(instances.size());
+  for (const auto& [distance, m] : order) sorted.push_back(*m);
+  instances = std::move(sorted);
+}
+
 Mat4 trs(const Object& o) {
   return glm::scale(glm::translate(Mat4(1), o.localPosition()) * glm::mat4_cast(o.localRotation()),
                     o.localScale());
@@ -550,6 +564,8 @@ struct Renderer::Impl {
       // shading of what ends up hidden: the frame is bound by its fragments.
       std::sort(batches.begin(), batches.end(),
                 [](const Batch& a, const Batch& b) { return a.extent < b.extent; });
+      for (Batch& b : batches)
+        if (b.material->color.a >= 0.999f) nearestFirst(b.instances, view.cameraPosition);
       uploadInstances();
       drawBatches(view, MeshPass::Opaque);
       drawSky(view);
