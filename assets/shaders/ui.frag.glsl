@@ -62,10 +62,15 @@ void main() {
   } else if (vShape == 7) {
     alpha = cover(abs(length(p) - radius * 0.92) - radius * 0.08);
   } else if (vShape == 8) {
+    // Five spikes: |cos(2.5 a)| for the angle a from straight up, without atan and cos (dear
+    // on llvmpipe, which runs every shape's code for every pixel): cos(a / 2) comes from
+    // cos(a) by the half-angle rule and cos(5 x) = 16 cos^5 x - 20 cos^3 x + 5 cos x.
     vec2 q = p / radius;
-    float a = atan(q.x, q.y);
     float r = length(q);
-    float spike = 0.55 + 0.45 * pow(abs(cos(a * 2.5)), 3.0);
+    float h = sqrt(clamp(0.5 + 0.5 * q.y / max(r, 1e-6), 0.0, 1.0));
+    float h2 = h * h;
+    float c = abs(h * (5.0 + h2 * (16.0 * h2 - 20.0)));
+    float spike = 0.55 + 0.45 * c * c * c;
     alpha = cover((r - spike * 0.95) * radius);
   } else if (vShape == 9) {
     vec2 q = p / radius;

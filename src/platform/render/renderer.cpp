@@ -14,6 +14,7 @@
 #include "platform/render/particle_looks.h"
 #include "platform/render/render_components.h"
 #include "platform/render/renderer_gl.h"
+#include "platform/render/renderer_mesh_shaders.h"
 #include "platform/render/renderer_meshes.h"
 #include "platform/render/renderer_minimap.h"
 #include "platform/render/renderer_particles.h"
@@ -31,6 +32,7 @@ struct GpuMesh {
   bool worldUv = false;    // boxes and tiles keep their texture in metres when stretched
   bool occlusion = false;  // boxes get darker feet where they meet the floor
   bool twoSided = false;
+  bool flatFaces = false;  // every face flat and culled from behind, so lit per face
 };
 
 struct Batch {
@@ -114,6 +116,20 @@ GLuint uploadTexture(const std::vector<uint8_t>& pixels, int size) {
   return id;
 }
 
+// Opaque instances nearest first, so walls hide the walls and floor behind them before
+// those are shaded. Blended ones keep their order, which their look depends on.
+void nearestFirst(std::vector<Mat4>& instances, Vec3 eye) {
+  if (instances.size() < 2) return;
+  std::vector<std::pair<float, const Mat4*>> order;
+  order.reserve(instances.size());
+  for (const Mat4& m : instances) order.emplace_back(glm::dot(Vec3(m[3]) - eye, Vec3(m[3]) - eye), &m);
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Mat4> sorted;
+  sorted.reserve(instances.size());
+  for (const auto& [distance, m] : order) sorted.push_back(*m);
+  instances = std::move(sorted);
+}
+
 Mat4 trs(const Object& o) {
   return glm::scale(glm::translate(Mat4(1), o.localPosition()) * glm::mat4_cast(o.localRotation()),
                     o.localScale());
@@ -130,7 +146,7 @@ float floatOr(const Material& m, const char* name, float fallback) {
 
 struct Renderer::Impl {
   explicit Impl(const std::filesystem::path& shaderDir)
-      : mesh(shaderDir, "mesh"),
+      : mesh(shaderDir),
         sky(shaderDir, "sky"),
         flat(shaderDir, "flat"),
         particles(shaderDir),
@@ -176,6 +192,7 @@ struct Renderer::Impl {
     m.worldUv = name == "box" || name == "tile" || name == "quad";
     m.occlusion = name == "box";
     m.twoSided = name == "quad";
+    m.flatFaces = name == "box" || name == "tile";
     m.indexCount = static_cast<GLsizei>(data.indices.size());
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
@@ -293,21 +310,36 @@ struct Renderer::Impl {
     glDepthMask(GL_TRUE);
   }
 
+  // The shader features a batch needs; a full glow leaves nothing of the light to compute.
+  static unsigned featuresOf(const GpuMesh& gm, const Material& mat, bool outline) {
+    unsigned f = (gm.worldUv ? kWorldUv : 0u) | (gm.flatFaces ? kFlatFaces : 0u);
+    const float emission = outline ? 1.0f : std::clamp(mat.emission, 0.0f, 1.0f);
+    if (emission >= 1.0f) return f | kGlow;
+    if (emission > 0.0f) f |= kEmission;
+    if (gm.occlusion) f |= kOcclusion;
+    if (floatOr(mat, "_Glossiness", 0.0f) > 0.0f) f |= kGloss;
+    return f;
+  }
+
+  void useMeshShader(ShaderProgram& program, const RenderView& view) {
+    program.use();
+    program.set("uViewProj", view.viewProjection);
+    program.set("uToLight", toLight);
+    program.set("uLightColour", lightColour);
+    program.set("uSkyAmbient", Vec3(0.50f, 0.56f, 0.68f));
+    program.set("uGroundAmbient", Vec3(0.30f, 0.27f, 0.24f));
+    program.set("uCameraPos", view.cameraPosition);
+    program.set("uFogColour", horizon);
+    program.set("uFogDensity", 0.012f);
+    program.set("uTime", view.time);
+    program.set("uTexture", 0);
+  }
+
   void drawBatches(const RenderView& view, MeshPass pass) {
-    mesh.use();
-    mesh.set("uViewProj", view.viewProjection);
-    mesh.set("uToLight", toLight);
-    mesh.set("uLightColour", lightColour);
-    mesh.set("uSkyAmbient", Vec3(0.50f, 0.56f, 0.68f));
-    mesh.set("uGroundAmbient", Vec3(0.30f, 0.27f, 0.24f));
-    mesh.set("uCameraPos", view.cameraPosition);
-    mesh.set("uFogColour", horizon);
-    mesh.set("uFogDensity", 0.012f);
-    mesh.set("uTime", view.time);
-    mesh.set("uTexture", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const bool seeThrough = pass == MeshPass::Outline || pass == MeshPass::Restore;
+    ShaderProgram* current = nullptr;
     for (const Batch& b : batches) {
       const Material& mat = *b.material;
       if (b.seeThrough != seeThrough) continue;
@@ -315,14 +347,14 @@ struct Renderer::Impl {
       const GpuMesh& gm = meshes[b.mesh];
       // The outline glows with a bright rim, so it reads as "behind" rather than "in front".
       const bool outline = pass == MeshPass::Outline;
-      mesh.set("uColour", outline ? kOutlineColour : mat.color);
-      mesh.set("uEmission", outline ? 1.0f : std::clamp(mat.emission, 0.0f, 1.0f));
-      mesh.set("uGloss", floatOr(mat, "_Glossiness", 0.0f));
-      mesh.set("uPulse", floatOr(mat, "_Pulse", 0.0f));
-      mesh.set("uWorldUv", gm.worldUv ? 1 : 0);
-      mesh.set("uOcclusion", gm.occlusion ? 1 : 0);
-      mesh.set("uUvScale", Vec2(floatOr(mat, "_UvScale", 1.0f)));
-      mesh.set("uUvOffset", mat.textureOffset("_MainTex"));
+      ShaderProgram& program = mesh.get(featuresOf(gm, mat, outline));
+      if (&program != current) useMeshShader(*(current = &program), view);
+      program.set("uColour", outline ? kOutlineColour : mat.color);
+      program.set("uEmission", outline ? 1.0f : std::clamp(mat.emission, 0.0f, 1.0f));
+      program.set("uGloss", floatOr(mat, "_Glossiness", 0.0f));
+      program.set("uPulse", floatOr(mat, "_Pulse", 0.0f));
+      program.set("uUvScale", Vec2(floatOr(mat, "_UvScale", 1.0f)));
+      program.set("uUvOffset", mat.textureOffset("_MainTex"));
       glBindTexture(GL_TEXTURE_2D, texture(outline ? "" : mat.texture));
       if (gm.twoSided)
         glDisable(GL_CULL_FACE);
@@ -532,6 +564,8 @@ struct Renderer::Impl {
       // shading of what ends up hidden: the frame is bound by its fragments.
       std::sort(batches.begin(), batches.end(),
                 [](const Batch& a, const Batch& b) { return a.extent < b.extent; });
+      for (Batch& b : batches)
+        if (b.material->color.a >= 0.999f) nearestFirst(b.instances, view.cameraPosition);
       uploadInstances();
       drawBatches(view, MeshPass::Opaque);
       drawSky(view);
@@ -553,7 +587,8 @@ struct Renderer::Impl {
     stats.overflowingTexts = ui.overflowingTexts();
   }
 
-  ShaderProgram mesh, sky, flat;
+  MeshShaders mesh;
+  ShaderProgram sky, flat;
   ParticleRenderer particles;
   MinimapRenderer minimap;
   UiRenderer ui;

@@ -26,11 +26,18 @@ std::string forGlslEs(std::string source) {
 }
 #endif
 
-GLuint compile(GLenum kind, const std::filesystem::path& file) {
+// The source of `file` with `defines` right after its version line, which must come first.
+std::string withDefines(std::string source, const std::string& defines) {
+  if (defines.empty()) return source;
+  const std::size_t end = source.find('\n');
+  return end == std::string::npos ? source : source.insert(end + 1, defines);
+}
+
+GLuint compile(GLenum kind, const std::filesystem::path& file, const std::string& defines) {
 #ifdef __EMSCRIPTEN__
-  const std::string source = forGlslEs(readText(file));
+  const std::string source = withDefines(forGlslEs(readText(file)), defines);
 #else
-  const std::string source = readText(file);
+  const std::string source = withDefines(readText(file), defines);
 #endif
   const char* text = source.c_str();
   GLuint shader = glCreateShader(kind);
@@ -49,9 +56,10 @@ GLuint compile(GLenum kind, const std::filesystem::path& file) {
 
 }  // namespace
 
-ShaderProgram::ShaderProgram(const std::filesystem::path& dir, const std::string& name) {
-  GLuint vs = compile(GL_VERTEX_SHADER, dir / (name + ".vert.glsl"));
-  GLuint fs = compile(GL_FRAGMENT_SHADER, dir / (name + ".frag.glsl"));
+ShaderProgram::ShaderProgram(const std::filesystem::path& dir, const std::string& name,
+                             const std::string& defines) {
+  GLuint vs = compile(GL_VERTEX_SHADER, dir / (name + ".vert.glsl"), defines);
+  GLuint fs = compile(GL_FRAGMENT_SHADER, dir / (name + ".frag.glsl"), defines);
   id_ = glCreateProgram();
   glAttachShader(id_, vs);
   glAttachShader(id_, fs);

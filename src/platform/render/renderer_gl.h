@@ -14,9 +14,10 @@ namespace mz {
 
 class ShaderProgram {
  public:
-  // Compiles NAME.vert.glsl and NAME.frag.glsl from `dir`; throws std::runtime_error with the
-  // compiler's log when either does not build.
-  ShaderProgram(const std::filesystem::path& dir, const std::string& name);
+  // Compiles NAME.vert.glsl and NAME.frag.glsl from `dir`, each with `defines` (#define lines)
+  // after its version line; throws std::runtime_error with the compiler's log when either does
+  // not build.
+  ShaderProgram(const std::filesystem::path& dir, const std::string& name, const std::string& defines = "");
   ~ShaderProgram();
   ShaderProgram(const ShaderProgram&) = delete;
   ShaderProgram& operator=(const ShaderProgram&) = delete;
