@@ -33,10 +33,19 @@ void BM_Level20Frame(benchmark::State& state) {
   engine->loadSceneNow("level20");
   for (int i = 0; i < 5; ++i) engine->runFrame(1.0f / 60.0f);  // the maze and its population
   mz::Scene& scene = *engine->scene();
+  using Clock = std::chrono::steady_clock;
+  Clock::duration submitting{}, finishing{};
   for (auto _ : state) {
+    const auto t0 = Clock::now();
     renderer.draw(scene, window.drawableSize(), 1.0f / 60.0f);
+    const auto t1 = Clock::now();
     renderer.finish();
+    submitting += t1 - t0;
+    finishing += Clock::now() - t1;
   }
+  const double frames = double(state.iterations());
+  state.counters["submit_ms"] = std::chrono::duration<double, std::milli>(submitting).count() / frames;
+  state.counters["finish_ms"] = std::chrono::duration<double, std::milli>(finishing).count() / frames;
   const mz::RenderStats stats = renderer.stats();
   state.counters["draw_calls"] = stats.sceneDrawCalls + stats.uiDrawCalls;
   state.counters["draw_calls_3d"] = stats.sceneDrawCalls;

@@ -259,6 +259,27 @@ TEST_F(RenderTest, AdvertisementCoversTheScreenWithItsCloseButton) {
   EXPECT_EQ(pixelsDrawnBy(game.find("Canvas/CoinText"), rectOf("Canvas/CoinText")), 0);
 }
 
+// The walk of the tree that finds the canvases is kept while the tree stands, but whether each
+// one draws is read every frame: switching a canvas off or on shows at once.
+TEST_F(RenderTest, ACanvasSwitchedOffOrOnShowsAtOnce) {
+  game.load("render_test");
+  const Rect r = rectOf("Canvas/CoinText");
+  auto changed = [&](const FrameImage& a, const FrameImage& b) {
+    int n = 0;
+    for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.max().y); ++y)
+      for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.max().x); ++x)
+        n += difference(a.at(x, y), b.at(x, y)) > 0.1f;
+    return n;
+  };
+  Canvas& canvas = *game.find("Canvas").getComponent<Canvas>();
+  const FrameImage on = frame();
+  canvas.setEnabled(false);
+  const FrameImage off = frame();
+  canvas.setEnabled(true);
+  EXPECT_GT(changed(on, off), 50) << "the switched-off canvas still drew";
+  EXPECT_EQ(changed(on, frame()), 0) << "the canvas switched back on did not draw";
+}
+
 TEST_F(RenderTest, MainMenuShowsItsButtons) {
   game.load("glav");
   game.frames(3);

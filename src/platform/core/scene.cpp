@@ -1,6 +1,7 @@
 #include "platform/core/scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <sstream>
 
 #include "platform/core/engine.h"
@@ -66,7 +67,14 @@ size_t countObjects(const std::vector<std::unique_ptr<Object>>& list) {
 
 }  // namespace
 
-Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+namespace {
+std::atomic<unsigned> lastStructureVersion{0};
+}  // namespace
+
+Scene::Scene(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)), structureVersion_(++lastStructureVersion) {}
+
+void Scene::structureChanged() { structureVersion_ = ++lastStructureVersion; }
 
 Scene::~Scene() {
   tearingDown_ = true;

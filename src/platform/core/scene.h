@@ -61,10 +61,11 @@ class Scene {
   // The camera the motor and the renderer use: the first shown object tagged "MainCamera".
   Object* mainCamera() const;
 
-  // Bumped whenever an object joins or leaves the tree, is shown or hidden, gains a component
+  // Changes whenever an object joins or leaves the tree, is shown or hidden, gains a component
   // or changes its tag: a walk of the tree cached at one number still holds while it stands.
+  // Numbers are never reused across scenes, so a cache kept outside a scene can trust it too.
   unsigned structureVersion() const { return structureVersion_; }
-  void structureChanged() { ++structureVersion_; }
+  void structureChanged();
 
   // Systems, created once per scene by the engine's system factories.
   template <class T>
@@ -118,7 +119,7 @@ class Scene {
   std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
   std::vector<SceneSystem*> systemOrder_;
   bool tearingDown_ = false;
-  unsigned structureVersion_ = 0;
+  unsigned structureVersion_;
 };
 
 template <class F>

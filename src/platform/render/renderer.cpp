@@ -569,6 +569,9 @@ struct Renderer::Impl {
       uploadInstances();
       drawBatches(view, MeshPass::Opaque);
       drawSky(view);
+      // A software GL shades nothing until it is flushed: started here, its threads fill in the
+      // walls and the sky while this one submits the rest of the frame.
+      glFlush();
       drawFlat(scene, view);
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -85,16 +85,4 @@ GLint ShaderProgram::location(const char* uniform) {
   return loc;
 }
 
-GLuint makeQuadArray(const float (&corners)[8], GLuint& quad) {
-  GLuint vao = 0;
-  glGenVertexArrays(1, &vao);
-  glBindVertexArray(vao);
-  glGenBuffers(1, &quad);
-  glBindBuffer(GL_ARRAY_BUFFER, quad);
-  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-  return vao;
-}
-
 }  // namespace mz

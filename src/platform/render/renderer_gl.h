@@ -36,10 +36,6 @@ class ShaderProgram {
   std::unordered_map<std::string, GLint> locations_;
 };
 
-// A vertex array with a four-corner triangle strip in attribute 0 (x, y pairs), left bound;
-// `quad` receives the corner buffer.
-GLuint makeQuadArray(const float (&corners)[8], GLuint& quad);
-
 // Draw calls issued since the last reset: the renderer's budget is checked against it.
 struct DrawStats {
   int sceneCalls = 0;  // 3D: sky, batches, lines, particles, shadows

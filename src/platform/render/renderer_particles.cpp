@@ -19,28 +19,44 @@ float unit(unsigned n, unsigned salt) {
 }
 
 constexpr size_t kMaxPerEmitter = 400;
-constexpr int kFloatsPerParticle = 8;
+// Corner, centre and size, premultiplied colour and opacity.
+constexpr int kFloatsPerVertex = 10;
+constexpr float kCorners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}};
 
 }  // namespace
 
 ParticleRenderer::ParticleRenderer(const std::filesystem::path& shaderDir) : program_(shaderDir, "particle") {
-  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
-  vao_ = makeQuadArray(corners, quad_);
-  glGenBuffers(1, &instances_);
-  glBindBuffer(GL_ARRAY_BUFFER, instances_);
-  for (GLuint i = 1; i <= 2; ++i) {
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &vertices_);
+  glGenBuffers(1, &indices_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertices_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_);
+  const GLint sizes[] = {2, 4, 4};
+  for (GLuint i = 0, at = 0; i < 3; at += sizes[i++]) {
     glEnableVertexAttribArray(i);
-    glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, kFloatsPerParticle * sizeof(float),
-                          reinterpret_cast<void*>((i - 1) * 4 * sizeof(float)));
-    glVertexAttribDivisor(i, 1);
+    glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, kFloatsPerVertex * sizeof(float),
+                          reinterpret_cast<void*>(at * sizeof(float)));
   }
   glBindVertexArray(0);
 }
 
 ParticleRenderer::~ParticleRenderer() {
-  glDeleteBuffers(1, &quad_);
-  glDeleteBuffers(1, &instances_);
+  glDeleteBuffers(1, &vertices_);
+  glDeleteBuffers(1, &indices_);
   glDeleteVertexArrays(1, &vao_);
+}
+
+// The quads' two triangles in the order a strip of four corners gives them.
+void ParticleRenderer::reserveQuads(size_t count) {
+  if (count <= quadsIndexed_) return;
+  quadsIndexed_ = std::max(count, 2 * quadsIndexed_);
+  std::vector<GLuint> indices;
+  indices.reserve(quadsIndexed_ * 6);
+  for (GLuint q = 0; q < quadsIndexed_; ++q)
+    for (GLuint i : {0u, 1u, 2u, 2u, 1u, 3u}) indices.push_back(4 * q + i);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
+               indices.data(), GL_STATIC_DRAW);
 }
 
 void ParticleRenderer::simulate(const Seen& s, Emitter& e, float dt) {
@@ -96,13 +112,14 @@ int ParticleRenderer::draw(const RenderView& view) {
       const Vec4 c(rgb, look.alpha * (1 - t) * fadeIn);
       const float size = p.size * (look.size * (look.sizeStart + look.sizeGrowth * t));
       const float opacity = look.opacity;
-      upload_.insert(upload_.end(), {p.position.x, p.position.y, p.position.z, size, c.r * c.a, c.g * c.a,
-                                     c.b * c.a, opacity * c.a});
+      for (const auto& corner : kCorners)
+        upload_.insert(upload_.end(), {corner[0], corner[1], p.position.x, p.position.y, p.position.z, size,
+                                       c.r * c.a, c.g * c.a, c.b * c.a, opacity * c.a});
     }
   }
   for (auto it = emitters_.begin(); it != emitters_.end();)
     it = it->second.alive ? std::next(it) : emitters_.erase(it);
-  const auto count = static_cast<GLsizei>(upload_.size() / kFloatsPerParticle);
+  const size_t count = upload_.size() / (4 * kFloatsPerVertex);
   if (count == 0) return 0;
 
   program_.use();
@@ -110,14 +127,15 @@ int ParticleRenderer::draw(const RenderView& view) {
   program_.set("uRight", view.cameraRight);
   program_.set("uUp", view.cameraUp);
   glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, instances_);
+  reserveQuads(count);
+  glBindBuffer(GL_ARRAY_BUFFER, vertices_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(float)), upload_.data(),
                GL_STREAM_DRAW);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied: part cover, part glow
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT, nullptr);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
   return 1;

@@ -2,7 +2,9 @@
 // Particle effects of ParticleSystem components, simulated here from their start lifetime,
 // rate, size and colour, moving and looking as their effect's registered ParticleLook says
 // (particle_looks.h). All drawn as glowing camera-facing quads (premultiplied: each hides part
-// of what is behind it and adds its light) in one call.
+// of what is behind it and adds its light) in one call. The quads are written out corner by
+// corner rather than instanced: a software GL runs its whole vertex pipeline once per
+// instance, which for four corners costs far more than the corners themselves.
 
 #include <unordered_map>
 #include <vector>
@@ -45,9 +47,11 @@ class ParticleRenderer {
     float scale;
   };
   void simulate(const Seen& s, Emitter& e, float dt);
+  void reserveQuads(size_t count);  // with the vertex array bound
 
   ShaderProgram program_;
-  GLuint vao_ = 0, quad_ = 0, instances_ = 0;
+  GLuint vao_ = 0, vertices_ = 0, indices_ = 0;
+  size_t quadsIndexed_ = 0;
   std::vector<Seen> seen_;
   std::unordered_map<const ParticleSystem*, Emitter> emitters_;
   std::vector<float> upload_;

@@ -30,17 +30,17 @@ Rect intersect(Rect a, Rect b) {
   return {lo, glm::max(hi - lo, Vec2(0))};
 }
 
-// Canvases not inside another canvas, in sort order (scene order among equals).
-void findCanvases(const Object& o, std::vector<const Canvas*>& out) {
+// The first canvas of every shown object, each with the index of the nearest one above it.
+template <class Found>
+void findCanvases(const Object& o, int above, std::vector<Found>& out) {
   if (!o.activeSelf()) return;
-  // An exact type test: this walks every object of the scene each frame.
-  for (const auto& c : o.components()) {
-    if (typeid(*c) != typeid(Canvas)) continue;
-    if (!c->enabled()) break;
-    out.push_back(static_cast<const Canvas*>(c.get()));
-    return;
-  }
-  for (const auto& child : o.children()) findCanvases(*child, out);
+  for (const auto& c : o.components())
+    if (typeid(*c) == typeid(Canvas)) {
+      out.push_back({static_cast<const Canvas*>(c.get()), above});
+      above = static_cast<int>(out.size()) - 1;
+      break;
+    }
+  for (const auto& child : o.children()) findCanvases(*child, above, out);
 }
 
 }  // namespace
@@ -341,13 +341,26 @@ int UiRenderer::draw(Scene& scene, const RenderView& view) {
   calls_ = 0;
   screen_ = view.screen;
   vertices_.clear();
-  std::vector<const Canvas*> canvases;
-  for (const auto& root : scene.roots()) findCanvases(*root, canvases);
-  std::stable_sort(canvases.begin(), canvases.end(),
+  if (foundVersion_ != scene.structureVersion()) {
+    found_.clear();
+    for (const auto& root : scene.roots()) findCanvases(*root, -1, found_);
+    foundVersion_ = scene.structureVersion();
+  }
+  // Canvases drawn: the shown ones not inside another shown one, in sort order (scene order
+  // among equals).
+  canvases_.clear();
+  covered_.assign(found_.size(), 0);
+  for (size_t i = 0; i < found_.size(); ++i) {
+    const FoundCanvas& f = found_[i];
+    const bool inside = f.above >= 0 && covered_[f.above];
+    covered_[i] = inside || f.canvas->enabled();
+    if (!inside && f.canvas->enabled()) canvases_.push_back(f.canvas);
+  }
+  std::stable_sort(canvases_.begin(), canvases_.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
   const UiSystem* ui = scene.system<UiSystem>();
   focused_ = ui ? ui->focused() : nullptr;
-  for (const Canvas* c : canvases) drawTree(c->object(), view);
+  for (const Canvas* c : canvases_) drawTree(c->object(), view);
   if (scene.engine().ads().showing()) drawAdvertisement(scene, view);
   flush();
   // Strings not drawn for a while are forgotten; their atlas space comes back when it fills.

@@ -86,6 +86,17 @@ class UiRenderer {
   std::vector<Rect> scissors_;
   const Object* focused_ = nullptr;
   std::vector<std::string> overflowing_;
+  // Every canvas of the tree in walk order, with the nearest canvas above it (-1 for none),
+  // found again only when the tree changes; which of them draw is decided each frame, as a
+  // canvas can be switched off without the tree changing.
+  struct FoundCanvas {
+    const Canvas* canvas;
+    int above;
+  };
+  std::vector<FoundCanvas> found_;
+  unsigned foundVersion_ = 0;  // no scene has 0
+  std::vector<const Canvas*> canvases_;
+  std::vector<char> covered_;
 };
 
 }  // namespace mz
