@@ -279,7 +279,19 @@ struct Renderer::Impl {
         }
       }
     }
-    for (const auto& child : o.children()) collect(*child, world);
+    collectAll(o.children(), world);
+  }
+
+  // The walk is bound by fetching objects from memory: a whole level of the tree is asked for
+  // at once, its objects and then their components, so the fetches overlap.
+  void collectAll(const std::vector<std::unique_ptr<Object>>& objects, const Mat4& parent) {
+    for (const auto& o : objects) {
+      const char* at = reinterpret_cast<const char*>(o.get());
+      for (size_t line = 0; line < sizeof(Object); line += 64) __builtin_prefetch(at + line);
+    }
+    for (const auto& o : objects)
+      for (const auto& c : o->components()) __builtin_prefetch(c.get());
+    for (const auto& o : objects) collect(*o, parent);
   }
 
   void drawSky(const RenderView& view) {
@@ -549,7 +561,7 @@ struct Renderer::Impl {
       planes = frustumPlanes(view.viewProjection);
       shadows = shadowRule();
       shadowMesh = shadows.mesh.empty() ? -1 : meshIndex(shadows.mesh);
-      for (const auto& root : scene.roots()) collect(*root, Mat4(1));
+      collectAll(scene.roots(), Mat4(1));
       toLight = light ? -lightForward : glm::normalize(Vec3(-0.35f, 0.85f, -0.4f));
       lightColour = light ? Vec3(light->color) * light->intensity : Vec3(1.0f, 0.96f, 0.88f);
       const Material& skyMaterial = skybox ? skybox->sharedMaterial() : materials().get("sky");

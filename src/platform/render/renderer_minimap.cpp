@@ -34,6 +34,9 @@ MinimapRenderer::MinimapRenderer(const std::filesystem::path& shaderDir) : shade
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                         reinterpret_cast<void*>(offsetof(Vertex, round)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, clipped)));
   glBindVertexArray(0);
 }
 
@@ -44,14 +47,16 @@ MinimapRenderer::~MinimapRenderer() {
 
 void MinimapRenderer::quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec4 colour, bool round) {
   const float r = round ? 1 : 0;
-  const Vertex va{a, {-1, -1}, colour, r}, vb{b, {1, -1}, colour, r}, vc{c, {1, 1}, colour, r},
-      vd{d, {-1, 1}, colour, r};
+  const float k = clipping_;
+  const Vertex va{a, {-1, -1}, colour, r, k}, vb{b, {1, -1}, colour, r, k}, vc{c, {1, 1}, colour, r, k},
+      vd{d, {-1, 1}, colour, r, k};
   vertices_.insert(vertices_.end(), {va, vb, vc, va, vc, vd});
 }
 
 int MinimapRenderer::draw(const MapView& map, const RenderView& view) {
   if (map.mode == MapView::Mode::Hidden) return 0;
   vertices_.clear();
+  clipping_ = 0;
   const Vec4 rect = map.screenRect(view.screen);
   const Vec2 origin{rect.x, rect.y}, size{rect.z, rect.w};
   const auto shown = map.shownArea();
@@ -72,7 +77,7 @@ int MinimapRenderer::draw(const MapView& map, const RenderView& view) {
   const float pad = 0.04f * std::max(size.x, size.y);
   quad(origin - pad, origin + Vec2(size.x + pad, -pad), origin + size + pad,
        origin + Vec2(-pad, size.y + pad), kBackdrop);
-  const size_t clipped = vertices_.size();  // what follows stays inside the shown area
+  clipping_ = 1;  // what follows stays inside the shown area
 
   const float wall = std::max(1.5f, map.wallWidth * scale);
   for (const auto& [a, b] : map.walls) strip(a, b, wall, kWall);
@@ -102,18 +107,17 @@ int MinimapRenderer::draw(const MapView& map, const RenderView& view) {
 
   shader_.use();
   shader_.set("uScreen", view.screen);
+  // Whole pixels, as a scissor box would cut them.
+  const Vec2 clipMin{static_cast<float>(static_cast<int>(origin.x)),
+                     static_cast<float>(static_cast<int>(origin.y))};
+  shader_.set("uClip", Vec4(clipMin, clipMin + glm::ceil(size)));
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(clipped));
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(static_cast<GLint>(origin.x), static_cast<GLint>(origin.y),
-            static_cast<GLsizei>(std::ceil(size.x)), static_cast<GLsizei>(std::ceil(size.y)));
-  glDrawArrays(GL_TRIANGLES, static_cast<GLsizei>(clipped), static_cast<GLsizei>(vertices_.size() - clipped));
-  glDisable(GL_SCISSOR_TEST);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
   glBindVertexArray(0);
-  return 2;
+  return 1;
 }
 
 }  // namespace mz
