@@ -1,8 +1,8 @@
 // Drawing level 20 (a 34 × 34 maze: ~2,300 walls, 1,156 floor tiles, ~100 blocks, fires and
 // monsters) at 1280 × 720 from the follow camera, offscreen on whatever GL the machine has
-// (llvmpipe in CI), the HUD included. Counters: all draw calls, the 3D, map and UI ones, the
-// instances drawn and culled. The frame time includes glFinish, so it is the whole frame, not
-// just the command submission.
+// (llvmpipe in CI), the HUD included. Counters: all draw calls, the 3D and the UI ones (the map among them),
+// the instances drawn and culled. The frame time includes glFinish, so it is the whole frame, not just the
+// command submission.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -47,10 +47,9 @@ void BM_Level20Frame(benchmark::State& state) {
   state.counters["submit_ms"] = std::chrono::duration<double, std::milli>(submitting).count() / frames;
   state.counters["finish_ms"] = std::chrono::duration<double, std::milli>(finishing).count() / frames;
   const mz::RenderStats stats = renderer.stats();
-  state.counters["draw_calls"] = stats.sceneDrawCalls + stats.mapDrawCalls + stats.uiDrawCalls;
+  state.counters["draw_calls"] = stats.sceneDrawCalls + stats.uiDrawCalls;
   state.counters["draw_calls_3d"] = stats.sceneDrawCalls;
   state.counters["draw_calls_ui"] = stats.uiDrawCalls;
-  state.counters["draw_calls_map"] = stats.mapDrawCalls;
   state.counters["instances"] = stats.instances;
   state.counters["culled"] = stats.culled;
   state.SetLabel(window.glDescription());

@@ -4,7 +4,7 @@ in vec2 vLocal;
 in vec2 vUv;
 flat in vec2 vHalfSize;
 flat in vec4 vColour;
-flat in int vShape;  // SpriteShape: 0 rect, 1 round, 2 knob, 3 panel, 4 coin, 5 heart, 6 lock, 7 ring, 8 star, 9 play, 10 text
+flat in int vShape;  // SpriteShape: 0 rect, 1 round, 2 knob, 3 panel, 4 coin, 5 heart, 6 lock, 7 ring, 8 star, 9 play, 10 text, 11 soft disc
 flat in float vFill;
 flat in vec4 vAtlasRect;  // a text's place in the atlas
 flat in vec4 vClip;       // a scrolling strip's viewport
@@ -72,6 +72,8 @@ void main() {
     float c = abs(h * (5.0 + h2 * (16.0 * h2 - 20.0)));
     float spike = 0.55 + 0.45 * c * c * c;
     alpha = cover((r - spike * 0.95) * radius);
+  } else if (vShape == 11) {
+    alpha = 1.0 - smoothstep(0.8, 1.0, length(p / halfSize));
   } else if (vShape == 9) {
     vec2 q = p / radius;
     float d = max(-q.x - 0.5, abs(q.y) * 1.15 + q.x * 0.6 - 0.55);

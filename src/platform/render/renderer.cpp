@@ -146,12 +146,7 @@ float floatOr(const Material& m, const char* name, float fallback) {
 
 struct Renderer::Impl {
   explicit Impl(const std::filesystem::path& shaderDir)
-      : mesh(shaderDir),
-        sky(shaderDir, "sky"),
-        flat(shaderDir, "flat"),
-        particles(shaderDir),
-        minimap(shaderDir),
-        ui(shaderDir) {
+      : mesh(shaderDir), sky(shaderDir, "sky"), flat(shaderDir, "flat"), particles(shaderDir), ui(shaderDir) {
     for (const std::string& name : meshNames()) uploadMesh(name);
     glGenBuffers(1, &instanceBuffer);
     glGenVertexArrays(1, &emptyVao);
@@ -597,7 +592,7 @@ struct Renderer::Impl {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (mapView) stats.mapDrawCalls = minimap.draw(*mapView, view);
+    if (mapView) drawMap(*mapView, view, ui);
     stats.uiDrawCalls = ui.draw(scene, view);
     stats.overflowingTexts = ui.overflowingTexts();
   }
@@ -605,7 +600,6 @@ struct Renderer::Impl {
   MeshShaders mesh;
   ShaderProgram sky, flat;
   ParticleRenderer particles;
-  MinimapRenderer minimap;
   UiRenderer ui;
   std::vector<GpuMesh> meshes;
   std::map<std::string, GLuint> textures;

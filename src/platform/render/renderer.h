@@ -17,7 +17,6 @@ class Scene;
 struct RenderStats {
   int sceneDrawCalls = 0;  // the 3D part of the last frame
   int uiDrawCalls = 0;
-  int mapDrawCalls = 0;                       // the map over the view
   int instances = 0;                          // mesh instances drawn
   int culled = 0;                             // mesh instances outside the view
   std::vector<std::string> overflowingTexts;  // shown texts that did not fit their rectangles

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render/map_view.h"
+#include "platform/render/renderer_ui.h"
 
 namespace mz {
 namespace {
@@ -17,46 +18,8 @@ Vec2 perpendicular(Vec2 v) { return {-v.y, v.x}; }
 
 }  // namespace
 
-MinimapRenderer::MinimapRenderer(const std::filesystem::path& shaderDir) : shader_(shaderDir, "map") {
-  glGenVertexArrays(1, &vao_);
-  glGenBuffers(1, &buffer_);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<void*>(offsetof(Vertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<void*>(offsetof(Vertex, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<void*>(offsetof(Vertex, colour)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<void*>(offsetof(Vertex, round)));
-  glEnableVertexAttribArray(4);
-  glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<void*>(offsetof(Vertex, clipped)));
-  glBindVertexArray(0);
-}
-
-MinimapRenderer::~MinimapRenderer() {
-  glDeleteBuffers(1, &buffer_);
-  glDeleteVertexArrays(1, &vao_);
-}
-
-void MinimapRenderer::quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec4 colour, bool round) {
-  const float r = round ? 1 : 0;
-  const float k = clipping_;
-  const Vertex va{a, {-1, -1}, colour, r, k}, vb{b, {1, -1}, colour, r, k}, vc{c, {1, 1}, colour, r, k},
-      vd{d, {-1, 1}, colour, r, k};
-  vertices_.insert(vertices_.end(), {va, vb, vc, va, vc, vd});
-}
-
-int MinimapRenderer::draw(const MapView& map, const RenderView& view) {
-  if (map.mode == MapView::Mode::Hidden) return 0;
-  vertices_.clear();
-  clipping_ = 0;
+void drawMap(const MapView& map, const RenderView& view, UiRenderer& ui) {
+  if (map.mode == MapView::Mode::Hidden) return;
   const Vec4 rect = map.screenRect(view.screen);
   const Vec2 origin{rect.x, rect.y}, size{rect.z, rect.w};
   const auto shown = map.shownArea();
@@ -64,6 +27,13 @@ int MinimapRenderer::draw(const MapView& map, const RenderView& view) {
   const float scale =
       size.x / std::max(shownMax.x - shownMin.x, 1e-3f);  // pixels per metre; the rect keeps the proportions
   auto toScreen = [&](Vec2 world) { return origin + (world - shownMin) * scale; };
+  // Whole pixels, as a scissor box would cut them.
+  const Vec2 clipMin = glm::trunc(origin);
+  const Vec4 shownPixels{clipMin, clipMin + glm::ceil(size)};
+  const Vec4* clip = nullptr;  // for the quads added next
+  auto quad = [&](Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec4 colour, bool disc = false) {
+    ui.quad({a, b, c, d}, colour, disc, clip);
+  };
   auto strip = [&](Vec2 a, Vec2 b, float width, Vec4 colour) {
     const Vec2 pa = toScreen(a), pb = toScreen(b);
     const float length = glm::length(pb - pa);
@@ -77,7 +47,7 @@ int MinimapRenderer::draw(const MapView& map, const RenderView& view) {
   const float pad = 0.04f * std::max(size.x, size.y);
   quad(origin - pad, origin + Vec2(size.x + pad, -pad), origin + size + pad,
        origin + Vec2(-pad, size.y + pad), kBackdrop);
-  clipping_ = 1;  // what follows stays inside the shown area
+  clip = &shownPixels;  // what follows stays inside the shown area
 
   const float wall = std::max(1.5f, map.wallWidth * scale);
   for (const auto& [a, b] : map.walls) strip(a, b, wall, kWall);
@@ -104,20 +74,6 @@ int MinimapRenderer::draw(const MapView& map, const RenderView& view) {
       }
     }
   }
-
-  shader_.use();
-  shader_.set("uScreen", view.screen);
-  // Whole pixels, as a scissor box would cut them.
-  const Vec2 clipMin{static_cast<float>(static_cast<int>(origin.x)),
-                     static_cast<float>(static_cast<int>(origin.y))};
-  shader_.set("uClip", Vec4(clipMin, clipMin + glm::ceil(size)));
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-               GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-  glBindVertexArray(0);
-  return 1;
 }
 
 }  // namespace mz

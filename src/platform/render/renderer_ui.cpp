@@ -221,6 +221,17 @@ void UiRenderer::drawShape(Rect r, Vec4 colour, SpriteShape shape, float fill, V
   vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
 }
 
+void UiRenderer::quad(const std::array<Vec2, 4>& corners, Vec4 colour, bool disc, const Vec4* clip) {
+  constexpr Vec2 kAcross[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  const Vec2 shapeFill{static_cast<float>(disc ? SpriteShape::SoftDisc : SpriteShape::Rect), 1};
+  const Vec4 clipCorners = clip ? *clip : Vec4(-1e6f, -1e6f, 1e6f, 1e6f);
+  auto corner = [&](int i) {
+    return Vertex{corners[i], kAcross[i], Vec2(0), Vec2(1), colour, shapeFill, Vec4(0), clipCorners};
+  };
+  const Vertex a = corner(0), b = corner(1), c = corner(2), d = corner(3);
+  vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
+}
+
 void UiRenderer::drawText(const std::string& english, Rect r, float pixels, Vec4 colour, bool bold,
                           int align) {
   const std::string& text = translate(english);
@@ -340,7 +351,6 @@ int UiRenderer::draw(Scene& scene, const RenderView& view) {
   overflowing_.clear();
   calls_ = 0;
   screen_ = view.screen;
-  vertices_.clear();
   if (foundVersion_ != scene.structureVersion()) {
     found_.clear();
     for (const auto& root : scene.roots()) findCanvases(*root, -1, found_);

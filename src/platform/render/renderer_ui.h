@@ -5,6 +5,7 @@
 // their viewport, then a shown advertisement as a full-screen panel with a close button.
 // Everything goes into one vertex batch drawn in one call; only a full atlas splits it.
 
+#include <array>
 #include <list>
 #include <map>
 #include <string>
@@ -29,7 +30,10 @@ class UiRenderer {
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;
 
-  // Draws the scene's canvases and the advertisement; returns the draw calls made.
+  // A quad of any four corners in screen pixels (a, b, c, d around it), plain or a SoftDisc,
+  // kept inside `clip` (min and max corner) when given; drawn under this frame's canvases.
+  void quad(const std::array<Vec2, 4>& corners, Vec4 colour, bool disc, const Vec4* clip);
+  // Draws the quads added, the scene's canvases and the advertisement; returns the draw calls.
   int draw(Scene& scene, const RenderView& view);
   // The texts of the last draw that did not fit their rectangles, as shown (translated).
   const std::vector<std::string>& overflowingTexts() const { return overflowing_; }

@@ -13,7 +13,8 @@ namespace mz {
 // Where the advertisement panel's close button sits on a screen of `screen` pixels.
 Rect adCloseButton(Vec2 screen);
 
-enum class SpriteShape { Rect, Round, Knob, Panel, Coin, Heart, Lock, Ring, Star, Play, Text };
+// SoftDisc is the map's marks: a disc whose edge fades over its outer fifth.
+enum class SpriteShape { Rect, Round, Knob, Panel, Coin, Heart, Lock, Ring, Star, Play, Text, SoftDisc };
 // Adds a sprite name for a shape, or gives the name another shape.
 void registerSprite(const std::string& name, SpriteShape shape);
 // The shape of a sprite name (see Image::sprite); "" is a plain rectangle. Names are checked
