@@ -7,7 +7,7 @@ namespace mz {
 
 class Object;
 
-class Cell : public Component {
+class Cell final : public Component {
  public:
   Object* floor = nullptr;       // left as the template has it
   Object* WallLeft = nullptr;    // along the cell's left side

@@ -8,7 +8,7 @@ namespace mz {
 
 class AudioSource;
 
-class coin : public Component {
+class coin final : public Component {
  public:
   static constexpr float kTakenHeight = 5.0f;
   static constexpr float kGoneAfter = 1.0f;

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -137,8 +139,14 @@ T& Object::addComponent(Args&&... args) {
 
 template <class T>
 T* Object::getComponent() const {
-  for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  for (const auto& c : components_) {
+    // A final type is matched by its exact type, far cheaper than a cast that fails.
+    if constexpr (std::is_final_v<T>) {
+      if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+    } else if (auto* t = dynamic_cast<T*>(c.get())) {
+      return t;
+    }
+  }
   return nullptr;
 }
 

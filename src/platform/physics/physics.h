@@ -31,7 +31,7 @@ inline constexpr uint32_t FreezeRotation = 1 << 3;
 
 struct PhysicsBody;  // the engine-side body, private to the physics system
 
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
  public:
   // Scene-file fields.
   float mass = 1;
