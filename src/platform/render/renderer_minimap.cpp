@@ -32,7 +32,7 @@ void drawMap(const MapView& map, const RenderView& view, UiRenderer& ui) {
   const Vec4 shownPixels{clipMin, clipMin + glm::ceil(size)};
   const Vec4* clip = nullptr;  // for the quads added next
   auto quad = [&](Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec4 colour, bool disc = false) {
-    ui.quad({a, b, c, d}, colour, disc, clip);
+    ui.drawQuad({a, b, c, d}, colour, disc, clip);
   };
   auto strip = [&](Vec2 a, Vec2 b, float width, Vec4 colour) {
     const Vec2 pa = toScreen(a), pb = toScreen(b);

@@ -25,6 +25,9 @@ constexpr int kAtlasSize = 1024;
 
 int alignmentOf(const std::string& a) { return a == "left" ? 0 : a == "right" ? 2 : 1; }
 
+// Min and max corner of a clip that keeps everything.
+constexpr Vec4 kNoClip{-1e6f, -1e6f, 1e6f, 1e6f};
+
 Rect intersect(Rect a, Rect b) {
   const Vec2 lo = glm::max(a.min, b.min), hi = glm::min(a.max(), b.max());
   return {lo, glm::max(hi - lo, Vec2(0))};
@@ -208,8 +211,7 @@ UiRenderer::TextFit UiRenderer::fitText(const std::string& text, int pixels, boo
 
 void UiRenderer::drawShape(Rect r, Vec4 colour, SpriteShape shape, float fill, Vec4 atlasRect) {
   if (r.size.x <= 0 || r.size.y <= 0 || colour.a <= 0.001f) return;
-  const Rect clip = scissors_.empty() ? Rect{{-1e6f, -1e6f}, {2e6f, 2e6f}} : scissors_.back();
-  const Vec4 clipCorners{clip.min, clip.max()};
+  const Vec4 clipCorners = scissors_.empty() ? kNoClip : Vec4(scissors_.back().min, scissors_.back().max());
   const Vec2 half = r.size * 0.5f;
   const Vec2 shapeFill{static_cast<float>(shape), std::clamp(fill, 0.0f, 1.0f)};
   auto corner = [&](float cx, float cy) {
@@ -217,19 +219,21 @@ void UiRenderer::drawShape(Rect r, Vec4 colour, SpriteShape shape, float fill, V
     return Vertex{r.min + c * r.size, (c - 0.5f) * r.size, {cx, 1 - cy}, half, colour,
                   shapeFill,          atlasRect,           clipCorners};
   };
-  const Vertex a = corner(0, 0), b = corner(1, 0), c = corner(1, 1), d = corner(0, 1);
+  addQuad(corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1));
+}
+
+void UiRenderer::addQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) {
   vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
 }
 
-void UiRenderer::quad(const std::array<Vec2, 4>& corners, Vec4 colour, bool disc, const Vec4* clip) {
+void UiRenderer::drawQuad(const std::array<Vec2, 4>& corners, Vec4 colour, bool disc, const Vec4* clip) {
   constexpr Vec2 kAcross[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
   const Vec2 shapeFill{static_cast<float>(disc ? SpriteShape::SoftDisc : SpriteShape::Rect), 1};
-  const Vec4 clipCorners = clip ? *clip : Vec4(-1e6f, -1e6f, 1e6f, 1e6f);
+  const Vec4 clipCorners = clip ? *clip : kNoClip;
   auto corner = [&](int i) {
     return Vertex{corners[i], kAcross[i], Vec2(0), Vec2(1), colour, shapeFill, Vec4(0), clipCorners};
   };
-  const Vertex a = corner(0), b = corner(1), c = corner(2), d = corner(3);
-  vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
+  addQuad(corner(0), corner(1), corner(2), corner(3));
 }
 
 void UiRenderer::drawText(const std::string& english, Rect r, float pixels, Vec4 colour, bool bold,

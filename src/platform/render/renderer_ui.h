@@ -32,7 +32,7 @@ class UiRenderer {
 
   // A quad of any four corners in screen pixels (a, b, c, d around it), plain or a SoftDisc,
   // kept inside `clip` (min and max corner) when given; drawn under this frame's canvases.
-  void quad(const std::array<Vec2, 4>& corners, Vec4 colour, bool disc, const Vec4* clip);
+  void drawQuad(const std::array<Vec2, 4>& corners, Vec4 colour, bool disc, const Vec4* clip);
   // Draws the quads added, the scene's canvases and the advertisement; returns the draw calls.
   int draw(Scene& scene, const RenderView& view);
   // The texts of the last draw that did not fit their rectangles, as shown (translated).
@@ -59,6 +59,7 @@ class UiRenderer {
 
   void drawTree(const Object& o, const RenderView& view);
   void drawShape(Rect r, Vec4 colour, SpriteShape shape, float fill = 1, Vec4 atlasRect = Vec4(0));
+  void addQuad(const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d);  // corners in order
   void drawFocus(Rect r);
   void drawText(const std::string& text, Rect r, float pixels, Vec4 colour, bool bold, int align);
   void drawAdvertisement(Scene& scene, const RenderView& view);
