@@ -142,7 +142,8 @@ T* Object::getComponent() const {
   for (const auto& c : components_) {
     // A final type is matched by its exact type, far cheaper than a cast that fails.
     if constexpr (std::is_final_v<T>) {
-      if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+      const Component& component = *c;
+      if (typeid(component) == typeid(T)) return static_cast<T*>(c.get());
     } else if (auto* t = dynamic_cast<T*>(c.get())) {
       return t;
     }

@@ -236,7 +236,8 @@ struct Renderer::Impl {
       if (!c->enabled()) continue;
       // Exact types, not dynamic_cast: this runs for every component of the scene each frame,
       // and none of these is subclassed.
-      const std::type_info& type = typeid(*c);
+      const Component& component = *c;
+      const std::type_info& type = typeid(component);
       if (type == typeid(MeshRenderer)) {
         auto* mr = static_cast<const MeshRenderer*>(c.get());
         const int m = meshIndex(mr->mesh);

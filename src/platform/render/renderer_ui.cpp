@@ -38,7 +38,7 @@ template <class Found>
 void findCanvases(const Object& o, int above, std::vector<Found>& out) {
   if (!o.activeSelf()) return;
   for (const auto& c : o.components())
-    if (typeid(*c) == typeid(Canvas)) {
+    if (const Component& component = *c; typeid(component) == typeid(Canvas)) {
       out.push_back({static_cast<const Canvas*>(c.get()), above});
       above = static_cast<int>(out.size()) - 1;
       break;

@@ -126,7 +126,7 @@ json Assets::readFile(const std::filesystem::path& file) const {
       return true;
     };
     return json::parse(in, depthLimit, true, /*ignore_comments=*/true);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // bad syntax, or a number too large for a double
     throw SceneError(file.string() + ": not valid JSON: " + e.what());
   }
 }
