@@ -187,6 +187,22 @@ TEST_F(EngineTest, HiddenObjectsRunNothingAndAreNotFound) {
   EXPECT_EQ(take(), (Moments{"Rater:start", "Rater:update", "Rater:late"}));
 }
 
+TEST_F(EngineTest, APathNamesOneObjectPerPart) {
+  game.loadJson(
+      R"({"objects": [{"name": "Canvas", "children": [{"name": "Panel", "children": [{"name": "Ok"}]}]}]})");
+  const Object* ok = game.scene().findPathAny("Canvas/Panel/Ok");
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->name(), "Ok");
+  const std::vector<std::pair<const char*, const Object*>> cases{
+      {"Canvas/Panel/Ok/", ok},  // a trailing '/' names the same object
+      {"", nullptr},
+      {"Canvas//Ok", nullptr},  // an empty part names no object
+      {"Canvas/Ok", nullptr},   // parts are children, not descendants
+      {"Panel/Ok", nullptr},    // the first part is a root
+      {"Canvas/Panel/Ok/More", nullptr}};
+  for (const auto& [path, found] : cases) EXPECT_EQ(game.scene().findPathAny(path), found) << path;
+}
+
 // A template's hidden part is copied hidden, as the same description in a scene file is.
 TEST_F(EngineTest, ACopyKeepsTheHiddenPartsOfItsTemplate) {
   assets.write("templates/chest.json",

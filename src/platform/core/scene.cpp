@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <sstream>
+#include <string_view>
 
 #include "platform/core/engine.h"
 #include "platform/scene/scene_loader.h"
@@ -19,17 +19,27 @@ Object* findByName(const std::vector<std::unique_ptr<Object>>& list, const std::
   return nullptr;
 }
 
-Object* walk(const std::vector<std::unique_ptr<Object>>& roots, const std::string& path, bool shownOnly) {
-  std::stringstream parts(path);
-  std::string part;
-  if (!std::getline(parts, part, '/')) return nullptr;
+// The next '/'-separated part of a path from `start`; a trailing '/' adds no empty part.
+bool nextPart(std::string_view path, size_t& start, std::string_view& part) {
+  if (start >= path.size()) return false;
+  size_t end = path.find('/', start);
+  if (end == std::string_view::npos) end = path.size();
+  part = path.substr(start, end - start);
+  start = end + 1;
+  return true;
+}
+
+Object* walk(const std::vector<std::unique_ptr<Object>>& roots, std::string_view path, bool shownOnly) {
+  size_t start = 0;
+  std::string_view part;
+  if (!nextPart(path, start, part)) return nullptr;
   Object* current = nullptr;
   for (const auto& r : roots)
     if (r->name() == part && !r->destroyed() && (!shownOnly || r->activeSelf())) {
       current = r.get();
       break;
     }
-  while (current && std::getline(parts, part, '/')) {
+  while (current && nextPart(path, start, part)) {
     Object* next = nullptr;
     for (const auto& c : current->children())
       if (c->name() == part && (!shownOnly || c->activeSelf())) {

@@ -249,12 +249,22 @@ void SceneBuilder::requireFields(const ComponentType& type, const json& c, const
       fail(path, "component '" + type.name + "': field '" + name + "' is needed and not set");
 }
 
+namespace {
+// The file a description came from, for messages. Viewed, not copied: a template is built
+// again for every copy made of it.
+std::string_view fileName(const json& description, const char* key, const std::string& otherwise) {
+  const auto it = description.find(key);
+  if (it == description.end() || !it->is_string()) return otherwise;
+  return it->get_ref<const std::string&>();
+}
+}  // namespace
+
 bool SceneBuilder::templateExists(const std::string& name) const {
   return engine_.assets().templateExists(name);
 }
 
 void SceneBuilder::fail(const std::string& objectPath, const std::string& what) const {
-  throw SceneError(file_ + ": object '" + objectPath + "': " + what);
+  throw SceneError(std::string(file_) + ": object '" + objectPath + "': " + what);
 }
 
 // Checks an object description and keeps what building it needs; scenes and templates both go
@@ -352,7 +362,7 @@ const TemplatePlan& SceneBuilder::planFor(const std::string& templateName, const
     return *it->second;
   auto plan = std::make_unique<TemplatePlan>();
   plan->source = &description;
-  plan->file = file_;
+  plan->file = std::string(file_);
   compile(plan->root, description, "");
   // Only the assets' own parsed templates are kept: any other description may not outlive the call.
   auto cached = assets.templates_.find(templateName);
@@ -403,12 +413,12 @@ void SceneBuilder::finish(const std::vector<Object*>& roots) {
   try {
     for (Object* r : roots) runCreated(*r);
   } catch (const SceneError& e) {
-    throw SceneError(file_ + ": " + e.what());
+    throw SceneError(std::string(file_) + ": " + e.what());
   }
 }
 
 void SceneBuilder::build(const json& description, const std::string& sceneName) {
-  file_ = description.value("file", sceneName);
+  file_ = fileName(description, "file", sceneName);
   Assets& assets = engine_.assets();
   // Only the assets' own cached descriptions keep their plan: any other may not outlive the call.
   const auto cached = assets.scenes_.find(sceneName);
@@ -437,7 +447,7 @@ void SceneBuilder::build(const json& description, const std::string& sceneName) 
 }
 
 Object& SceneBuilder::instantiate(const std::string& templateName, const json& description) {
-  file_ = description.value("__file", templateName);
+  file_ = fileName(description, "__file", templateName);
   std::unique_ptr<TemplatePlan> uncached;
   auto built = replay(planFor(templateName, description, uncached).root);
   templateRoot_ = built.get();

@@ -15,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -87,7 +88,7 @@ class SceneBuilder : public LoadContext {
 
   Engine& engine_;
   Scene& scene_;
-  std::string file_;
+  std::string_view file_;  // in the description being built
   Object* templateRoot_ = nullptr;
   // The field being set while a plan is replayed, so a reference it defers names its place when
   // it fails. Points into the plan, which lives until the references are resolved.
