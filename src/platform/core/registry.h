@@ -33,6 +33,9 @@ class LoadContext {
  public:
   virtual ~LoadContext() = default;
   virtual void defer(std::function<void()> resolve) = 0;
+  // Sets `slot` to the object at `path` seen from `from` once every object exists. The path is
+  // kept by reference: it lives in the compiled description, which outlasts the build.
+  virtual void deferObject(Object*& slot, const std::string& path, Object& from) = 0;
   // Resolves a path seen from `from`, hidden objects included; throws with a clear message.
   virtual Object& resolve(const std::string& path, Object& from) = 0;
   // Template references are checked when the scene loads, not when a copy is first made.
@@ -125,7 +128,7 @@ class TypeBuilder {
     return prepare(name, [member](const nlohmann::json& v, LoadContext&) -> FieldApply {
       return [member, path = field::toPath(v)](Component& component, LoadContext& ctx) {
         T& c = static_cast<T&>(component);
-        ctx.defer([&c, member, path, &ctx] { c.*member = &ctx.resolve(path, c.object()); });
+        ctx.deferObject(c.*member, path, c.object());
       };
     });
   }

@@ -84,7 +84,15 @@ std::atomic<unsigned> lastStructureVersion{0};
 Scene::Scene(Engine& engine, std::string name)
     : engine_(&engine), name_(std::move(name)), structureVersion_(++lastStructureVersion) {}
 
-void Scene::structureChanged() { structureVersion_ = ++lastStructureVersion; }
+// A start changes the tree thousands of times between two looks at it: the number is drawn only
+// when somebody asks.
+unsigned Scene::structureVersion() const {
+  if (structureStale_) {
+    structureVersion_ = ++lastStructureVersion;
+    structureStale_ = false;
+  }
+  return structureVersion_;
+}
 
 Scene::~Scene() {
   tearingDown_ = true;

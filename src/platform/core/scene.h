@@ -64,8 +64,8 @@ class Scene {
   // Changes whenever an object joins or leaves the tree, is shown or hidden, gains a component
   // or changes its tag: a walk of the tree cached at one number still holds while it stands.
   // Numbers are never reused across scenes, so a cache kept outside a scene can trust it too.
-  unsigned structureVersion() const { return structureVersion_; }
-  void structureChanged();
+  unsigned structureVersion() const;
+  void structureChanged() { structureStale_ = true; }
 
   // Systems, created once per scene by the engine's system factories.
   template <class T>
@@ -119,7 +119,8 @@ class Scene {
   std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
   std::vector<SceneSystem*> systemOrder_;
   bool tearingDown_ = false;
-  unsigned structureVersion_;
+  mutable unsigned structureVersion_;
+  mutable bool structureStale_ = false;
 };
 
 template <class F>

@@ -398,10 +398,13 @@ void runCreated(Object& o) {
 }
 }  // namespace
 
-void SceneBuilder::finish(const std::vector<Object*>& roots) {
+void SceneBuilder::finish(std::span<Object* const> roots) {
   for (Deferred& d : deferred_) {
     try {
-      d.resolve();
+      if (d.resolve)
+        d.resolve();
+      else
+        *d.object.slot = &resolve(*d.object.path, *d.object.from);
     } catch (const SceneError&) {
       throw;
     } catch (const std::exception& e) {
@@ -452,7 +455,8 @@ Object& SceneBuilder::instantiate(const std::string& templateName, const json& d
   auto built = replay(planFor(templateName, description, uncached).root);
   templateRoot_ = built.get();
   Object& root = scene_.adopt(std::move(built));
-  finish({&root});
+  Object* const roots[] = {&root};
+  finish(roots);
   templateRoot_ = nullptr;
   return root;
 }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -70,7 +71,10 @@ class SceneBuilder : public LoadContext {
   // Builds one template copy as a top-level object (created runs before it returns).
   Object& instantiate(const std::string& templateName, const nlohmann::json& description);
 
-  void defer(std::function<void()> resolve) override { deferred_.push_back({std::move(resolve), place_}); }
+  void defer(std::function<void()> resolve) override { later({std::move(resolve), {}, place_}); }
+  void deferObject(Object*& slot, const std::string& path, Object& from) override {
+    later({{}, {&slot, &path, &from}, place_});
+  }
   Object& resolve(const std::string& path, Object& from) override;
   bool templateExists(const std::string& name) const override;
 
@@ -83,7 +87,7 @@ class SceneBuilder : public LoadContext {
                               std::unique_ptr<TemplatePlan>& uncached);
   void compile(TemplateObjectPlan& plan, const nlohmann::json& d, const std::string& parentPath);
   std::unique_ptr<Object> replay(const TemplateObjectPlan& plan);
-  void finish(const std::vector<Object*>& roots);
+  void finish(std::span<Object* const> roots);
   [[noreturn]] void fail(const std::string& objectPath, const std::string& what) const;
 
   Engine& engine_;
@@ -97,10 +101,21 @@ class SceneBuilder : public LoadContext {
     const std::string* type = nullptr;
     const std::string* key = nullptr;
   };
+  // A plain object reference needs no closure of its own, so it costs no allocation per copy.
+  struct ObjectRef {
+    Object** slot = nullptr;
+    const std::string* path = nullptr;
+    Object* from = nullptr;
+  };
   struct Deferred {
-    std::function<void()> resolve;
+    std::function<void()> resolve;  // or, when empty, `object`
+    ObjectRef object;
     FieldPlace place;
   };
+  void later(Deferred d) {
+    if (deferred_.empty()) deferred_.reserve(8);  // the first push allocates anyway; a copy has a few
+    deferred_.push_back(std::move(d));
+  }
   FieldPlace place_;
   std::vector<Deferred> deferred_;
 };
