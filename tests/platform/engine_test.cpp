@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/scene_memory.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/services/ads.h"
 #include "support/temp_dir.h"
@@ -185,6 +186,39 @@ TEST_F(EngineTest, HiddenObjectsRunNothingAndAreNotFound) {
   EXPECT_NE(game.scene().findPath("Canvas/Rater"), nullptr);
   game.frames(1, 0.005f);
   EXPECT_EQ(take(), (Moments{"Rater:start", "Rater:update", "Rater:late"}));
+}
+
+// Objects and components live in blocks taken from lists kept by size: whatever the order of
+// taking and giving back, live blocks never share a byte and each is aligned for any member.
+TEST(SceneMemory, LiveBlocksAreAlignedAndApart) {
+  struct Live {
+    unsigned char* bytes;
+    size_t size;
+    unsigned char mark;
+  };
+  std::vector<Live> live;
+  const auto take = [&](size_t size) {
+    auto* bytes = static_cast<unsigned char*>(scene_memory::allocate(size));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(bytes) % alignof(std::max_align_t), 0u) << size;
+    const auto mark = static_cast<unsigned char>(live.size() * 7 + 1);
+    std::fill_n(bytes, size, mark);
+    live.push_back({bytes, size, mark});
+  };
+  const size_t sizes[] = {1, 15, 16, 17, 48, 100, 256, 1023, 1024, 1025, 5000};
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 200; ++i) take(sizes[i % std::size(sizes)]);
+    // Give back every other block, so the next round reuses them among live neighbours.
+    std::vector<Live> kept;
+    for (size_t i = 0; i < live.size(); ++i)
+      if (i % 2)
+        kept.push_back(live[i]);
+      else
+        scene_memory::deallocate(live[i].bytes, live[i].size);
+    live = std::move(kept);
+  }
+  for (const Live& l : live)
+    EXPECT_EQ(std::count(l.bytes, l.bytes + l.size, l.mark), static_cast<long>(l.size)) << l.size;
+  for (const Live& l : live) scene_memory::deallocate(l.bytes, l.size);
 }
 
 TEST_F(EngineTest, APathNamesOneObjectPerPart) {

@@ -7,6 +7,7 @@
 
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/core/scene_memory.h"
 
 namespace mz {
 
@@ -30,6 +31,8 @@ class Component {
   Component() = default;
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
+  static void* operator new(std::size_t size) { return scene_memory::allocate(size); }
+  static void operator delete(void* block, std::size_t size) { scene_memory::deallocate(block, size); }
 
   Object& object() const { return *object_; }
   Scene& scene() const;

@@ -10,6 +10,7 @@
 
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/core/scene_memory.h"
 
 namespace mz {
 
@@ -22,6 +23,8 @@ class Object {
   ~Object();
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
+  static void* operator new(std::size_t size) { return scene_memory::allocate(size); }
+  static void operator delete(void* block, std::size_t size) { scene_memory::deallocate(block, size); }
 
   Scene& scene() const { return *scene_; }
   const std::string& name() const { return name_; }
