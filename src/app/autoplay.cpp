@@ -28,7 +28,7 @@ constexpr double kTapPause = 0.4;  // a person's pause between taps
 
 // Depth-first walk over shown objects.
 template <class F>
-void eachObject(const std::vector<std::unique_ptr<Object>>& list, F&& f) {
+void eachObject(const ObjectList& list, F&& f) {
   for (const auto& o : list) {
     if (!o->activeSelf() || o->destroyed()) continue;
     f(*o);

@@ -139,7 +139,7 @@ class MenuInLanguageTest : public LanguageTest, public ::testing::WithParamInter
   // Shows the objects at `paths` (panels hidden until something happens), hidden ones too.
   void show(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
-      const std::vector<std::unique_ptr<Object>>* level = &game.scene().roots();
+      const ObjectList* level = &game.scene().roots();
       Object* found = nullptr;
       for (size_t at = 0; at <= path.size();) {
         const size_t end = std::min(path.find('/', at), path.size());

@@ -15,7 +15,12 @@
 namespace mz {
 
 class Component;
+class Object;
 class Scene;
+
+using ObjectList = std::vector<std::unique_ptr<Object>, scene_memory::Allocator<std::unique_ptr<Object>>>;
+using ComponentList =
+    std::vector<std::unique_ptr<Component>, scene_memory::Allocator<std::unique_ptr<Component>>>;
 
 class Object {
  public:
@@ -44,7 +49,7 @@ class Object {
 
   // Hierarchy.
   Object* parent() const { return parent_; }
-  const std::vector<std::unique_ptr<Object>>& children() const { return children_; }
+  const ObjectList& children() const { return children_; }
   Object* child(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
   Object* findChild(const std::string& name) const;
   // Adds a child owned by this object; keeps its local transform.
@@ -102,7 +107,7 @@ class Object {
   T* getComponent() const;
   template <class T>
   T* getComponentInChildren() const;
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
 
  private:
   friend class Scene;
@@ -118,8 +123,8 @@ class Object {
   bool active_ = true;
   bool destroyed_ = false;
   Object* parent_ = nullptr;
-  std::vector<std::unique_ptr<Object>> children_;
-  std::vector<std::unique_ptr<Component>> components_;
+  ObjectList children_;
+  ComponentList components_;
   Vec3 localPosition_{0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1};

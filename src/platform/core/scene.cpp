@@ -10,7 +10,7 @@
 namespace mz {
 namespace {
 
-Object* findByName(const std::vector<std::unique_ptr<Object>>& list, const std::string& name) {
+Object* findByName(const ObjectList& list, const std::string& name) {
   for (const auto& o : list) {
     if (!o->activeSelf() || o->destroyed()) continue;
     if (o->name() == name) return o.get();
@@ -29,7 +29,7 @@ bool nextPart(std::string_view path, size_t& start, std::string_view& part) {
   return true;
 }
 
-Object* walk(const std::vector<std::unique_ptr<Object>>& roots, std::string_view path, bool shownOnly) {
+Object* walk(const ObjectList& roots, std::string_view path, bool shownOnly) {
   size_t start = 0;
   std::string_view part;
   if (!nextPart(path, start, part)) return nullptr;
@@ -51,8 +51,7 @@ Object* walk(const std::vector<std::unique_ptr<Object>>& roots, std::string_view
   return current;
 }
 
-void collectTag(const std::vector<std::unique_ptr<Object>>& list, const std::string& tag,
-                std::vector<Object*>& out) {
+void collectTag(const ObjectList& list, const std::string& tag, std::vector<Object*>& out) {
   for (const auto& o : list) {
     if (!o->activeSelf() || o->destroyed()) continue;
     if (o->tag() == tag) out.push_back(o.get());
@@ -60,7 +59,7 @@ void collectTag(const std::vector<std::unique_ptr<Object>>& list, const std::str
   }
 }
 
-Object* firstWithTag(const std::vector<std::unique_ptr<Object>>& list, const std::string& tag) {
+Object* firstWithTag(const ObjectList& list, const std::string& tag) {
   for (const auto& o : list) {
     if (!o->activeSelf() || o->destroyed()) continue;
     if (o->tag() == tag) return o.get();
@@ -69,7 +68,7 @@ Object* firstWithTag(const std::vector<std::unique_ptr<Object>>& list, const std
   return nullptr;
 }
 
-size_t countObjects(const std::vector<std::unique_ptr<Object>>& list) {
+size_t countObjects(const ObjectList& list) {
   size_t n = list.size();
   for (const auto& o : list) n += countObjects(o->children());
   return n;

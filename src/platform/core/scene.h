@@ -42,7 +42,7 @@ class Scene {
 
   // Top-level objects.
   Object& adopt(std::unique_ptr<Object> object);
-  const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
+  const ObjectList& roots() const { return roots_; }
 
   // A copy of a template as a new top-level object at `position` with no rotation.
   Object& instantiate(const TemplateRef& ref, Vec3 position);
@@ -110,7 +110,7 @@ class Scene {
 
   Engine* engine_;
   std::string name_;
-  std::vector<std::unique_ptr<Object>> roots_;
+  ObjectList roots_;
   std::vector<Component*> behaviours_;  // scene order
   std::vector<Component*> unstarted_;
   std::vector<Component*> snapshot_;

@@ -11,4 +11,17 @@ namespace mz::scene_memory {
 void* allocate(std::size_t size);
 void deallocate(void* block, std::size_t size) noexcept;
 
+// For the containers and shared blocks that come and go with scene objects.
+template <class T>
+struct Allocator {
+  static_assert(alignof(T) <= alignof(std::max_align_t));
+  using value_type = T;
+  Allocator() = default;
+  template <class U>
+  Allocator(const Allocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(scene_memory::allocate(n * sizeof(T))); }
+  void deallocate(T* block, std::size_t n) noexcept { scene_memory::deallocate(block, n * sizeof(T)); }
+  friend bool operator==(const Allocator&, const Allocator&) { return true; }
+};
+
 }  // namespace mz::scene_memory

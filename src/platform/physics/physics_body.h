@@ -10,6 +10,7 @@
 
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/core/scene_memory.h"
 
 namespace mz {
 
@@ -22,6 +23,10 @@ class PhysicsWorld;
 enum class BodyKind { Static, Dynamic, Kinematic };
 
 struct PhysicsBody {
+  // Made and freed with the objects they hang from.
+  static void* operator new(std::size_t size) { return scene_memory::allocate(size); }
+  static void operator delete(void* block, std::size_t size) { scene_memory::deallocate(block, size); }
+
   PhysicsWorld* world = nullptr;
   uint32_t id = 0;  // never reused within a world: keys the touching pairs
   BodyKind kind = BodyKind::Static;

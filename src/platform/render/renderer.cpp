@@ -280,7 +280,7 @@ struct Renderer::Impl {
 
   // The walk is bound by fetching objects from memory: a whole level of the tree is asked for
   // at once, its objects and then their components, so the fetches overlap.
-  void collectAll(const std::vector<std::unique_ptr<Object>>& objects, const Mat4& parent) {
+  void collectAll(const ObjectList& objects, const Mat4& parent) {
     for (const auto& o : objects) {
       const char* at = reinterpret_cast<const char*>(o.get());
       for (size_t line = 0; line < sizeof(Object); line += 64) __builtin_prefetch(at + line);
