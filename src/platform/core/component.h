@@ -25,14 +25,12 @@ struct PointerEvent {
   Object* pressCamera = nullptr;
 };
 
-class Component {
+class Component : public scene_memory::Pooled {
  public:
   virtual ~Component() = default;
   Component() = default;
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
-  static void* operator new(std::size_t size) { return scene_memory::allocate(size); }
-  static void operator delete(void* block, std::size_t size) { scene_memory::deallocate(block, size); }
 
   Object& object() const { return *object_; }
   Scene& scene() const;

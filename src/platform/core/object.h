@@ -22,14 +22,12 @@ using ObjectList = std::vector<std::unique_ptr<Object>, scene_memory::Allocator<
 using ComponentList =
     std::vector<std::unique_ptr<Component>, scene_memory::Allocator<std::unique_ptr<Component>>>;
 
-class Object {
+class Object : public scene_memory::Pooled {
  public:
   Object(Scene& scene, std::string name);
   ~Object();
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
-  static void* operator new(std::size_t size) { return scene_memory::allocate(size); }
-  static void operator delete(void* block, std::size_t size) { scene_memory::deallocate(block, size); }
 
   Scene& scene() const { return *scene_; }
   const std::string& name() const { return name_; }

@@ -74,10 +74,8 @@ size_t countObjects(const ObjectList& list) {
   return n;
 }
 
-}  // namespace
-
-namespace {
 std::atomic<unsigned> lastStructureVersion{0};
+
 }  // namespace
 
 Scene::Scene(Engine& engine, std::string name)

@@ -11,7 +11,13 @@ namespace mz::scene_memory {
 void* allocate(std::size_t size);
 void deallocate(void* block, std::size_t size) noexcept;
 
-// For the containers and shared blocks that come and go with scene objects.
+// A base that gives a class's `new` and `delete` to these lists.
+struct Pooled {
+  static void* operator new(std::size_t size) { return allocate(size); }
+  static void operator delete(void* block, std::size_t size) { deallocate(block, size); }
+};
+
+// For the lists that come and go with scene objects.
 template <class T>
 struct Allocator {
   static_assert(alignof(T) <= alignof(std::max_align_t));

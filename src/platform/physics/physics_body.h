@@ -22,11 +22,8 @@ class PhysicsWorld;
 
 enum class BodyKind { Static, Dynamic, Kinematic };
 
-struct PhysicsBody {
-  // Made and freed with the objects they hang from.
-  static void* operator new(std::size_t size) { return scene_memory::allocate(size); }
-  static void operator delete(void* block, std::size_t size) { scene_memory::deallocate(block, size); }
-
+// Made and freed with the objects they hang from, so from the same lists.
+struct PhysicsBody : scene_memory::Pooled {
   PhysicsWorld* world = nullptr;
   uint32_t id = 0;  // never reused within a world: keys the touching pairs
   BodyKind kind = BodyKind::Static;
