@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 # Any configure preset of CMakePresets.json; CI uses "ci" (warnings as errors).
 PRESET ?= release
 
-.PHONY: all build test play demo bench package clean web web-serve
+.PHONY: all build game test play demo bench package clean web web-serve
 
 all: build
 
@@ -11,11 +11,16 @@ build:
 	cmake --preset $(PRESET) >/dev/null
 	cmake --build --preset $(PRESET) -j $(JOBS)
 
+# The game alone (the program and its catalogs), without the tests.
+game:
+	cmake --preset $(PRESET) >/dev/null
+	cmake --build --preset $(PRESET) -j $(JOBS) --target mazeroll translations
+
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
 
-play: build
-	scripts/play
+play: game
+	PRESET=$(PRESET) scripts/play
 
 bench: build
 	cmake --build --preset $(PRESET) -j $(JOBS) --target benchmarks

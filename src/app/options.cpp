@@ -3,6 +3,7 @@
 #include "level/level_scene.h"
 #include "level/maze_code.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <stdexcept>
@@ -42,30 +43,65 @@ const std::string& dataDir(const std::string& dir) {
 
 }  // namespace
 
+const std::vector<OptionHelp>& optionHelp() {
+  static const std::vector<OptionHelp> table = {
+      {"--scene", "NAME", "start in scene NAME (default glav, the main menu)"},
+      {"--headless", "", "no window, no GL: the frame loop at full speed"},
+      {"--offscreen", "", "real GL rendering without a display"},
+      {"--frames", "N", "stop after N frames"},
+      {"--screenshot", "FILE", "write a PNG of the last frame (window or offscreen)"},
+      {"--screenshot-dir", "DIR", "autoplay: save a few screenshots into DIR"},
+      {"--autoplay", "", "a bot plays the game through injected input"},
+      {"--levels", "N", "autoplay: stop after N finished levels"},
+      {"--seed", "N", "make the run reproducible"},
+      {"--maze-code", "CODE", "with --scene levelN: play the maze of that code"},
+      {"--record", "FILE", "write the replay of a finished level run to FILE"},
+      {"--replay", "FILE", "play the run in FILE and print how it finished"},
+      {"--fps", "N", "offscreen and headless: shown frames per second (default 60)"},
+      {"--data-dir", "DIR", "where progress is saved (default $XDG_DATA_HOME/mazeroll, else ~/.local/share/mazeroll)"},
+      {"--assets", "DIR", "scene, template and shader folder"},
+      {"--size", "WxH", "window size in pixels, 64 to 8192 a side (default 1280x720)"},
+      {"--language", "CODE", "en, de or ru (default: the locale's language)"},
+      {"--fullscreen", "", "fill the screen"},
+      {"--mute", "", "no sound"},
+      {"--push-message", "FROM", "deliver a simulated push message from FROM"},
+      {"--verbose", "", "print the game's information lines, not only its errors"},
+      {"--version", "", "print the version"},
+      {"--help", "", "list the options and exit statuses"},
+  };
+  return table;
+}
+
+const std::vector<ExitStatus>& exitStatuses() {
+  static const std::vector<ExitStatus> table = {
+      {0, "the game ended normally"},
+      {1, "an error stopped the game"},
+      {2, "a bad option, an unknown scene, or a replay file that cannot be played"},
+      {3, "another game already uses the data folder"},
+      {4, "the window could not be opened"},
+      {5, "changed settings could not be saved (the last line says how many and where to)"},
+      {6, "a replay ended otherwise than recorded"},
+      {129, "ended by SIGHUP, after saving"},
+      {130, "ended by SIGINT (Ctrl+C), after saving"},
+      {143, "ended by SIGTERM, after saving"},
+  };
+  return table;
+}
+
 std::string usage() {
-  return "usage: mazeroll [options]\n"
-         "  --scene NAME          start in scene NAME (default glav)\n"
-         "  --headless            no window, no GL: the frame loop at full speed\n"
-         "  --offscreen           real GL rendering without a display\n"
-         "  --frames N            stop after N frames\n"
-         "  --screenshot FILE     write a PNG of the last frame (window or offscreen)\n"
-         "  --screenshot-dir DIR  autoplay: save a few screenshots into DIR\n"
-         "  --autoplay            a bot plays the game through injected input\n"
-         "  --levels N            autoplay: stop after N finished levels\n"
-         "  --seed N              make the run reproducible\n"
-         "  --maze-code CODE      with --scene levelN: play the maze of that code\n"
-         "  --record FILE         write the replay of a finished level run to FILE\n"
-         "  --replay FILE         play the run in FILE and print how it finished\n"
-         "  --fps N               offscreen and headless: shown frames per second (default 60)\n"
-         "  --data-dir DIR        where progress is saved (default $XDG_DATA_HOME/mazeroll)\n"
-         "  --assets DIR          scene, template and shader folder\n"
-         "  --size WxH            window size in pixels, 64 to 8192 a side (default 1280x720)\n"
-         "  --language CODE       en, de or ru (default: the locale's language)\n"
-         "  --fullscreen          fill the screen\n"
-         "  --mute                no sound\n"
-         "  --push-message FROM   deliver a simulated push message from FROM\n"
-         "  --version             print the version\n"
-         "  --help                this text\n";
+  std::string text = "usage: mazeroll [options]\n";
+  for (const OptionHelp& o : optionHelp()) {
+    std::string left = std::string(o.flag) + (*o.value ? std::string(" ") + o.value : "");
+    left.resize(std::max<size_t>(left.size() + 1, 21), ' ');
+    text += "  " + left + " " + o.text + "\n";
+  }
+  text += "exit status:\n";
+  for (const ExitStatus& e : exitStatuses()) {
+    std::string code = std::to_string(e.code);
+    code.insert(0, 3 - std::min<size_t>(code.size(), 3), ' ');
+    text += "  " + code + "  " + e.meaning + "\n";
+  }
+  return text;
 }
 
 Options parseOptions(const std::vector<std::string>& args) {
@@ -116,6 +152,8 @@ Options parseOptions(const std::vector<std::string>& args) {
       o.autoplay = true;
     else if (a == "--levels")
       o.levels = number<int>(a, value(), 1);
+    else if (a == "--verbose")
+      o.verbose = true;
     else if (a == "--push-message")
       o.pushMessages.push_back(value());
     else if (a == "--size") {

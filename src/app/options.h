@@ -31,6 +31,7 @@ struct Options {
   int width = 1280;
   int height = 720;
   bool sizeGiven = false;  // --size was given
+  bool verbose = false;  // information lines are printed, not only errors
   bool help = false;
   bool version = false;
 };
@@ -38,5 +39,20 @@ struct Options {
 // Throws std::invalid_argument with a message naming the bad option.
 Options parseOptions(const std::vector<std::string>& args);
 std::string usage();
+
+// One line of --help, and of the manual page's options.
+struct OptionHelp {
+  const char* flag;
+  const char* value;  // "" for a flag without one
+  const char* text;
+};
+const std::vector<OptionHelp>& optionHelp();
+
+// Every exit status the game ends with, for --help and the manual page.
+struct ExitStatus {
+  int code;
+  const char* meaning;
+};
+const std::vector<ExitStatus>& exitStatuses();
 
 }  // namespace mz

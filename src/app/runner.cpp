@@ -22,11 +22,12 @@ namespace {
 
 volatile std::sig_atomic_t stopFlag = 0;
 
-void onStopSignal(int) { stopFlag = 1; }
+void onStopSignal(int signal) { stopFlag = signal; }
 
 }  // namespace
 
 bool stopRequested() { return stopFlag != 0; }
+int stopSignal() { return stopFlag; }
 
 void installStopSignals() {
   std::signal(SIGTERM, onStopSignal);
@@ -71,6 +72,7 @@ int runGame(const Options& options) {
   const std::filesystem::path dataDir =
       options.dataDir ? std::filesystem::path(*options.dataDir) : defaultDataDir();
   Log startupLog;
+  startupLog.setPrintInfo(options.verbose);
   try {
     // Watching a replay never touches the saved progress.
     config.store = player ? SettingsStore::inMemory() : SettingsStore::open(dataDir, startupLog);
@@ -79,6 +81,8 @@ int runGame(const Options& options) {
     return 3;
   }
   auto engine = makeGameEngine(std::move(config));
+  // A player's terminal gets the errors; the game's information lines only when asked.
+  engine->log().setPrintInfo(options.verbose);
   if (!player) engine->setRuns(RunStore::open(dataDir, engine->log()));
   if (!engine->assets().sceneExists(options.scene)) {
     std::fprintf(stderr, "mazeroll: unknown scene '%s'\n", options.scene.c_str());
@@ -161,6 +165,8 @@ int runGame(const Options& options) {
                  unsaved.count, unsaved.file.c_str());
     return 5;  // 4 is a window that could not open
   }
+  // Saved, and stopped by a signal: 128 + its number, as shells expect of an interrupted program.
+  if (code == 0 && stopSignal()) return 128 + stopSignal();
   return code;
 }
 

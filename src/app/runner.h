@@ -26,6 +26,7 @@ std::function<bool(const std::string& file)> screenshotHook();
 
 // Set by SIGTERM, SIGINT and SIGHUP; the loops end cleanly, committing the store.
 bool stopRequested();
+int stopSignal();  // the signal that asked to stop, 0 for none
 void installStopSignals();
 
 }  // namespace mz

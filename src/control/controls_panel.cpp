@@ -4,6 +4,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/ui_language.h"
 
 namespace mz {
 
@@ -17,7 +18,11 @@ std::string controlsText() {
     for (PadButton p : b.pads) inputs += (inputs.empty() ? "pad " : ", pad ") + std::string(padButtonName(p));
     text += std::string(Controls::name(a)) + ":  " + (inputs.empty() ? "-" : inputs) + "\n";
   }
-  text += "Roll: left stick or the on-screen stick\nTurn view: swipe sideways\nZoom: mouse wheel";
+  // Drawn line by line in the player's language: each line and each action's name is a text.
+  for (const char* line : {N_("Roll: left stick or the on-screen stick"), N_("Turn view: swipe sideways"),
+                           N_("Zoom: mouse wheel")})
+    text += std::string(line) + "\n";
+  text.pop_back();  // no line after the last
   return text;
 }
 

@@ -87,17 +87,59 @@ TEST(CommandLine, ChangesThatCouldNotBeSavedEndWithAnErrorCode) {
   std::filesystem::remove_all(data);
 }
 
-// Closing the terminal ends the game as SIGTERM does: the last frame's progress is on disk.
-TEST(CommandLine, HangUpCommitsTheLastChanges) {
-  const auto data = std::filesystem::temp_directory_path() / ("mazeroll-hup-" + std::to_string(::getpid()));
+// A stop signal saves the last frame's progress, then ends with 128 + the signal's number, as
+// shells expect of an interrupted program (closing the terminal is SIGHUP).
+TEST(CommandLine, StopSignalsCommitTheLastChangesAndExitWith128PlusTheSignal) {
+  for (const auto& [name, code] : {std::pair{"HUP", 129}, {"INT", 130}, {"TERM", 143}}) {
+    const auto data = std::filesystem::temp_directory_path() /
+                      ("mazeroll-signal-" + std::string(name) + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    const std::string command = std::string(MAZEROLL_BIN) +
+                                " --headless --scene level1 --autoplay --seed 3 --data-dir " + data.string() +
+                                " >/dev/null 2>&1 & pid=$!; sleep 3; kill -" + name + " $pid; wait $pid";
+    EXPECT_EQ(WEXITSTATUS(std::system(("bash -c '" + command + "'").c_str())), code) << name;
+    EXPECT_TRUE(std::filesystem::exists(data / "settings.db")) << name;
+    EXPECT_FALSE(std::filesystem::exists(data / "settings.db-wal")) << name;  // closed cleanly, not killed
+    std::filesystem::remove_all(data);
+  }
+}
+
+// The game's information lines (the push token among them) stay off a player's terminal unless
+// asked for; --help and the README list every option of the table --help is printed from.
+TEST(CommandLine, InformationLinesOnlyWhenVerbose) {
+  const auto data = std::filesystem::temp_directory_path() / ("mazeroll-verbose-" + std::to_string(::getpid()));
+  const std::string args = "--headless --frames 120 --scene glav --data-dir " + data.string();
+  const test::GameRun quiet = runGame(args);
+  EXPECT_EQ(quiet.code, 0) << quiet.output;
+  EXPECT_EQ(quiet.output.find("push registration token"), std::string::npos) << quiet.output;
+  const test::GameRun verbose = runGame(args + " --verbose");
+  EXPECT_EQ(verbose.code, 0) << verbose.output;
+  EXPECT_NE(verbose.output.find("Received a push registration token"), std::string::npos) << verbose.output;
   std::filesystem::remove_all(data);
-  const std::string command = std::string(MAZEROLL_BIN) +
-                              " --headless --scene level1 --autoplay --seed 3 --data-dir " + data.string() +
-                              " >/dev/null 2>&1 & pid=$!; sleep 3; kill -HUP $pid; wait $pid";
-  EXPECT_EQ(WEXITSTATUS(std::system(("bash -c '" + command + "'").c_str())), 0);
-  EXPECT_TRUE(std::filesystem::exists(data / "settings.db"));
-  EXPECT_FALSE(std::filesystem::exists(data / "settings.db-wal"));  // closed cleanly, not killed
-  std::filesystem::remove_all(data);
+}
+
+TEST(CommandLine, HelpAndReadmeListEveryOption) {
+  const std::string help = usage();
+  std::ifstream readme(MAZEROLL_SOURCE_DIR "/README.md");
+  ASSERT_TRUE(readme) << MAZEROLL_SOURCE_DIR "/README.md";
+  std::string table;  // the README's option table: its rows start with a flag
+  for (std::string line; std::getline(readme, line);)
+    if (line.starts_with("| `--")) table += line + "\n";
+  ASSERT_FALSE(table.empty());
+  for (const OptionHelp& o : optionHelp()) {
+    EXPECT_NE(help.find(std::string("  ") + o.flag + " "), std::string::npos) << o.flag;
+    EXPECT_NE(table.find(std::string("`") + o.flag), std::string::npos) << o.flag << " is not in the README";
+    std::vector<std::string> args{o.flag};
+    if (*o.value) args.push_back(std::string(o.flag) == "--scene" ? "level3" : "1");
+    if (std::string(o.flag) == "--size") args.back() = "640x480";
+    if (std::string(o.flag) == "--maze-code") args = {"--scene", "level3", o.flag, "6T7S9DX2"};
+    EXPECT_NO_THROW(parseOptions(args)) << o.flag << " is listed but not understood";
+  }
+  for (size_t at = table.find("--"); at != std::string::npos; at = table.find("--", at + 2)) {
+    const std::string flag = table.substr(at, table.find_first_of(" `,]", at) - at);
+    EXPECT_NE(help.find("  " + flag + " "), std::string::npos) << "the README lists " << flag;
+  }
+  for (const ExitStatus& e : exitStatuses()) EXPECT_NE(help.find(e.meaning), std::string::npos) << e.code;
 }
 
 TEST(CommandLine, VersionAndLanguage) {

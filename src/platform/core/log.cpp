@@ -6,7 +6,7 @@ namespace mz {
 
 void Log::write(Level level, const std::string& text) {
   if (capture_) lines_.push_back({level, text});
-  if (quiet_) return;
+  if (quiet_ || (level == Level::Info && !printInfo_)) return;
   std::FILE* out = level == Level::Error ? stderr : stdout;
   std::fprintf(out, "%s%s\n", level == Level::Error ? "error: " : "", text.c_str());
   std::fflush(out);

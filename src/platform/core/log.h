@@ -20,6 +20,8 @@ class Log {
   // Lines are kept in memory while capturing, and printed unless quiet.
   void setCapture(bool capture) { capture_ = capture; }
   void setQuiet(bool quiet) { quiet_ = quiet; }
+  // Information lines are printed only while set; errors are printed unless quiet.
+  void setPrintInfo(bool print) { printInfo_ = print; }
   const std::vector<Line>& lines() const { return lines_; }
   void clear() { lines_.clear(); }
   bool contains(const std::string& text) const;
@@ -28,6 +30,7 @@ class Log {
   void write(Level level, const std::string& text);
   bool capture_ = false;
   bool quiet_ = false;
+  bool printInfo_ = true;
   std::vector<Line> lines_;
 };
 

@@ -76,9 +76,28 @@ std::string withNumbers(const std::string& format, const std::vector<std::string
   return next == numbers.size() ? out : std::string();
 }
 
+std::string lookUp(const std::string& text);
+
+// A text of several lines built in code (the controls list) is in no catalog as a whole: each
+// line is looked up, and a line "label:  value" the catalog lacks has its label looked up.
+std::string lookUpLines(const std::string& text) {
+  std::string out;
+  for (size_t at = 0; at <= text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    std::string line = text.substr(at, end - at);
+    std::string shown = lookUp(line);
+    if (const size_t colon = line.find(":  "); shown == line && colon != std::string::npos)
+      shown = lookUp(line.substr(0, colon)) + line.substr(colon);
+    out += shown + (end < text.size() ? "\n" : "");
+    at = end + 1;
+  }
+  return out;
+}
+
 std::string lookUp(const std::string& text) {
   const char* found = dgettext(kDomain, text.c_str());
   if (found != text.c_str()) return found;
+  if (text.find('\n') != std::string::npos) return lookUpLines(text);
   std::string format;
   std::vector<std::string> numbers;
   for (size_t i = 0; i < text.size();) {
