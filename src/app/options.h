@@ -31,7 +31,7 @@ struct Options {
   int width = 1280;
   int height = 720;
   bool sizeGiven = false;  // --size was given
-  bool verbose = false;  // information lines are printed, not only errors
+  bool verbose = false;    // information lines are printed, not only errors
   bool help = false;
   bool version = false;
 };

@@ -107,7 +107,8 @@ TEST(CommandLine, StopSignalsCommitTheLastChangesAndExitWith128PlusTheSignal) {
 // The game's information lines (the push token among them) stay off a player's terminal unless
 // asked for; --help and the README list every option of the table --help is printed from.
 TEST(CommandLine, InformationLinesOnlyWhenVerbose) {
-  const auto data = std::filesystem::temp_directory_path() / ("mazeroll-verbose-" + std::to_string(::getpid()));
+  const auto data =
+      std::filesystem::temp_directory_path() / ("mazeroll-verbose-" + std::to_string(::getpid()));
   const std::string args = "--headless --frames 120 --scene glav --data-dir " + data.string();
   const test::GameRun quiet = runGame(args);
   EXPECT_EQ(quiet.code, 0) << quiet.output;

@@ -57,13 +57,16 @@ class Desktop {
   // Runs before each frame's scheduled steps, as the game's own drivers do.
   void drive(std::function<bool(Engine&)> driver) { driver_ = std::move(driver); }
 
-  void run(const std::string& scene, long frames) {
+  // `fps` shown frames a second: below 60 several game frames run for each one drawn, and the
+  // events pushed by a step are read by the first game frame after the next draw.
+  void run(const std::string& scene, long frames, int fps = 60) {
     if (const int level = scene.rfind("level", 0) == 0 ? std::stoi(scene.substr(5)) : 0)
       LevelFlags::select(level);
     engine_->loadSceneNow(scene);
     Options options;
     options.mode = Options::Mode::Offscreen;
     options.frames = frames;
+    options.fps = fps;
     options.sizeGiven = true;
     long frame = 0;
     runWindowed(*engine_, options, [&](Engine& e) {
@@ -511,17 +514,22 @@ TEST_F(DesktopTest, WatchingARecordPlaysItAndKeepsTheRecord) {
     runsBefore = game.engine().runs().count();
     ReplaySession session(game.engine(), "", {});
     game.drive([&](Engine& e) { return session(e); });
-    game.at(5, [](Engine& e) { pushClick(e, "Canvas/Scroll/Strip/Level1"); });
-    game.at(7, [](Engine& e) { pushClick(e, "Canvas/Records"); });
-    game.at(9, [](Engine& e) { pushClick(e, "RecordsCanvas/Panel/Box/Rows/Row1/Watch"); });
-    game.at(12, [&](Engine& e) {
+    // Drawn at 6 frames a second, ten game frames each: the replay still plays every game frame
+    // (as it does at any rate), and each click is read a drawn frame before the next is pushed.
+    // The frame limits are those of 60 frames a second, later by the clicks' later start.
+    constexpr int kFps = 6, kBatch = 60 / kFps, kLater = 7 * kBatch - 12;
+    game.at(1 * kBatch, [](Engine& e) { pushClick(e, "Canvas/Scroll/Strip/Level1"); });
+    game.at(3 * kBatch, [](Engine& e) { pushClick(e, "Canvas/Records"); });
+    game.at(5 * kBatch, [](Engine& e) { pushClick(e, "RecordsCanvas/Panel/Box/Rows/Row1/Watch"); });
+    game.at(7 * kBatch, [&](Engine& e) {
       watchedScene = e.sceneName();
       banner = text(e, "Canvas/CodeText");
     });
-    game.at(5000, [&](Engine& e) { ADD_FAILURE() << "still watching at frame 5000 in " << e.sceneName(); });
+    game.at(5000 + kLater,
+            [&](Engine& e) { ADD_FAILURE() << "still watching at frame 5000 in " << e.sceneName(); });
     // Ends the program once the watch is over and the page has started again.
     long ended = 0;
-    for (long f = 13; f < 5000; f += 10)
+    for (long f = 7 * kBatch + 1; f < 5000 + kLater; f += kBatch)
       game.at(f, [&, f](Engine& e) {
         if (!ended && !session.lastWatch().empty() && !session.watching()) ended = f;
         if (ended && f > ended) {
@@ -530,7 +538,7 @@ TEST_F(DesktopTest, WatchingARecordPlaysItAndKeepsTheRecord) {
           e.app().quit();
         }
       });
-    game.run("Menu", 5001);
+    game.run("Menu", 5001 + kLater, kFps);
     EXPECT_TRUE(session.lastWatchAsRecorded()) << session.lastWatch();
     EXPECT_EQ(session.lastWatch(), finish.str());
     runsAfter = game.engine().runs().count();
