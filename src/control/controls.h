@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/input.h"
+#include "platform/ui/ui_language.h"
 
 namespace mz {
 
@@ -45,25 +46,29 @@ struct ActionDefault {
 // One row per action, in the order of the enum. The mouse wheel zooms as well, and the left
 // stick steers; neither is a binding.
 inline constexpr ActionDefault kActionDefaults[] = {
-    {Action::SteerForward, "SteerForward", "Roll forward", {Key::W, Key::Up}, {PadButton::DpadUp}},
-    {Action::SteerBack, "SteerBack", "Roll back", {Key::S, Key::Down}, {PadButton::DpadDown}},
-    {Action::SteerLeft, "SteerLeft", "Roll left", {Key::A}, {PadButton::DpadLeft}},
-    {Action::SteerRight, "SteerRight", "Roll right", {Key::D}, {PadButton::DpadRight}},
-    {Action::TurnViewLeft, "TurnViewLeft", "Turn view left", {Key::Left, Key::Q}, {PadButton::LeftShoulder}},
+    {Action::SteerForward, "SteerForward", N_("Roll forward"), {Key::W, Key::Up}, {PadButton::DpadUp}},
+    {Action::SteerBack, "SteerBack", N_("Roll back"), {Key::S, Key::Down}, {PadButton::DpadDown}},
+    {Action::SteerLeft, "SteerLeft", N_("Roll left"), {Key::A}, {PadButton::DpadLeft}},
+    {Action::SteerRight, "SteerRight", N_("Roll right"), {Key::D}, {PadButton::DpadRight}},
+    {Action::TurnViewLeft,
+     "TurnViewLeft",
+     N_("Turn view left"),
+     {Key::Left, Key::Q},
+     {PadButton::LeftShoulder}},
     {Action::TurnViewRight,
      "TurnViewRight",
-     "Turn view right",
+     N_("Turn view right"),
      {Key::Right, Key::E},
      {PadButton::RightShoulder}},
-    {Action::Pause, "Pause", "Pause", {Key::Escape, Key::P}, {PadButton::Start}},
-    {Action::Hint, "Hint", "Show or hide the hint", {Key::H}, {PadButton::Y}},
-    {Action::Map, "Map", "Open or close the map", {Key::M}, {PadButton::Back}},
-    {Action::Restart, "Restart", "Restart the level", {Key::R}, {}},
-    {Action::Damage, "Damage", "Lose a quarter of health", {Key::K}, {}},
-    {Action::ZoomIn, "ZoomIn", "Zoom in", {Key::Equals, Key::KeypadPlus}, {}},
-    {Action::ZoomOut, "ZoomOut", "Zoom out", {Key::Minus, Key::KeypadMinus}, {}},
-    {Action::Controls, "Controls", "Show the controls", {Key::F1}, {}},
-    {Action::Minimap, "Minimap", "Show or hide the minimap", {Key::N}, {}},
+    {Action::Pause, "Pause", N_("Pause"), {Key::Escape, Key::P}, {PadButton::Start}},
+    {Action::Hint, "Hint", N_("Show or hide the hint"), {Key::H}, {PadButton::Y}},
+    {Action::Map, "Map", N_("Open or close the map"), {Key::M}, {PadButton::Back}},
+    {Action::Restart, "Restart", N_("Restart the level"), {Key::R}, {}},
+    {Action::Damage, "Damage", N_("Lose a quarter of health"), {Key::K}, {}},
+    {Action::ZoomIn, "ZoomIn", N_("Zoom in"), {Key::Equals, Key::KeypadPlus}, {}},
+    {Action::ZoomOut, "ZoomOut", N_("Zoom out"), {Key::Minus, Key::KeypadMinus}, {}},
+    {Action::Controls, "Controls", N_("Show the controls"), {Key::F1}, {}},
+    {Action::Minimap, "Minimap", N_("Show or hide the minimap"), {Key::N}, {}},
 };
 static_assert(std::size(kActionDefaults) == static_cast<size_t>(Action::Count),
               "every action needs a default");

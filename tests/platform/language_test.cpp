@@ -3,10 +3,14 @@
 // screenshot, with every text inside its rectangle.
 
 #include <gtest/gtest.h>
+#include <libintl.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
 
 #include "level/level_flags.h"
 #include "platform/core/engine.h"
@@ -125,6 +129,57 @@ WindowOptions offscreenWindow() {
   return o;
 }
 
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  for (size_t at = 0; at <= text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    out.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+// Texts that read the same in every language: the game's name, maze codes, signs, and today's
+// maze ("Level 7  ·  CODE", built in the player's language).
+bool sameInEveryLanguage(const std::string& line) {
+  static const std::regex names(
+      R"(Maze Roll|MAZE ROLL|[2-9A-HJKMNP-Z]{8}|[0-9 :.,%x×/+?X\-–]*|Level [0-9]+  ·  [2-9A-HJKMNP-Z]{8})");
+  return std::regex_match(line, names);
+}
+
+// A text the catalog has, as it is or with its numbers as %d (a translation may be the same).
+bool inCatalog(const std::string& text) {
+  if (dgettext("mazeroll", text.c_str()) != text.c_str()) return true;
+  const std::string format = std::regex_replace(text, std::regex("[0-9]+"), "%d");
+  return dgettext("mazeroll", format.c_str()) != format.c_str();
+}
+
+// The lines of a frame that a player of another language still reads in English: a line the
+// catalog left as it was (for "action:  keys", the action).
+std::vector<std::string> englishLines(const std::vector<DrawnText>& texts) {
+  std::vector<std::string> found;
+  for (const DrawnText& t : texts) {
+    const std::vector<std::string> english = lines(t.english), shown = lines(t.shown);
+    if (english.size() != shown.size()) continue;  // a translation of its own shape
+    for (size_t i = 0; i < english.size(); ++i) {
+      const std::string label = english[i].substr(0, english[i].find(":  "));
+      const bool ascii = std::all_of(label.begin(), label.end(), [](unsigned char c) { return c < 0x80; });
+      if (ascii && shown[i].starts_with(label) && !inCatalog(label) && !sameInEveryLanguage(label))
+        found.push_back(english[i]);
+    }
+  }
+  return found;
+}
+
+// Texts drawn wider or taller than their rectangles, or shrunk below two thirds of their size.
+std::vector<std::string> cutTexts(const std::vector<DrawnText>& texts) {
+  std::vector<std::string> found;
+  for (const DrawnText& t : texts)
+    if (t.size.x > t.box.x + 1 || t.size.y > t.box.y + 1 || t.pixels * 3 < t.askedPixels * 2)
+      found.push_back(t.shown);
+  return found;
+}
+
 class MenuInLanguageTest : public LanguageTest, public ::testing::WithParamInterface<const char*> {
  protected:
   MenuInLanguageTest() : window(offscreenWindow()), renderer(game->assets().dir() / "shaders") {
@@ -160,9 +215,19 @@ class MenuInLanguageTest : public LanguageTest, public ::testing::WithParamInter
     game.frames(3);
     show(panels);
     frame();
+    expectReadable(scene + " " + ::testing::PrintToString(panels));
+  }
+  // The last frame's texts fit their rectangles and are in the language.
+  void expectReadable(const std::string& screen) {
     EXPECT_TRUE(renderer.stats().overflowingTexts.empty())
-        << scene << " in " << GetParam() << ": "
+        << screen << " in " << GetParam() << ": "
         << ::testing::PrintToString(renderer.stats().overflowingTexts);
+    EXPECT_EQ(cutTexts(renderer.stats().texts), std::vector<std::string>{})
+        << screen << " in " << GetParam() << ": drawn past its rectangle or much smaller";
+    if (std::string(GetParam()) != "en") {
+      EXPECT_EQ(englishLines(renderer.stats().texts), std::vector<std::string>{})
+          << screen << " in " << GetParam() << ": English left";
+    }
   }
 
   test::TestEngine game;
@@ -205,8 +270,84 @@ TEST_P(MenuInLanguageTest, TextsOfEveryScreenAndPanelFitTheirRectangles) {
   const auto ad = game.showInterstitial();
   ASSERT_TRUE(game->ads().showing());
   frame();
-  EXPECT_TRUE(renderer.stats().overflowingTexts.empty())
-      << ::testing::PrintToString(renderer.stats().overflowingTexts);
+  expectReadable("the advertisement");
+}
+
+// A catalog's entries, obsolete ones left out: English text to translation.
+std::map<std::string, std::string> catalog(const std::string& language) {
+  std::ifstream po(std::string(MAZEROLL_SOURCE_DIR) + "/po/" + language + ".po");
+  std::map<std::string, std::string> entries;
+  std::string id, str, line, *into = nullptr;
+  auto keep = [&] {
+    if (!id.empty()) entries[id] = str;
+    id.clear();
+    str.clear();
+  };
+  auto quoted = [](const std::string& l) {
+    return std::regex_replace(l.substr(l.find('"') + 1, l.rfind('"') - l.find('"') - 1), std::regex(R"(\\n)"),
+                              "\n");
+  };
+  while (std::getline(po, line)) {
+    if (line.starts_with("msgid ")) {
+      keep();
+      id = quoted(line);
+      into = &id;
+    } else if (line.starts_with("msgstr ")) {
+      str = quoted(line);
+      into = &str;
+    } else if (line.starts_with("\"") && into) {
+      *into += quoted(line);
+    } else {
+      into = nullptr;
+    }
+  }
+  keep();
+  return entries;
+}
+
+// One thing, one word: wherever an English text names it, its translation uses the one word
+// the language has for it (any of the forms listed), and never a word another text uses for it.
+TEST(Glossary, EveryLanguageNamesOneThingWithOneWord) {
+  struct Term {
+    const char* language;
+    const char* english;  // a whole word, any case
+    std::vector<std::string> forms;
+    std::vector<std::string> never;
+  };
+  const Term terms[] = {
+      {"de", "HP", {"LP"}, {"HP"}},
+      {"de", "health", {"Lebenspunkte"}, {"Gesundheit"}},
+      {"de", "hint", {"Hinweis"}, {"Tipp "}},
+      {"de", "tips", {"Tipps"}, {}},
+      {"de", "coins?", {"Münze"}, {}},
+      {"de", "map", {"Karte"}, {}},
+      {"de", "roll", {"Rolle", "rolle", "Rollen", "rollen"}, {"Roll "}},
+      {"ru", "HP", {"ОЗ"}, {"HP"}},
+      {"ru", "health", {"здоров"}, {}},
+      {"ru", "hint", {"одсказк"}, {"Совет"}},
+      {"ru", "tips", {"Совет"}, {}},
+      {"ru", "coins?", {"монет", "Монет"}, {}},
+      {"ru", "map", {"карт", "Карт"}, {}},
+  };
+  for (const Term& term : terms) {
+    const std::regex word("\\b" + std::string(term.english) + "\\b", std::regex::icase);
+    int named = 0;
+    const std::regex name("maze roll", std::regex::icase);  // the game's name is no word
+    for (const auto& [entry, translated] : catalog(term.language)) {
+      const std::string english = std::regex_replace(entry, name, "");
+      const std::string translation = std::regex_replace(translated, name, "");
+      if (!std::regex_search(english, word) || translation.empty()) continue;
+      ++named;
+      EXPECT_TRUE(std::any_of(term.forms.begin(), term.forms.end(),
+                              [&](const std::string& f) { return translation.find(f) != std::string::npos; }))
+          << term.language << ": \"" << english << "\" is \"" << translation << "\", not "
+          << ::testing::PrintToString(term.forms);
+      for (const std::string& other : term.never)
+        EXPECT_EQ((translation + " ").find(other), std::string::npos)
+            << term.language << ": \"" << translation << "\" says " << other;
+    }
+    EXPECT_GT(named, 0) << term.language << ": no text names " << term.english;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MenuInLanguageTest, ::testing::Values("en", "de", "ru"));

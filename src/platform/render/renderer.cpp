@@ -596,6 +596,7 @@ struct Renderer::Impl {
     if (mapView) drawMap(*mapView, view, ui);
     stats.uiDrawCalls = ui.draw(scene, view);
     stats.overflowingTexts = ui.overflowingTexts();
+    stats.texts = ui.drawnTexts();
   }
 
   MeshShaders mesh;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/drawn_text.h"
 
 namespace mz {
 
@@ -20,6 +21,7 @@ struct RenderStats {
   int instances = 0;                          // mesh instances drawn
   int culled = 0;                             // mesh instances outside the view
   std::vector<std::string> overflowingTexts;  // shown texts that did not fit their rectangles
+  std::vector<DrawnText> texts;
 };
 
 class Renderer {

@@ -97,7 +97,7 @@ void UiRenderer::clearAtlas() {
   glBindTexture(GL_TEXTURE_2D, atlas_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                zeros.data());
-  texts_.clear();
+  drawn_.clear();
   shelf_ = Vec2(0);
   shelfHeight_ = 0;
 }
@@ -250,6 +250,7 @@ void UiRenderer::drawText(const std::string& english, Rect r, float pixels, Vec4
   if (!t) return;
   if (wrap > 0 && (!fit.fits || t->size.x > r.size.x + 1 || t->size.y > r.size.y + 1))
     overflowing_.push_back(text);
+  drawn_.push_back({english, text, asked, px, r.size, t->size});
   Vec2 at{r.min.x, r.center().y - t->size.y * 0.5f};
   if (align == 1) at.x = r.center().x - t->size.x * 0.5f;
   if (align == 2) at.x = r.max().x - t->size.x;
@@ -353,6 +354,7 @@ void UiRenderer::drawAdvertisement(Scene& scene, const RenderView& view) {
 int UiRenderer::draw(Scene& scene, const RenderView& view) {
   ++frame_;
   overflowing_.clear();
+  drawn_.clear();
   calls_ = 0;
   screen_ = view.screen;
   if (foundVersion_ != scene.structureVersion()) {

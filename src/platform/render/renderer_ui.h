@@ -11,6 +11,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/render/drawn_text.h"
 #include "platform/render/renderer_gl.h"
 #include "platform/render/renderer_view.h"
 #include "platform/render/ui_look.h"
@@ -37,6 +38,7 @@ class UiRenderer {
   int draw(Scene& scene, const RenderView& view);
   // The texts of the last draw that did not fit their rectangles, as shown (translated).
   const std::vector<std::string>& overflowingTexts() const { return overflowing_; }
+  const std::vector<DrawnText>& drawnTexts() const { return drawn_; }
 
  private:
   struct TextTexture {
@@ -91,6 +93,7 @@ class UiRenderer {
   std::vector<Rect> scissors_;
   const Object* focused_ = nullptr;
   std::vector<std::string> overflowing_;
+  std::vector<DrawnText> drawn_;
   // Every canvas of the tree in walk order, with the nearest canvas above it (-1 for none),
   // found again only when the tree changes; which of them draw is decided each frame, as a
   // canvas can be switched off without the tree changing.
