@@ -691,6 +691,34 @@ TEST_F(StoreAsOtherUser, AFolderThatCannotBeLockedIsReadButNeverWritten) {
   fs::permissions(data, fs::perms(0755));
 }
 
+// The unlocked read copies the file to a scratch folder: one planted under a predictable name
+// (a link to a folder another user reads) must never receive the copy.
+TEST_F(StoreAsOtherUser, TheUnlockedReadCopiesIntoAFolderOfItsOwn) {
+  fs::remove(data / "mazeroll.lock");
+  fs::permissions(data / "settings.db", fs::perms(0666));
+  fs::permissions(data, fs::perms(0555));
+  const fs::path tmp = root.path / "tmp", theirs = root.path / "theirs";
+  fs::create_directories(tmp);
+  fs::create_directories(theirs);
+  fs::permissions(tmp, fs::perms(0777));
+  fs::permissions(theirs, fs::perms(0777));
+  long last = 0;
+  std::ifstream("/proc/sys/kernel/ns_last_pid") >> last;
+  for (long pid = last + 1; pid < last + 400; ++pid)
+    fs::create_directory_symlink(theirs, tmp / ("mazeroll-unlocked-" + std::to_string(pid)));
+
+  std::vector<std::string> argv = asOtherUser;
+  for (const std::string& a : {std::string("env"), "TMPDIR=" + tmp.string(), helper.string(),
+                               std::string("read"), data.string()})
+    argv.push_back(a);
+  Child game(argv);
+  EXPECT_EQ(game.readLine(), "1 kept");
+  game.readLine();
+  EXPECT_EQ(game.wait(), 0);
+  EXPECT_TRUE(fs::is_empty(theirs)) << "the player's settings were copied into a planted folder";
+  fs::permissions(data, fs::perms(0755));
+}
+
 TEST_F(StoreAsOtherUser, ReadsTheNewestCommitsFromAWalInAReadOnlyFolder) {
   leaveWal(data);
   fs::remove(data / "settings.db-shm");

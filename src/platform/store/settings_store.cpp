@@ -9,6 +9,7 @@
 
 #include "platform/core/log.h"
 #include "platform/store/folder_lock.h"
+#include "platform/store/private_files.h"
 #include "platform/store/settings_file.h"
 #include "platform/store/settings_table.h"
 #include "platform/store/settings_writer.h"
@@ -118,8 +119,12 @@ class FileStore final : public TableStore {
   void readWithoutWriting() {
     std::error_code ec;
     if (!fs::exists(path_, ec)) return;
-    const fs::path scratch = fs::temp_directory_path(ec) / ("mazeroll-unlocked-" + std::to_string(getpid()));
-    fs::create_directories(scratch, ec);
+    std::string why;
+    const fs::path scratch = makePrivateFolder("mazeroll-unlocked", why);
+    if (scratch.empty()) {
+      log_.error("settings store: " + why + "; starting with empty settings");
+      return;
+    }
     for (const char* suffix : {"", "-wal"})
       if (fs::exists(path_.string() + suffix, ec))
         fs::copy_file(path_.string() + suffix, scratch / (std::string("settings.db") + suffix), ec);
