@@ -79,7 +79,7 @@ int runGame(const Options& options) {
     return 3;
   }
   auto engine = makeGameEngine(std::move(config));
-  if (!player) engine->setRuns(RunStore::open(dataDir, engine->log()));
+  if (!player) engine->setRuns(RunStore::open(engine->store(), engine->log()));
   if (!engine->assets().sceneExists(options.scene)) {
     std::fprintf(stderr, "mazeroll: unknown scene '%s'\n", options.scene.c_str());
     return 2;
