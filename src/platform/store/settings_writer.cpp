@@ -127,19 +127,18 @@ void SettingsWriter::commitUnsaved() {
   std::string error;
   const bool fresh = !file_ || file_->lostFromPath();
   if (file_ && file_->lostFromPath()) {
-    // SQLite would go on writing the unlinked file; its -wal goes with it when it closes, unless
-    // the runs still hold the file: then it stays at the path and is moved aside, never replayed
-    // into the new file.
+    // SQLite would go on writing the unlinked file. A file that moved is not checkpointed on
+    // closing, so its -wal stays at the path: it is moved aside, never replayed into the new file.
     const bool ownWal = file_->walAtPathIsOwn();
     file_.reset();
-    if (ownWal) {
-      if (const std::string moved = SettingsFile::moveLostWalAside(path_); !moved.empty())
-        report(Log::Level::Info, "settings store: the lost file's -wal was moved to " + moved);
-    }
     writeAll_ = true;
     report(Log::Level::Info,
            "settings store: " + path_.string() +
                " was deleted or replaced while the game ran; writing all settings to a new file there");
+    if (ownWal) {
+      if (const std::string moved = SettingsFile::moveLostWalAside(path_); !moved.empty())
+        report(Log::Level::Info, "settings store: the lost file's -wal was moved to " + moved);
+    }
   }
   if (!file_) {
     std::error_code ec;
