@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,10 +10,15 @@
 #include <charconv>
 #include <cstring>
 
+#ifndef __EMSCRIPTEN__
+#include <sys/prctl.h>
+#endif
+
 extern char** environ;
 
 namespace mz {
 
+#ifndef __EMSCRIPTEN__
 namespace {
 
 // Between fork and exec the child may only make async-signal-safe calls: everything it needs is
@@ -75,6 +79,13 @@ std::string ChildProcess::start(const std::string& program, const std::vector<st
   }
   return {};
 }
+
+#else
+// A browser page starts no processes.
+std::string ChildProcess::start(const std::string&, const std::vector<std::string>&, int) {
+  return "a browser page cannot start the game again";
+}
+#endif
 
 bool ChildProcess::ended(int& status) {
   if (pid_ <= 0) return true;

@@ -111,6 +111,7 @@ int runGame(const Options& options) {
   // The bot is this very binary, even after a package upgrade replaced the file on disk: its
   // par is then of the rules this game plays by.
   std::shared_ptr<ParTimes> pars;
+#ifndef __EMSCRIPTEN__
   if (session && !options.autoplay) {
     pars = std::make_shared<ParTimes>(
         ParTimes::Settings{ChildProcess::kThisProgram, {"--assets", engine->assets().dir().string()}});
@@ -119,6 +120,7 @@ int runGame(const Options& options) {
       return (*session)(e);
     };
   }
+#endif
   std::shared_ptr<Autoplay> bot;
   if (options.autoplay) {
     Autoplay::Settings settings;
