@@ -179,12 +179,12 @@ const std::filesystem::path& folderWithRuns(int n) {
       sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
-    // What the store keeps of them: each level's 10 fastest and 3 latest replays, the way of the
+    // What the store keeps of them: each level's 8 fastest and 3 latest replays, the way of the
     // fastest run of the 100 latest mazes.
     sqlite3_stmt* keep = nullptr;
     sqlite3_prepare_v2(db,
                        "UPDATE runs SET replay = ?2 WHERE level = ?1 AND (id IN (SELECT id FROM runs WHERE level = ?1 "
-                       "ORDER BY steps, id LIMIT 10) OR id IN (SELECT id FROM runs WHERE level = ?1 ORDER BY id DESC "
+                       "ORDER BY steps, id LIMIT 8) OR id IN (SELECT id FROM runs WHERE level = ?1 ORDER BY id DESC "
                        "LIMIT 3))",
                        -1, &keep, nullptr);
     for (int level = 1; level <= 28; ++level) {

@@ -42,7 +42,7 @@ class RunStore {
  public:
   static constexpr int kSchemaVersion = 3;
   // What is kept whole (see above).
-  static constexpr int kReplaysOfFastest = 10;
+  static constexpr int kReplaysOfFastest = 8;  // as many as the Records view lists
   static constexpr int kReplaysOfLatest = 3;
   static constexpr int kWaysOfMazes = 100;
 
