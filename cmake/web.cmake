@@ -33,6 +33,7 @@ web_library(PkgConfig::SDL2_TTF LIBS libSDL2_ttf.a libfreetype.a libz.a libSDL2.
 web_library(PkgConfig::BULLET LIBS libBulletDynamics.a libBulletCollision.a libLinearMath.a
             INCLUDES "${web_include}/bullet")
 web_library(PkgConfig::SQLITE LIBS libsqlite3.a INCLUDES "${web_include}")
+web_library(PkgConfig::ZLIB LIBS libz.a INCLUDES "${web_include}")
 web_library(PkgConfig::PNG LIBS libpng16.a libz.a INCLUDES "${web_include}")
 web_library(box2d::box2d LIBS libbox2d.a INCLUDES "${web_include}")
 web_library(glm::glm INCLUDES "${host_headers}")

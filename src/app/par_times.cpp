@@ -1,12 +1,10 @@
 #include "app/par_times.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -15,18 +13,24 @@
 #include "level/level_scene.h"
 #include "level/maze_code.h"
 #include "platform/core/engine.h"
+#include "platform/store/private_files.h"
 #include "rules/watching.h"
 
-extern char** environ;
-
 namespace mz {
+
+namespace {
+
+constexpr const char* kFolderPrefix = "mazeroll-par";
+
+}  // namespace
+
+ParTimes::ParTimes(Settings settings) : settings_(std::move(settings)) { removeFoldersOfDeadGames(kFolderPrefix); }
 
 ParTimes::~ParTimes() { stop(); }
 
 void ParTimes::stop() {
   if (!job_) return;
-  ::kill(job_->pid, SIGKILL);
-  ::waitpid(job_->pid, nullptr, 0);
+  child_.stop();
   std::error_code ignored;
   std::filesystem::remove_all(job_->dir, ignored);
   job_.reset();
@@ -35,8 +39,7 @@ void ParTimes::stop() {
 void ParTimes::poll(Engine& engine) {
   if (job_) {
     int status = 0;
-    const pid_t done = ::waitpid(job_->pid, &status, WNOHANG);
-    if (done == job_->pid) {
+    if (child_.ended(status)) {
       collect(engine, status);
     } else if (std::chrono::steady_clock::now() - job_->began > settings_.timeout) {
       engine.log().error("par: the bot took too long on level " + std::to_string(job_->level) + " " +
@@ -53,15 +56,12 @@ void ParTimes::poll(Engine& engine) {
 }
 
 void ParTimes::start(Engine& engine, int level, const std::string& code) {
-  static int serial = 0;
-  Job job{-1, level, code,
-          std::filesystem::temp_directory_path() /
-              ("mazeroll-par-" + std::to_string(::getpid()) + "-" + std::to_string(++serial)),
+  // The folder carries the game's process id, so the next game can tell a dead game's leftovers.
+  std::string why;
+  Job job{level, code, makePrivateFolder(kFolderPrefix + ("-" + std::to_string(::getpid())), why),
           std::chrono::steady_clock::now()};
-  std::error_code error;
-  std::filesystem::create_directories(job.dir, error);
-  if (error) {
-    engine.log().error("par: cannot make " + job.dir.string() + ": " + error.message());
+  if (job.dir.empty()) {
+    engine.log().error("par: " + why);
     return;
   }
   std::vector<std::string> args{settings_.program.string()};
@@ -71,25 +71,21 @@ void ParTimes::start(Engine& engine, int level, const std::string& code) {
            "--maze-code", code, "--frames", std::to_string(settings_.frames), "--data-dir",
            (job.dir / "data").string(), "--record", (job.dir / "par.replay").string()})
     args.push_back(std::move(a));
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
   // The child's output goes to a file beside its replay, for the log when it fails.
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const std::string output = (job.dir / "output.txt").string();
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  const int rc = posix_spawn(&job.pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    engine.log().error("par: cannot start " + settings_.program.string() + ": " + std::strerror(rc));
+  const int output = createNewFile(job.dir / "output.txt");
+  if (output < 0)
+    why = "cannot make " + (job.dir / "output.txt").string() + ": " + std::strerror(errno);
+  else
+    why = child_.start(settings_.program.string(), args, output);
+  if (output >= 0) ::close(output);
+  if (!why.empty()) {
+    engine.log().error("par: cannot start " + settings_.program.string() + ": " + why);
+    std::error_code error;
     std::filesystem::remove_all(job.dir, error);
     return;
   }
   // The game comes first: the bot gets what the player's frames leave over.
-  ::setpriority(PRIO_PROCESS, static_cast<id_t>(job.pid), 10);
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(child_.pid()), 10);
   ++started_;
   job_ = std::move(job);
 }

@@ -5,8 +5,6 @@
 // runs store. Nothing waits for it: a level starts and plays as ever, and a bot that does not
 // finish, a child that fails or one that takes too long is logged and gives no par.
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -15,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/child_process.h"
+
 namespace mz {
 
 class Engine;
@@ -22,13 +22,14 @@ class Engine;
 class ParTimes {
  public:
   struct Settings {
-    std::filesystem::path program;  // the game binary
+    std::filesystem::path program;  // the game binary (ChildProcess::kThisProgram: this one)
     std::vector<std::string> args;  // given to every child first (--assets …)
     std::chrono::seconds timeout{120};
     long frames = 60L * 60 * 10;  // ten minutes of game time; a bot still going then gives up
   };
 
-  explicit ParTimes(Settings settings) : settings_(std::move(settings)) {}
+  // Folders a killed game left behind are removed here, at the next game's start.
+  explicit ParTimes(Settings settings);
   ~ParTimes();
   ParTimes(const ParTimes&) = delete;
   ParTimes& operator=(const ParTimes&) = delete;
@@ -40,7 +41,6 @@ class ParTimes {
 
  private:
   struct Job {
-    pid_t pid = -1;
     int level = 0;
     std::string code;
     std::filesystem::path dir;
@@ -52,6 +52,7 @@ class ParTimes {
 
   Settings settings_;
   std::optional<Job> job_;
+  ChildProcess child_;
   std::set<std::pair<int, std::string>> tried_;  // mazes asked this session, par or not
   int started_ = 0;
 };

@@ -9,6 +9,7 @@
 
 #include "level/maze_code.h"
 #include "platform/core/float_text.h"
+#include "platform/store/private_files.h"
 
 namespace mz {
 namespace {
@@ -266,15 +267,7 @@ Replay parseReplay(const std::string& text, const std::string& name) {
 
 void saveReplay(const std::filesystem::path& file, const Replay& replay) {
   // Written beside the target and renamed, so a crash never leaves half a replay.
-  const std::filesystem::path part = file.string() + ".part";
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out << formatReplay(replay);
-    if (!out.flush()) throw ReplayError("cannot write " + part.string());
-  }
-  std::error_code error;
-  std::filesystem::rename(part, file, error);
-  if (error) throw ReplayError("cannot write " + file.string() + ": " + error.message());
+  if (std::string why = replaceFile(file, formatReplay(replay)); !why.empty()) throw ReplayError(why);
 }
 
 Replay loadReplay(const std::filesystem::path& file) {

@@ -83,7 +83,7 @@ int runGame(const Options& options) {
   auto engine = makeGameEngine(std::move(config));
   // A player's terminal gets the errors; the game's information lines only when asked.
   engine->log().setPrintInfo(options.verbose);
-  if (!player) engine->setRuns(RunStore::open(dataDir, engine->log()));
+  if (!player) engine->setRuns(RunStore::open(engine->store(), engine->log()));
   if (!engine->assets().sceneExists(options.scene)) {
     std::fprintf(stderr, "mazeroll: unknown scene '%s'\n", options.scene.c_str());
     return 2;
@@ -112,17 +112,19 @@ int runGame(const Options& options) {
     driver = [session](Engine& e) { return (*session)(e); };
   }
   // A person's mazes get their par from the bot; the bot's own runs (tests, the demo) need none.
+  // The bot is this very binary, even after a package upgrade replaced the file on disk: its
+  // par is then of the rules this game plays by.
   std::shared_ptr<ParTimes> pars;
-  std::error_code noExe;
-  if (session && !options.autoplay)
-    if (const auto exe = std::filesystem::read_symlink("/proc/self/exe", noExe); !noExe) {
-      pars =
-          std::make_shared<ParTimes>(ParTimes::Settings{exe, {"--assets", engine->assets().dir().string()}});
-      driver = [session, pars](Engine& e) {
-        pars->poll(e);
-        return (*session)(e);
-      };
-    }
+#ifndef __EMSCRIPTEN__
+  if (session && !options.autoplay) {
+    pars = std::make_shared<ParTimes>(
+        ParTimes::Settings{ChildProcess::kThisProgram, {"--assets", engine->assets().dir().string()}});
+    driver = [session, pars](Engine& e) {
+      pars->poll(e);
+      return (*session)(e);
+    };
+  }
+#endif
   std::shared_ptr<Autoplay> bot;
   if (options.autoplay) {
     Autoplay::Settings settings;

@@ -4,6 +4,7 @@
 #include "menus/daily_maze_button.h"
 #include "menus/effects.h"
 #include "menus/fps_counter.h"
+#include "menus/saving_notice.h"
 #include "menus/glav.h"
 #include "menus/keys_panel.h"
 #include "menus/level_button.h"
@@ -151,6 +152,7 @@ void registerMenusComponents(Registry& r) {
       .field("value", &KeyBindingRow::value)
       .method("Change", &KeyBindingRow::Change);
   r.add<FpsCounter>("FpsCounter").field("label", &FpsCounter::text);
+  r.add<SavingNotice>("SavingNotice").field("label", &SavingNotice::text);
   r.add<Notice>("Notice").field("label", &Notice::text);
   r.add<EscapeBack>("EscapeBack").field("back", &EscapeBack::back);
   r.add<QuitConfirm>("QuitConfirm")

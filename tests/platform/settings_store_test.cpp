@@ -22,6 +22,7 @@
 
 #include "platform/core/log.h"
 #include "platform/store/settings_file.h"
+#include "platform/store/settings_runs.h"
 #include "platform/store/settings_table.h"
 #include "support/temp_dir.h"
 
@@ -227,7 +228,8 @@ TEST(SettingsStoreFile, CommitsAFrameWithoutBeingAsked) {
 }
 
 // Kills a writing game at random moments. After each kill the file holds one whole frame
-// (all counters equal) and nothing older than what the game saw committed.
+// (all counters equal) and nothing older than what the game saw committed, and every run the
+// game finished before its last acknowledged frame.
 TEST(SettingsStoreFile, SurvivesKillsWithWholeFrames) {
   const char* longRun = std::getenv("MAZEROLL_LONG_TESTS");
   const int kills = longRun && std::string(longRun) == "1" ? 3000 : 300;
@@ -235,6 +237,7 @@ TEST(SettingsStoreFile, SurvivesKillsWithWholeFrames) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> delayUs(0, 25000);
   int onDisk = 0;
+  int runsAcknowledged = 0;
   for (int kill = 0; kill < kills; ++kill) {
     int acknowledged = onDisk;
     // Every fifth game is ended by SIGHUP (its terminal closed): it commits its last frame.
@@ -256,7 +259,10 @@ TEST(SettingsStoreFile, SurvivesKillsWithWholeFrames) {
           continue;
         }
         ASSERT_EQ(line.find_first_not_of("0123456789"), std::string::npos) << line;
-        if (!line.empty()) acknowledged = std::stoi(line);
+        if (!line.empty()) {
+          acknowledged = std::stoi(line);
+          ++runsAcknowledged;
+        }
       }
       const int code = game.wait();
       // A hang-up before the handler is in place ends the process as SIGHUP does by default.
@@ -280,6 +286,9 @@ TEST(SettingsStoreFile, SurvivesKillsWithWholeFrames) {
     if (lastFrame) {
       ASSERT_EQ(a, *lastFrame) << "the hang-up at " << kill << " lost its last frame";
     }
+    auto runs = RunStore::open(*store, log);
+    ASSERT_GE(runs->count(), runsAcknowledged) << "lost a finished run at kill " << kill;
+    runsAcknowledged = runs->count();
     ASSERT_TRUE(log.lines().empty()) << log.lines()[0].text;
     onDisk = a;
   }
@@ -467,8 +476,11 @@ TEST_P(SettingsStoreLostFile, IsWrittenAgainInFullAtThePath) {
   GetParam().apply(dir.path);
   store->setInt("Score1", 30);
   store->flush();
-  ASSERT_EQ(log.lines().size(), 1u) << logText(log);
+  // The loss, and perhaps the lost file's -wal moved out of the new file's way.
+  ASSERT_GE(log.lines().size(), 1u) << logText(log);
+  ASSERT_LE(log.lines().size(), 2u) << logText(log);
   EXPECT_NE(log.lines()[0].text.find("deleted or replaced"), std::string::npos) << log.lines()[0].text;
+  for (const Log::Line& line : log.lines()) EXPECT_EQ(line.level, Log::Level::Info) << line.text;
   store.reset();
 
   Log after;
@@ -688,6 +700,34 @@ TEST_F(StoreAsOtherUser, AFolderThatCannotBeLockedIsReadButNeverWritten) {
   EXPECT_NE(error.find("not saved"), std::string::npos) << error;
   EXPECT_EQ(game.wait(), 0);
   EXPECT_EQ(contentsOf(data / "settings.db"), before);
+  fs::permissions(data, fs::perms(0755));
+}
+
+// The unlocked read copies the file to a scratch folder: one planted under a predictable name
+// (a link to a folder another user reads) must never receive the copy.
+TEST_F(StoreAsOtherUser, TheUnlockedReadCopiesIntoAFolderOfItsOwn) {
+  fs::remove(data / "mazeroll.lock");
+  fs::permissions(data / "settings.db", fs::perms(0666));
+  fs::permissions(data, fs::perms(0555));
+  const fs::path tmp = root.path / "tmp", theirs = root.path / "theirs";
+  fs::create_directories(tmp);
+  fs::create_directories(theirs);
+  fs::permissions(tmp, fs::perms(0777));
+  fs::permissions(theirs, fs::perms(0777));
+  long last = 0;
+  std::ifstream("/proc/sys/kernel/ns_last_pid") >> last;
+  for (long pid = last + 1; pid < last + 400; ++pid)
+    fs::create_directory_symlink(theirs, tmp / ("mazeroll-unlocked-" + std::to_string(pid)));
+
+  std::vector<std::string> argv = asOtherUser;
+  for (const std::string& a : {std::string("env"), "TMPDIR=" + tmp.string(), helper.string(),
+                               std::string("read"), data.string()})
+    argv.push_back(a);
+  Child game(argv);
+  EXPECT_EQ(game.readLine(), "1 kept");
+  game.readLine();
+  EXPECT_EQ(game.wait(), 0);
+  EXPECT_TRUE(fs::is_empty(theirs)) << "the player's settings were copied into a planted folder";
   fs::permissions(data, fs::perms(0755));
 }
 

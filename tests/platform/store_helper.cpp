@@ -2,7 +2,8 @@
 // started on a folder already in use, a game on a folder it may not write.
 //
 //   store_helper write DIR       frames of equal counters in "a", "b", "c" and "s"; after each
-//                                flush prints the counter now on disk; runs until killed, or
+//                                flush finishes a run (level 1, steps = the counter) and prints
+//                                the counter now on disk; runs until killed, or
 //                                until the game's stop signals (SIGHUP…) end it: then prints
 //                                "final N", N the last frame written, and closes the store
 //   store_helper one-frame DIR   writes "a" = 42 in one frame, says "ended" and waits to be killed
@@ -19,6 +20,7 @@
 
 #include "app/runner.h"
 #include "platform/core/log.h"
+#include "platform/store/settings_runs.h"
 #include "platform/store/settings_store.h"
 
 namespace {
@@ -36,8 +38,10 @@ int writeUntilKilled(const std::string& dir) {
   log.setQuiet(true);
   mz::installStopSignals();
   auto store = mz::SettingsStore::open(dir, log);
+  auto runs = mz::RunStore::open(*store, log);
   for (int n = store->getInt("a", 0) + 1;; ++n) {
     if (mz::stopRequested()) {
+      runs.reset();
       store.reset();
       std::printf("final %d\n", n - 1);
       return log.lines().empty() ? 0 : 1;
@@ -47,6 +51,7 @@ int writeUntilKilled(const std::string& dir) {
     store->endFrame();
     if (n % 8 == 0) {
       store->flush();
+      runs->add({0, 1, "22222222", n, 0, 0, "", "a replay", "0,0,0"});
       if (!log.lines().empty()) {
         printLog(log);
         return 1;

@@ -12,10 +12,11 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <optional>
 #include <system_error>
 #include <utility>
+
+#include "platform/store/utc_time.h"
 
 namespace mz {
 
@@ -417,14 +418,7 @@ Attempt readOnly(const fs::path& path, SettingMap& values, std::vector<Misfit>& 
   return a;
 }
 
-std::string timestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
-  return text;
-}
+std::string timestamp() { return utcNow("%Y%m%d-%H%M%S"); }
 
 // Renames the file and its companions to settings.db.corrupt-<time>…; returns the new name,
 // or an empty path with `error` set.
@@ -458,6 +452,12 @@ std::string moveForeignWalAside(const fs::path& path) {
 }
 
 }  // namespace
+
+std::string SettingsFile::moveLostWalAside(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::exists(withSuffix(path, "-wal"), ec)) return {};
+  return moveForeignWalAside(path);
+}
 
 SettingsFile::Opened SettingsFile::open(const fs::path& path, bool readWhenUnwritable) {
   Opened out;
@@ -539,6 +539,12 @@ bool SettingsFile::lostFromPath() const {
   return stat(path_.c_str(), &st) != 0 || st.st_dev != device_ || st.st_ino != inode_;
 }
 
+bool SettingsFile::walAtPathIsOwn() const {
+  struct stat st {};
+  return walInode_ != 0 && stat(withSuffix(path_, "-wal").c_str(), &st) == 0 && st.st_dev == walDevice_ &&
+         st.st_ino == walInode_;
+}
+
 bool SettingsFile::commit(const SettingMap& values, std::string& error) {
   int rc = query(db_, "BEGIN IMMEDIATE");
   for (auto it = values.begin(); rc == SQLITE_OK && it != values.end(); ++it) {
@@ -563,7 +569,14 @@ bool SettingsFile::commit(const SettingMap& values, std::string& error) {
     sqlite3_reset(stamp_);
   }
   if (rc == SQLITE_OK) rc = query(db_, "COMMIT");
-  if (rc == SQLITE_OK) return true;
+  if (rc == SQLITE_OK) {
+    struct stat st {};
+    if (stat(withSuffix(path_, "-wal").c_str(), &st) == 0) {
+      walDevice_ = st.st_dev;
+      walInode_ = st.st_ino;
+    }
+    return true;
+  }
   error = describe(db_, rc);
   if (!sqlite3_get_autocommit(db_)) query(db_, "ROLLBACK");
   return false;

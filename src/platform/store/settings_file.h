@@ -39,6 +39,9 @@ class SettingsFile {
   // The writer passes readWhenUnwritable = false: it only needs a file it can write.
   static Opened open(const std::filesystem::path& path, bool readWhenUnwritable);
 
+  // Renames the -wal (and -shm) at PATH out of the way, kept; the new name, empty when none moved.
+  static std::string moveLostWalAside(const std::filesystem::path& path);
+
   ~SettingsFile();
   SettingsFile(const SettingsFile&) = delete;
   SettingsFile& operator=(const SettingsFile&) = delete;
@@ -50,6 +53,9 @@ class SettingsFile {
   // True when the path no longer names the file this object writes (deleted, renamed,
   // replaced, its folder removed): commits would go to a file nobody will read.
   bool lostFromPath() const;
+  // True when the -wal at the path is the one this object committed through: once the file is
+  // lost, that -wal belongs to no file at the path and must not be replayed into a new one.
+  bool walAtPathIsOwn() const;
 
  private:
   SettingsFile(sqlite3* db, sqlite3_stmt* upsert, std::filesystem::path path);
@@ -59,6 +65,8 @@ class SettingsFile {
   std::filesystem::path path_;
   unsigned long device_ = 0;
   unsigned long inode_ = 0;
+  unsigned long walDevice_ = 0;
+  unsigned long walInode_ = 0;
 };
 
 }  // namespace mz

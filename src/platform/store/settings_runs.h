@@ -1,9 +1,19 @@
 #pragma once
 // Finished level runs, in a table of their own ("runs") in the settings store's file, beside
-// and apart from the settings: level, maze code, time in physics steps, coins, deaths, date
-// replay and the ball's way. The table carries its schema version in "schema_versions"; an older table is
-// migrated when the file opens, a newer one is left alone and runs are kept in memory.
-// A run is written once, when it finishes, in one short transaction.
+// and apart from the settings: level, maze code, time in physics steps, coins, deaths, date,
+// replay and the ball's way. The table carries its schema version in "schema_versions"; when the
+// file opens, the tables are made to have the columns this version uses (an older table gains
+// them, one that cannot be used is rebuilt in place with its rows), a newer one is left alone
+// and runs are kept in memory. A run is written once, when it finishes, in one short transaction.
+//
+// What a player uses is kept whole, the rest as a row without its replay: the replays of each
+// level's fastest runs (the Records view) and of its latest ones, and the ball's way of the
+// fastest run of each of the mazes finished latest (the ghost). Replays and ways are stored
+// packed with zlib (version 3); the plain text of older rows is read as it is.
+//
+// The runs share the settings store's guard: a file the settings refuse is never written for
+// runs either, and when the file is deleted or replaced while the game runs, the runs kept so
+// far are written to the new file at the path.
 
 #include <filesystem>
 #include <memory>
@@ -14,6 +24,7 @@
 namespace mz {
 
 class Log;
+class SettingsStore;
 
 struct RunRecord {
   long long id = 0;  // set by the store
@@ -29,10 +40,18 @@ struct RunRecord {
 
 class RunStore {
  public:
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
+  // What is kept whole (see above).
+  static constexpr int kReplaysOfFastest = 8;  // as many as the Records view lists
+  static constexpr int kReplaysOfLatest = 3;
+  static constexpr int kWaysOfMazes = 100;
 
   virtual ~RunStore() = default;
-  // DIR/settings.db; when it cannot be written, runs live in memory and the log says why.
+  // The runs in the file of SETTINGS, under its guard; when the file cannot be written, runs
+  // live in memory, the log says why, and they are written once it can be. LOG outlives the store.
+  static std::unique_ptr<RunStore> open(SettingsStore& settings, Log& log);
+  // DIR/settings.db on its own, with no settings store beside it (tools, tests reading a
+  // finished game's folder).
   static std::unique_ptr<RunStore> open(const std::filesystem::path& dir, Log& log);
   static std::unique_ptr<RunStore> inMemory();
 

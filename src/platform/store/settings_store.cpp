@@ -9,9 +9,11 @@
 
 #include "platform/core/log.h"
 #include "platform/store/folder_lock.h"
+#include "platform/store/private_files.h"
 #include "platform/store/settings_file.h"
 #include "platform/store/settings_table.h"
 #include "platform/store/settings_writer.h"
+#include "platform/store/store_guard.h"
 
 namespace mz {
 
@@ -61,10 +63,12 @@ const fs::path& withFolder(const fs::path& dir) {
 // store, which commits what is left; nothing else needs to call flush.
 class FileStore final : public TableStore {
  public:
-  FileStore(const fs::path& dir, Log& log) : log_(log), path_(dir / "settings.db"), lock_(withFolder(dir)) {
+  FileStore(const fs::path& dir, Log& log)
+      : log_(log), path_(dir / "settings.db"), lock_(withFolder(dir)), guard_(std::make_shared<StoreGuard>(path_)) {
     if (!lock_.held()) {
       log_.error("settings store: " + lock_.problem() + "; without the lock another game could write " +
                  path_.string() + " at the same time, so this session's changes are not saved");
+      guard_->refuse(lock_.problem());
       readWithoutWriting();
       return;
     }
@@ -73,14 +77,20 @@ class FileStore final : public TableStore {
     for (const std::string& repair : opened.repairs) log_.error("settings store: " + repair);
     if (opened.refused) {
       log_.error("settings store: " + opened.unwritable + "; this session's changes are not saved");
+      guard_->refuse(opened.unwritable);
       return;
     }
-    if (!opened.file) log_.error("settings store: " + opened.unwritable + kRetryNote);
+    if (!opened.file) {
+      log_.error("settings store: " + opened.unwritable + kRetryNote);
+      guard_->setProblem(StoreGuard::Part::Settings, opened.unwritable);
+    }
     for (const auto& [key, value] : opened.values) table_.load(key, value);
-    writer_ = std::make_unique<SettingsWriter>(path_, std::move(opened.file), std::move(opened.values));
+    writer_ = std::make_unique<SettingsWriter>(path_, std::move(opened.file), std::move(opened.values), guard_);
+    guard_->setMakeFile([this] { writer_->ensureFile(); });
   }
 
   ~FileStore() override {
+    guard_->setMakeFile({});
     FileStore::flush();
     if (!writer_) {
       if (!unwritten_.empty())
@@ -102,6 +112,11 @@ class FileStore final : public TableStore {
           [this](const SettingsTable::Entry& e) { unwritten_.insert_or_assign(e.key, e.value); });
     }
     if (writer_ && writer_->hasReports()) passReports();
+    // The settings found a new file at the path: the runs follow into it.
+    if (writer_ && writer_->fileChanges() != seenFileChanges_) {
+      seenFileChanges_ = writer_->fileChanges();
+      guard_->newFileAtPath();
+    }
   }
 
   void flush() override {
@@ -112,14 +127,20 @@ class FileStore final : public TableStore {
   }
 
   Unsaved unsaved() const override { return {writer_ ? writer_->unsavedCount() : unwritten_.size(), path_}; }
+  std::string savingProblem() const override { return guard_->problem(); }
+  std::shared_ptr<StoreGuard> guard() const override { return guard_; }
 
  private:
   // Without the lock the file is only read, and never through its -wal's writer path.
   void readWithoutWriting() {
     std::error_code ec;
     if (!fs::exists(path_, ec)) return;
-    const fs::path scratch = fs::temp_directory_path(ec) / ("mazeroll-unlocked-" + std::to_string(getpid()));
-    fs::create_directories(scratch, ec);
+    std::string why;
+    const fs::path scratch = makePrivateFolder("mazeroll-unlocked", why);
+    if (scratch.empty()) {
+      log_.error("settings store: " + why + "; starting with empty settings");
+      return;
+    }
     for (const char* suffix : {"", "-wal"})
       if (fs::exists(path_.string() + suffix, ec))
         fs::copy_file(path_.string() + suffix, scratch / (std::string("settings.db") + suffix), ec);
@@ -143,10 +164,12 @@ class FileStore final : public TableStore {
   Log& log_;  // outlives the store: the last reports reach it from the destructor
   const fs::path path_;
   FolderLock lock_;
+  std::shared_ptr<StoreGuard> guard_;
   std::unique_ptr<SettingsWriter> writer_;  // null when this session may not write
   SettingsWriter::Batch outgoing_;
   std::vector<Log::Line> reports_;
   SettingMap unwritten_;  // changes of a session that may not write
+  std::uint64_t seenFileChanges_ = 0;
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 namespace mz {
 
 class Log;
+class StoreGuard;
 
 // Another process holds the data folder.
 struct StoreLockedError : std::runtime_error {
@@ -57,6 +58,11 @@ class SettingsStore {
     std::filesystem::path file;
   };
   virtual Unsaved unsaved() const { return {}; }
+
+  // Why progress is not being saved right now, for the player; empty when it is.
+  virtual std::string savingProblem() const { return {}; }
+  // What this store shares with the finished runs in its file; null for a store without one.
+  virtual std::shared_ptr<StoreGuard> guard() const { return nullptr; }
 };
 
 // Where the store lives: $XDG_DATA_HOME/mazeroll, else ~/.local/share/mazeroll.

@@ -1,6 +1,7 @@
 #include "platform/store/settings_writer.h"
 
 #include <chrono>
+#include <utility>
 
 #ifdef __EMSCRIPTEN__
 #include "platform/store/store_idbfs.h"
@@ -19,11 +20,12 @@ constexpr auto kRetryDelay = std::chrono::seconds(3);
 }  // namespace
 
 SettingsWriter::SettingsWriter(std::filesystem::path path, std::unique_ptr<SettingsFile> file,
-                               SettingMap record)
+                               SettingMap record, std::shared_ptr<StoreGuard> guard)
     : path_(std::move(path)),
       file_(std::move(file)),
       record_(std::move(record)),
       failing_(!file_),
+      guard_(std::move(guard)),
       thread_([this] { run(); }) {}
 
 void SettingsWriter::stop() {
@@ -61,6 +63,14 @@ void SettingsWriter::flush() {
   served_.wait(lock, [&] { return flushServed_ >= ticket; });
 }
 
+void SettingsWriter::ensureFile() {
+  {
+    std::lock_guard lock(mutex_);
+    checkFile_ = true;
+  }
+  flush();
+}
+
 void SettingsWriter::takeReports(std::vector<Log::Line>& out) {
   std::lock_guard lock(mutex_);
   for (Log::Line& line : reports_) out.push_back(std::move(line));
@@ -89,6 +99,7 @@ void SettingsWriter::run() {
     }
     const std::uint64_t serving = flushRequested_;
     const bool stopping = stop_;
+    const bool checkFile = std::exchange(checkFile_, false);
     batch.swap(pending_);
     lock.unlock();
 
@@ -97,7 +108,8 @@ void SettingsWriter::run() {
     batch.clear();
     // A file lost while nothing changed is found at the latest when the game quits.
     if (!unsaved_.empty() || writeAll_ ||
-        ((stopping || serving != flushServed_) && file_ && file_->lostFromPath()))
+        ((stopping || serving != flushServed_) && file_ && file_->lostFromPath()) ||
+        (checkFile && (!file_ || file_->lostFromPath())))
       commitUnsaved();
     std::size_t atRisk = unsaved_.size();
     if (writeAll_)
@@ -113,13 +125,20 @@ void SettingsWriter::run() {
 
 void SettingsWriter::commitUnsaved() {
   std::string error;
+  const bool fresh = !file_ || file_->lostFromPath();
   if (file_ && file_->lostFromPath()) {
-    // SQLite would go on writing the unlinked file; its -wal goes with it when it closes.
+    // SQLite would go on writing the unlinked file. A file that moved is not checkpointed on
+    // closing, so its -wal stays at the path: it is moved aside, never replayed into the new file.
+    const bool ownWal = file_->walAtPathIsOwn();
     file_.reset();
     writeAll_ = true;
     report(Log::Level::Info,
            "settings store: " + path_.string() +
                " was deleted or replaced while the game ran; writing all settings to a new file there");
+    if (ownWal) {
+      if (const std::string moved = SettingsFile::moveLostWalAside(path_); !moved.empty())
+        report(Log::Level::Info, "settings store: the lost file's -wal was moved to " + moved);
+    }
   }
   if (!file_) {
     std::error_code ec;
@@ -145,11 +164,14 @@ void SettingsWriter::commitUnsaved() {
       writeAll_ = false;
       if (failing_) report(Log::Level::Info, "settings store: saving to " + path_.string() + " works again");
       failing_ = false;
+      if (guard_) guard_->setProblem(StoreGuard::Part::Settings, {});
+      if (fresh) ++fileChanges_;
       return;
     }
     error = "cannot save to " + path_.string() + " (" + error + ")";
     file_.reset();  // the next try reopens and checks the file again
   }
+  if (guard_) guard_->setProblem(StoreGuard::Part::Settings, error);
   if (!failing_)
     report(Log::Level::Error, "settings store: " + error +
                                   "; settings are kept in memory and saving is retried every few seconds");

@@ -19,6 +19,7 @@
 
 #include "platform/core/log.h"
 #include "platform/store/settings_file.h"
+#include "platform/store/store_guard.h"
 
 namespace mz {
 
@@ -32,7 +33,9 @@ class SettingsWriter {
 
   // `file` is null when the file could not be opened for writing; the owner has said so.
   // `record` is what the file held when it was read.
-  SettingsWriter(std::filesystem::path path, std::unique_ptr<SettingsFile> file, SettingMap record);
+  // The guard hears of every failure and recovery.
+  SettingsWriter(std::filesystem::path path, std::unique_ptr<SettingsFile> file, SettingMap record,
+                 std::shared_ptr<StoreGuard> guard);
   // Makes one last attempt at whatever is unsaved and stops the thread; reports stay
   // collectable. The destructor stops it too.
   void stop();
@@ -45,6 +48,12 @@ class SettingsWriter {
   void submit(Batch& batch);
   // Returns once everything submitted so far is committed, or has failed once.
   void flush();
+  // As flush(), and makes sure the path holds a file of the store's own: a lost or missing one
+  // is opened anew and given the whole record.
+  void ensureFile();
+  // Counts the files at the path the writer started writing after the first: a replacement for
+  // one lost, or one that could not be opened before.
+  std::uint64_t fileChanges() const { return fileChanges_.load(); }
 
   // Changes not on disk as of the last attempt; after flush(), what quitting now would lose.
   std::size_t unsavedCount() const { return unsavedCount_.load(); }
@@ -66,6 +75,8 @@ class SettingsWriter {
   bool writeAll_ = false;  // the file was lost from its path: the next commit writes the record
   bool failing_;
   std::atomic<std::size_t> unsavedCount_{0};
+  std::atomic<std::uint64_t> fileChanges_{0};
+  const std::shared_ptr<StoreGuard> guard_;
 
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -75,6 +86,7 @@ class SettingsWriter {
   std::atomic<bool> hasReports_{false};
   std::uint64_t flushRequested_ = 0;
   std::uint64_t flushServed_ = 0;
+  bool checkFile_ = false;
   bool idle_ = false;
   bool stop_ = false;
   std::thread thread_;  // last, so it starts after everything it uses
