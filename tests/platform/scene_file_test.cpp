@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fuzz/scene_input.h"
+#include "fuzz/scene_play.h"
 #include "platform/scene/scene_loader.h"
 #include "support/temp_dir.h"
 #include "support/test_engine.h"
@@ -177,12 +179,16 @@ TEST_F(SceneFileTest, APartListedTwiceIsLoadedOnce) {
   EXPECT_EQ(game.scene().roots().size(), 1u);
 }
 
-// Inputs the fuzzers found, and the faults they were built to find, kept as regression cases.
+// Inputs the fuzzers found, and the faults they were built to find, kept as regression cases:
+// each replaces its scene, part or template, and the scene that reads it starts and plays.
 TEST_F(SceneFileTest, FuzzRegressionInputsLoadOrFailCleanly) {
+  fuzz::SceneInputs inputs(dir_);
   for (const auto& entry : fs::directory_iterator(MAZEROLL_FUZZ_REGRESSIONS "/scene")) {
     SCOPED_TRACE(entry.path().filename().string());
     std::ifstream in(entry.path(), std::ios::binary);
-    loadError({std::istreambuf_iterator<char>(in), {}});
+    const std::string scene = inputs.apply(std::string{std::istreambuf_iterator<char>(in), {}});
+    fuzz::startAndPlay(dir_, scene);
+    inputs.restore();
   }
 }
 
