@@ -152,6 +152,39 @@ TEST_F(SceneFileTest, EveryBadFileIsASceneErrorNamingThePlace) {
   }
 }
 
+// A template a scene names is checked with the scene: its own fields, and every object path in
+// it, found among its objects, relative ones from the object that names them.
+TEST_F(SceneFileTest, ATemplateIsCheckedWhenTheSceneThatNamesItLoads) {
+  const std::string scene =
+      R"({"objects": [{"name": "M", "components": [{"type": "MazeSpawner", "CellTemplate": "mine"}]}]})";
+  const auto cell = [&](const std::string& floor, const std::string& child) {
+    std::ofstream(dir_ / "templates" / "mine.json")
+        << R"({"name": "cell", "components": [{"type": "Cell", "floor": ")" + floor +
+               R"(", "WallLeft": ".", "WallBottom": "."}], "children": [)" + child + "]}";
+  };
+  cell("Tiles/floor", R"({"name": "Tiles", "children": [{"name": "floor"}]})");
+  EXPECT_EQ(loadError(scene), "");
+  cell("./Tiles/floor", R"({"name": "Tiles", "children": [{"name": "floor"}]})");
+  EXPECT_EQ(loadError(scene), "");
+  const std::pair<std::string, std::string> bad[] = {
+      {"floor", R"({"name": "Tiles", "children": [{"name": "floor"}]})"},
+      {"Tiles/floor", R"({"name": "Tiles"})"},
+      {"./floor", R"({"name": "Tiles", "children": [{"name": "floor"}]})"},
+  };
+  for (const auto& [floor, child] : bad) {
+    SCOPED_TRACE(floor);
+    cell(floor, child);
+    const std::string error = loadError(scene);
+    EXPECT_NE(error.find("mine.json: object 'cell': component 'Cell': field 'floor': no object at path '" + floor +
+                         "'"),
+              std::string::npos)
+        << error;
+  }
+  cell("Tiles", R"({"name": "Tiles", "components": [{"type": "Image", "enabled": "yes"}]})");
+  EXPECT_NE(loadError(scene).find("mine.json: object 'cell/Tiles': component 'Image': field 'enabled'"),
+            std::string::npos);
+}
+
 TEST_F(SceneFileTest, AnUnknownTextureInTheMaterialsIsAnError) {
   std::ofstream(dir_ / "materials.json") << R"({"gold": {"texture": "glitter"}})";
   try {

@@ -38,6 +38,9 @@ class LoadContext {
   virtual void deferObject(Object*& slot, const std::string& path, Object& from) = 0;
   // Resolves a path seen from `from`, hidden objects included; throws with a clear message.
   virtual Object& resolve(const std::string& path, Object& from) = 0;
+  // Told of every object path a field names as the field is compiled: a template's paths are
+  // checked against its objects once the whole template is compiled.
+  virtual void referTo(const std::string& /*path*/) {}
   // Template references are checked when the scene loads, not when a copy is first made.
   virtual bool templateExists(const std::string&) const { return true; }
   // Compiles the template now, so its own errors come with the scene's load; with
@@ -137,16 +140,20 @@ class TypeBuilder {
     });
   }
   TypeBuilder& field(const std::string& name, Object* T::*member) {
-    return prepare(name, [member](const nlohmann::json& v, LoadContext&) -> FieldApply {
-      return [member, path = field::toPath(v)](Component& component, LoadContext& ctx) {
+    return prepare(name, [member](const nlohmann::json& v, LoadContext& compiling) -> FieldApply {
+      std::string path = field::toPath(v);
+      compiling.referTo(path);
+      return [member, path = std::move(path)](Component& component, LoadContext& ctx) {
         T& c = static_cast<T&>(component);
         ctx.deferObject(c.*member, path, c.object());
       };
     });
   }
   TypeBuilder& field(const std::string& name, std::vector<Object*> T::*member) {
-    return prepare(name, [member](const nlohmann::json& v, LoadContext&) -> FieldApply {
-      return [member, paths = field::toPaths(v)](Component& component, LoadContext& ctx) {
+    return prepare(name, [member](const nlohmann::json& v, LoadContext& compiling) -> FieldApply {
+      std::vector<std::string> paths = field::toPaths(v);
+      for (const std::string& p : paths) compiling.referTo(p);
+      return [member, paths = std::move(paths)](Component& component, LoadContext& ctx) {
         T& c = static_cast<T&>(component);
         ctx.defer([&c, member, paths, &ctx] {
           (c.*member).clear();
@@ -158,8 +165,10 @@ class TypeBuilder {
   // A reference to a component of type C on the object at a path.
   template <class C>
   TypeBuilder& field(const std::string& name, C* T::*member) {
-    return prepare(name, [member](const nlohmann::json& v, LoadContext&) -> FieldApply {
-      return [member, path = field::toPath(v)](Component& component, LoadContext& ctx) {
+    return prepare(name, [member](const nlohmann::json& v, LoadContext& compiling) -> FieldApply {
+      std::string path = field::toPath(v);
+      compiling.referTo(path);
+      return [member, path = std::move(path)](Component& component, LoadContext& ctx) {
         T& c = static_cast<T&>(component);
         ctx.defer([&c, member, path, &ctx] {
           Object& target = ctx.resolve(path, c.object());

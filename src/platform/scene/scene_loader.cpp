@@ -4,6 +4,7 @@
 #include <fstream>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
@@ -319,6 +320,7 @@ void SceneBuilder::compile(TemplateObjectPlan& plan, const json& d, const std::s
         if (key != "enabled" && setter == info->fields.end())
           fail(path, "component '" + component.type + "': unknown field '" + key + "'");
         try {
+          compilingField_ = {&path, &component.type, &key};
           if (key == "enabled")
             component.enabled = field::toBool(value);
           else
@@ -332,7 +334,51 @@ void SceneBuilder::compile(TemplateObjectPlan& plan, const json& d, const std::s
       requireFields(*info, c, path);
     }
   }
-  for (const json& child : list(d, "children", path)) compile(plan.children.emplace_back(), child, path);
+  for (const json& child : list(d, "children", path)) {
+    if (templatePaths_) templatePaths_->at.push_back(plan.children.size());
+    compile(plan.children.emplace_back(), child, path);
+    if (templatePaths_) templatePaths_->at.pop_back();
+  }
+}
+
+void SceneBuilder::referTo(const std::string& path) {
+  if (!templatePaths_ || !compilingField_.path) return;
+  templatePaths_->refs.push_back(
+      {templatePaths_->at, *compilingField_.path, *compilingField_.type, *compilingField_.key, path});
+}
+
+namespace {
+// The plan a copy's path would reach, as resolve() and walkChildren() walk the built objects.
+const TemplateObjectPlan* walkPlan(const TemplateObjectPlan* from, std::string_view path) {
+  size_t at = 0;
+  while (from && at < path.size()) {
+    size_t end = path.find('/', at);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view name = path.substr(at, end - at);
+    const auto it = std::find_if(from->children.begin(), from->children.end(),
+                                 [&](const TemplateObjectPlan& c) { return c.name == name; });
+    from = it == from->children.end() ? nullptr : &*it;
+    at = end + 1;
+  }
+  return from;
+}
+}  // namespace
+
+// Every object path a template's fields name must lead to one of its objects: checked once, as
+// it is compiled, rather than failing when a copy is made in the middle of a level.
+void SceneBuilder::checkPaths(const TemplateObjectPlan& root, const TemplatePaths& paths) const {
+  for (const TemplatePaths::Ref& ref : paths.refs) {
+    if (ref.path == ".") continue;
+    const TemplateObjectPlan* from = &root;
+    std::string_view rest = ref.path;
+    if (rest.rfind("./", 0) == 0) {
+      for (size_t i : ref.object) from = &from->children[i];
+      rest.remove_prefix(2);
+    }
+    if (!walkPlan(from, rest))
+      fail(ref.objectPath,
+           "component '" + ref.type + "': field '" + ref.key + "': no object at path '" + ref.path + "'");
+  }
 }
 
 std::unique_ptr<Object> SceneBuilder::replay(const TemplateObjectPlan& plan) {
@@ -374,7 +420,19 @@ const TemplatePlan& SceneBuilder::planFor(const std::string& templateName, const
   auto plan = std::make_unique<TemplatePlan>();
   plan->source = &description;
   plan->file = std::string(file_);
-  compile(plan->root, description, "");
+  TemplatePaths paths;
+  TemplatePaths* const outer = std::exchange(templatePaths_, &paths);
+  const FieldPlace outerField = std::exchange(compilingField_, {});
+  try {
+    compile(plan->root, description, "");
+  } catch (...) {
+    templatePaths_ = outer;
+    compilingField_ = outerField;
+    throw;
+  }
+  templatePaths_ = outer;
+  compilingField_ = outerField;
+  checkPaths(plan->root, paths);
   // Only the assets' own parsed templates are kept: any other description may not outlive the call.
   auto cached = assets.templates_.find(templateName);
   if (cached == assets.templates_.end() || &cached->second != &description) {

@@ -80,6 +80,7 @@ class SceneBuilder : public LoadContext {
   Object& resolve(const std::string& path, Object& from) override;
   bool templateExists(const std::string& name) const override;
   void checkTemplate(const std::string& name, const char* rootComponent) override;
+  void referTo(const std::string& path) override;
 
  private:
   const nlohmann::json& list(const nlohmann::json& d, const char* key, const std::string& path) const;
@@ -128,6 +129,19 @@ class SceneBuilder : public LoadContext {
     const std::vector<ComponentType::Need>* needs;
   };
   std::vector<NeedCheck> needChecks_;
+  // The object paths a template's fields name, while it is compiled; null for a scene, whose
+  // references are resolved as it is built.
+  struct TemplatePaths {
+    struct Ref {
+      std::vector<size_t> object;  // child indexes from the template root
+      std::string objectPath, type, key, path;
+    };
+    std::vector<size_t> at;  // where compile() is
+    std::vector<Ref> refs;
+  };
+  void checkPaths(const TemplateObjectPlan& root, const TemplatePaths& paths) const;
+  TemplatePaths* templatePaths_ = nullptr;
+  FieldPlace compilingField_;  // the field whose setter is running in compile()
   std::vector<std::string> checking_;  // templates being compiled from a reference, outermost first
 };
 
