@@ -193,7 +193,7 @@ void Autoplay::watchEvents(Engine& engine) {
     return;
   }
   if (Score::coin > lastCoins_) {
-    coinsThisLevel_ += Score::coin - lastCoins_;
+    coinsThisLevel_ = addCoins(coinsThisLevel_, static_cast<long long>(Score::coin) - lastCoins_);
     say("coin: " + std::to_string(Score::coin));
     if (coinsThisLevel_ == 1) shot("level" + std::to_string(level_) + "-coin");
   }

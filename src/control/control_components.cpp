@@ -24,7 +24,7 @@
 namespace mz {
 
 void registerControlComponents(Registry& registry) {
-  registry.add<VirtualJostick>("VirtualJostick");
+  registry.add<VirtualJostick>("VirtualJostick").needs("its knob as its first child", &VirtualJostick::hasKnob);
   registry.add<ControlsPanel>("ControlsPanel")
       .field("Panel", &ControlsPanel::Panel)
       .field("Body", &ControlsPanel::Body)
@@ -34,7 +34,8 @@ void registerControlComponents(Registry& registry) {
       .field("drag", &Motor::drag)
       .field("trspeed", &Motor::trspeed)
       .field("moveJostick", &Motor::moveJostick)
-      .required({"moveJostick"});
+      .required({"moveJostick"})
+      .needs<Rigidbody>("a Rigidbody on its object");
 
   registry.add<jos>("jos")
       .field("thumbPad", &jos::thumbPad)
@@ -47,27 +48,36 @@ void registerControlComponents(Registry& registry) {
       .field("cam", &JosLP::cam)
       .field("dvij", &JosLP::dvij)
       .method("Josl", &JosLP::Josl)
-      .method("Josp", &JosLP::Josp);
-  registry.add<PlayerControls>("PlayerControls").field("Speed", &PlayerControls::Speed);
-  registry.add<PlayerControls3D>("PlayerControls3D").field("Speed", &PlayerControls3D::Speed);
+      .method("Josp", &JosLP::Josp)
+      .required({"josL", "josP", "cam", "dvij"});
+  registry.add<PlayerControls>("PlayerControls")
+      .field("Speed", &PlayerControls::Speed)
+      .needs<Rigidbody2D>("a Rigidbody2D on its object");
+  registry.add<PlayerControls3D>("PlayerControls3D")
+      .field("Speed", &PlayerControls3D::Speed)
+      .needs<Rigidbody>("a Rigidbody on its object");
   registry.add<PlayerMoveController>("PlayerMoveController")
       .field("leftController", &PlayerMoveController::leftController)
-      .field("speedMovements", &PlayerMoveController::speedMovements);
+      .field("speedMovements", &PlayerMoveController::speedMovements)
+      .required({"leftController"})
+      .needs<Rigidbody>("a Rigidbody on its object");
   registry.add<SimpleTouchController>("SimpleTouchController")
       .field("joystickArea", &SimpleTouchController::joystickArea)
       .method("BeginDrag", &SimpleTouchController::BeginDrag)
-      .method("EndDrag", &SimpleTouchController::EndDrag);
+      .method("EndDrag", &SimpleTouchController::EndDrag)
+      .required({"joystickArea"});
   registry.add<InfoTouches>("InfoTouches")
       .field("leftText", &InfoTouches::leftText)
       .field("rightText", &InfoTouches::rightText)
       .field("leftController", &InfoTouches::leftController)
       .field("rightController", &InfoTouches::rightController);
 
-  registry.add<Cameramotor>("Cameramotor").field("lookAt", &Cameramotor::lookAt);
+  registry.add<Cameramotor>("Cameramotor").field("lookAt", &Cameramotor::lookAt).required({"lookAt"});
   registry.add<cam>("cam")
       .field("followObject", &cam::followObject)
       .field("followSpeed", &cam::followSpeed)
-      .field("followOffset", &cam::followOffset);
+      .field("followOffset", &cam::followOffset)
+      .required({"followObject"});
   registry.add<camjos>("camjos")
       .field("thumbPad", &camjos::thumbPad)
       .field("sensitivityHor", &camjos::sensitivityHor)
@@ -75,15 +85,20 @@ void registerControlComponents(Registry& registry) {
       .field("minimumVert", &camjos::minimumVert)
       .field("maximumVert", &camjos::maximumVert)
       .field("minimumHor", &camjos::minimumHor)
-      .field("maximumHor", &camjos::maximumHor);
-  registry.add<camtransform>("camtransform").field("speedMultiplier", &camtransform::speedMultiplier);
+      .field("maximumHor", &camjos::maximumHor)
+      .required({"thumbPad"});
+  registry.add<camtransform>("camtransform")
+      .field("speedMultiplier", &camtransform::speedMultiplier)
+      .needs<Skybox>("a Skybox on its object");
   registry.add<freecamera>("freecamera")
       .field("cameraJostick", &freecamera::cameraJostick)
       .field("lookAt", &freecamera::lookAt)
-      .field("cam", &freecamera::cam);
+      .field("cam", &freecamera::cam)
+      .required({"cameraJostick", "lookAt", "cam"});
   registry.add<CameraMove>("CameraMove")
       .field("moveSpeed", &CameraMove::moveSpeed)
-      .field("mainCamera", &CameraMove::mainCamera);
+      .field("mainCamera", &CameraMove::mainCamera)
+      .required({"mainCamera"});
 
   registry.addStaticReset([] { Controls::resetToDefaults(); });
   registry.addStaticReset([] { JosLP::Jos = false; });

@@ -3,14 +3,8 @@
 #include "control/virtual_jostick.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
-#include "platform/scene/scene_loader.h"
 
 namespace mz {
-
-void Motor::created() {
-  if (!object().getComponent<Rigidbody>())
-    throw SceneError("object '" + object().path() + "': component 'Motor' needs a Rigidbody on its object");
-}
 
 void Motor::start() {
   controller_ = object().getComponent<Rigidbody>();

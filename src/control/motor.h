@@ -16,7 +16,6 @@ class Motor : public Component {
   float trspeed = 25;    // maximum angular velocity (rad/s) given to the body at start
   VirtualJostick* moveJostick = nullptr;
 
-  void created() override;  // a motor without a body is a load error, not a crash at start
   void start() override;
   // Per rendered frame, so the push per physics step follows the frame rate.
   void update() override;

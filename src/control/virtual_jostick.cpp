@@ -5,18 +5,24 @@
 
 namespace mz {
 
-void VirtualJostick::start() {
-  bgimg_ = object().getComponent<Image>();
-  Jostickimg_ = object().child(0)->getComponent<Image>();
-  inputDirection_ = Vec3{0};
+void VirtualJostick::start() { inputDirection_ = Vec3{0}; }
+
+bool VirtualJostick::hasKnob(const Object& o) { return o.child(0) != nullptr; }
+
+// Either can be missing in a scene file, or the knob removed while the game runs: the stick
+// then stays idle rather than reach through a missing piece.
+RectTransform* VirtualJostick::background() const { return object().getComponent<RectTransform>(); }
+
+RectTransform* VirtualJostick::knob() const {
+  const Object* k = object().child(0);
+  return k ? k->getComponent<RectTransform>() : nullptr;
 }
 
-RectTransform& VirtualJostick::background() const { return *bgimg_->object().getComponent<RectTransform>(); }
-
-RectTransform& VirtualJostick::knob() const { return *Jostickimg_->object().getComponent<RectTransform>(); }
-
 void VirtualJostick::OnDrag(const PointerEvent& event) {
-  RectTransform& bg = background();
+  RectTransform* background = this->background();
+  RectTransform* knob = this->knob();
+  if (!background || !knob) return;
+  RectTransform& bg = *background;
   Vec2 local;
   if (!screenPointToLocalPointInRectangle(bg, event.position, event.pressCamera, local)) return;
 
@@ -31,14 +37,14 @@ void VirtualJostick::OnDrag(const PointerEvent& event) {
   if (glm::length(inputDirection_) > 1) inputDirection_ = glm::normalize(inputDirection_);
 
   const Vec2 reach = bg.layoutSize() / 3.0f;
-  knob().anchoredPosition = Vec2{inputDirection_.x * reach.x, inputDirection_.z * reach.y};
+  knob->anchoredPosition = Vec2{inputDirection_.x * reach.x, inputDirection_.z * reach.y};
 }
 
 void VirtualJostick::OnPointerDown(const PointerEvent& event) { OnDrag(event); }
 
 void VirtualJostick::OnPointerUp(const PointerEvent& /*event*/) {
   inputDirection_ = Vec3{0};
-  knob().anchoredPosition = Vec2{0};
+  if (RectTransform* k = knob()) k->anchoredPosition = Vec2{0};
 }
 
 }  // namespace mz

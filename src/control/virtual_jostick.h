@@ -8,7 +8,7 @@
 
 namespace mz {
 
-class Image;
+class Object;
 class RectTransform;
 
 class VirtualJostick : public Component {
@@ -28,12 +28,13 @@ class VirtualJostick : public Component {
   virtual void OnPointerDown(const PointerEvent& event);
   virtual void OnPointerUp(const PointerEvent& event);
 
- private:
-  RectTransform& background() const;
-  RectTransform& knob() const;
+  // Whether a stick's object has its knob: the scene loader refuses one without.
+  static bool hasKnob(const Object& o);
 
-  Image* bgimg_ = nullptr;
-  Image* Jostickimg_ = nullptr;
+ private:
+  RectTransform* background() const;
+  RectTransform* knob() const;
+
   Vec3 inputDirection_{0};
 };
 

@@ -31,14 +31,15 @@ void addSequenceSpawner(Registry& registry, const std::string& name) {
       .field("kub3", &T::kub3)
       .field("kub4", &T::kub4)
       .field("kub5", &T::kub5)
-      .field("kub6", &T::kub6);
+      .field("kub6", &T::kub6)
+      .required({"kub", "kub2", "kub3", "kub4", "kub5", "kub6"});
 }
 
 }  // namespace
 
 void registerLevelComponents(Registry& registry) {
   addMarkers(registry, std::make_integer_sequence<int, LevelFlags::kLevelCount>{});
-  registry.add<SpownObject>("SpownObject").field("size", &SpownObject::size).field("kub", &SpownObject::kub);
+  registry.add<SpownObject>("SpownObject").field("size", &SpownObject::size).field("kub", &SpownObject::kub).required({"kub"});
   addSequenceSpawner<Spownfire>(registry, "Spownfire");
   addSequenceSpawner<Spownmonstre>(registry, "Spownmonstre");
   registry.addStaticReset(&LevelFlags::reset);

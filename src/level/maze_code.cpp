@@ -4,6 +4,7 @@
 
 #include "level/level_scene.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/ui/ui_language.h"
 
 namespace mz {
@@ -42,7 +43,7 @@ std::string MazeCode::text() const {
 std::optional<MazeCode> MazeCode::parse(std::string_view text, std::string* error) {
   // In the player's language: it is shown on a level page as well as on the command line.
   auto fail = [&](const std::string& why) -> std::optional<MazeCode> {
-    if (error) *error = translated(N_("bad maze code '%s': %s"), {std::string(text), why});
+    if (error) *error = translated(N_("bad maze code '%s': %s"), {printable(text), why});
     return std::nullopt;
   };
   if (text.size() != kLength)
@@ -53,7 +54,7 @@ std::optional<MazeCode> MazeCode::parse(std::string_view text, std::string* erro
     const int d = digitOf(text[i]);
     if (d < 0)
       return fail(translated(N_("'%s' is not used in codes (they use %s)"),
-                             {std::string(1, text[i]), std::string(kAlphabet)}));
+                             {printable(text.substr(i, 1)), std::string(kAlphabet)}));
     if (i < kValueDigits) {
       digits[i] = d;
       value = value * kBase + static_cast<uint64_t>(d);

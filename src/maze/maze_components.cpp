@@ -14,12 +14,13 @@ void registerMazeComponents(Registry& registry) {
       .field("WallBottom", &Cell::WallBottom)
       .required({"floor", "WallLeft", "WallBottom"});
   registry.add<MazeSpawner>("MazeSpawner")
-      .field("CellTemplate", &MazeSpawner::CellTemplate)
+      .field("CellTemplate", &MazeSpawner::CellTemplate, "Cell")
       .field("CellSize", &MazeSpawner::CellSize)
       .field("HintRenderer", &MazeSpawner::HintRenderer)
       .required({"CellTemplate"});
   registry.add<HintRenderer>("HintRenderer")
       .field("MazeSpawner", &HintRenderer::MazeSpawner)
+      .required({"MazeSpawner"})
       .method("DrawPath", &HintRenderer::DrawPath)
       .method("ToggleHint", &HintRenderer::ToggleHint);
   registry.add<MazeMap>("MazeMap")

@@ -26,11 +26,13 @@
 namespace mz {
 namespace {
 
-// Registers "<prefix>N" fields that fill slot N of an array of object references.
+// Registers "<prefix>N" fields that fill slot N of an array of object references; the
+// component uses every one of them, so each is required.
 template <class T, class Builder>
 void objectSlots(Builder& type, const std::string& prefix, std::array<Object*, 31> T::*member, int first,
                  int last) {
   for (int n = first; n <= last; ++n) {
+    type.required({(prefix + std::to_string(n)).c_str()});
     type.custom(prefix + std::to_string(n), [member, n](T& c, const nlohmann::json& v, LoadContext& ctx) {
       const std::string path = field::toPath(v);
       ctx.defer([&c, member, n, path, &ctx] { (c.*member)[n] = &ctx.resolve(path, c.object()); });
@@ -41,7 +43,7 @@ void objectSlots(Builder& type, const std::string& prefix, std::array<Object*, 3
 template <int N>
 void addLevelButton(Registry& r) {
   auto type = r.add<lv<N>>("lv" + std::to_string(N));
-  type.field("cam", &LevelButton::cam);
+  type.field("cam", &LevelButton::cam).required({"cam"});
   const int first = N <= 20 ? 1 : 21;
   objectSlots<LevelButton>(type, "lab", &LevelButton::lab, first, first == 1 ? 20 : 30);
 }
@@ -64,7 +66,7 @@ void addUnlockButtons(Registry& r, std::integer_sequence<int, I...>) {
 template <class Page>
 void addPage(Registry& r, const std::string& name, int first, int last) {
   auto type = r.add<Page>(name);
-  type.field("Perehod", &LevelSelectPage::Perehod).field("sen", &LevelSelectPage::sen).required({"Perehod"});
+  type.field("Perehod", &LevelSelectPage::Perehod).field("sen", &LevelSelectPage::sen).required({"Perehod", "sen"});
   objectSlots<LevelSelectPage>(type, "z", &LevelSelectPage::z, first, last);
   objectSlots<LevelSelectPage>(type, "b", &LevelSelectPage::b, first, last);
 }
@@ -107,6 +109,7 @@ void registerMenusComponents(Registry& r) {
       .field("n1", &nazad::n1)
       .field("n2", &nazad::n2)
       .field("txt", &nazad::txt)
+      .required({"n1", "n2"})
       .method("Glav", &nazad::Glav)
       .method("Menu2", &nazad::Menu2)
       .method("PlayPressed", &nazad::PlayPressed);
@@ -115,7 +118,8 @@ void registerMenusComponents(Registry& r) {
   r.add<MarketSliderSwipe>("MarketSliderSwipe")
       .field("contentPanel", &MarketSliderSwipe::contentPanel)
       .field("cardPanelRect", &MarketSliderSwipe::cardPanelRect)
-      .method("ContentUIHandler", &MarketSliderSwipe::ContentUIHandler);
+      .method("ContentUIHandler", &MarketSliderSwipe::ContentUIHandler)
+      .required({"contentPanel", "cardPanelRect"});
   r.add<Rater>("Rater")
       .method("btnRatingRateIt", &Rater::btnRatingRateIt)
       .method("btnRatingRemindMeLater", &Rater::btnRatingRemindMeLater);
@@ -130,12 +134,14 @@ void registerMenusComponents(Registry& r) {
       .method("Settings", &PausePanel::Settings)
       .method("Controls", &PausePanel::Controls)
       .method("Levels", &PausePanel::Levels)
-      .method("MainMenu", &PausePanel::MainMenu);
+      .method("MainMenu", &PausePanel::MainMenu)
+      .required({"panel"});
   r.add<SettingsPanel>("SettingsPanel")
       .field("panel", &SettingsPanel::panel)
       .method("Open", &SettingsPanel::Open)
       .method("Close", &SettingsPanel::Close)
-      .method("ResetDefaults", &SettingsPanel::ResetDefaults);
+      .method("ResetDefaults", &SettingsPanel::ResetDefaults)
+      .required({"panel"});
   r.add<SettingsRow>("SettingsRow")
       .field("setting", &SettingsRow::setting)
       .field("value", &SettingsRow::value)
@@ -146,27 +152,31 @@ void registerMenusComponents(Registry& r) {
       .field("message", &KeysPanel::message)
       .method("Open", &KeysPanel::Open)
       .method("Close", &KeysPanel::Close)
-      .method("ResetDefaults", &KeysPanel::ResetDefaults);
+      .method("ResetDefaults", &KeysPanel::ResetDefaults)
+      .required({"panel", "message"});
   r.add<KeyBindingRow>("KeyBindingRow")
       .field("action", &KeyBindingRow::action)
       .field("value", &KeyBindingRow::value)
-      .method("Change", &KeyBindingRow::Change);
-  r.add<FpsCounter>("FpsCounter").field("label", &FpsCounter::text);
-  r.add<SavingNotice>("SavingNotice").field("label", &SavingNotice::text);
-  r.add<Notice>("Notice").field("label", &Notice::text);
-  r.add<EscapeBack>("EscapeBack").field("back", &EscapeBack::back);
+      .method("Change", &KeyBindingRow::Change)
+      .required({"value"});
+  r.add<FpsCounter>("FpsCounter").field("label", &FpsCounter::text).required({"label"});
+  r.add<SavingNotice>("SavingNotice").field("label", &SavingNotice::text).required({"label"});
+  r.add<Notice>("Notice").field("label", &Notice::text).required({"label"});
+  r.add<EscapeBack>("EscapeBack").field("back", &EscapeBack::back).required({"back"});
   r.add<QuitConfirm>("QuitConfirm")
       .field("panel", &QuitConfirm::panel)
       .field("settings", &QuitConfirm::settings)
       .method("Ask", &QuitConfirm::Ask)
       .method("Yes", &QuitConfirm::Yes)
-      .method("No", &QuitConfirm::No);
+      .method("No", &QuitConfirm::No)
+      .required({"panel"});
   r.add<ScrollingUVs_Layers>("ScrollingUVs_Layers")
       .field("uvAnimationRate", &ScrollingUVs_Layers::uvAnimationRate)
       .field("textureName", &ScrollingUVs_Layers::textureName);
   r.add<InstanceExample>("InstanceExample")
       .field("effectA", &InstanceExample::effectA)
-      .field("effectB", &InstanceExample::effectB);
+      .field("effectB", &InstanceExample::effectB)
+      .required({"effectA", "effectB"});
   r.addStaticReset([] {
     nazad::Score_Player = 0;
     InstanceExample::Instance = {};

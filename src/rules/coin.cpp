@@ -11,7 +11,7 @@ void coin::onTriggerEnter(Object& other) {
   Object& self = object();
   if (other.compareTag("wall")) self.setPosition(self.position() + kWallStep);
   if (!isPlayerTag(other.tag())) return;
-  Score::coin += 1;
+  Score::coin = addCoins(Score::coin, 1);
   audio = self.getComponent<AudioSource>();
   if (audio) audio->playOneShot();
   Vec3 p = self.position();

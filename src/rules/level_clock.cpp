@@ -1,5 +1,6 @@
 #include "rules/level_clock.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "control/motor.h"
@@ -15,7 +16,8 @@
 namespace mz {
 
 std::string formatClock(long steps) {
-  const long tenths = steps * 2 / 10;  // a step is 0.02 s
+  // A stored time can be any number: a negative one shows as 0, a huge one must not overflow.
+  const long tenths = std::max(steps, 0L) / 5;  // a step is 0.02 s
   char text[32];
   std::snprintf(text, sizeof text, "%ld:%02ld.%ld", tenths / 600, tenths / 10 % 60, tenths % 10);
   return text;
@@ -43,7 +45,7 @@ void LevelClock::fixedUpdate() {
 
 void LevelClock::tally() {
   // Spending coins (a continue) lowers the count; only rises are coins taken.
-  if (Score::coin > lastCoins_) coinsTaken_ += Score::coin - lastCoins_;
+  if (Score::coin > lastCoins_) coinsTaken_ = addCoins(coinsTaken_, static_cast<long long>(Score::coin) - lastCoins_);
   lastCoins_ = Score::coin;
   const bool dead = deathPanel && deathPanel->activeSelf();
   if (dead && !deathShown_) ++deaths_;

@@ -4,8 +4,10 @@
 // scene starts and writes all of it back, and shows it, every frame (skipping what already
 // holds the values).
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "platform/core/component.h"
@@ -48,6 +50,13 @@ class Score : public Component {
   Shown level_, coins_;
   static void show(Text* text, const char* prefix, int value, Shown& shown);
 };
+
+// Coin counts come from the store and from replay files, so any int can be there: sums stop at
+// the ends of the range instead of wrapping.
+inline int addCoins(int count, long long more) {
+  return static_cast<int>(std::clamp<long long>(count + more, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+}
 
 struct RecordKey {
   const char* key;

@@ -1,49 +1,23 @@
-// libFuzzer target: any bytes as a scene file, loaded and built the way the game loads a scene
-// (the shipped bases, parts and templates beside it). A SceneError is a good answer; a crash,
-// a leak or a hang is a finding.
-
-#include <unistd.h>
+// libFuzzer target: any bytes as one of the game's scene, part or template files (see
+// scene_input.h), then the scene that reads it started and played for a few frames with the
+// stick held and keys pressed, the way the game runs it. A SceneError is a good answer; a crash,
+// a leak, a hang or any other exception is a finding.
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <string_view>
 
-#include "game/game_setup.h"
-#include "platform/core/engine.h"
-#include "platform/scene/scene_loader.h"
-
-namespace fs = std::filesystem;
-
-namespace {
-
-// A copy of the shipped assets whose scenes/fuzz.json each input replaces.
-const fs::path& assetCopy() {
-  static const fs::path dir = [] {
-    const fs::path d = fs::temp_directory_path() / ("mazeroll-fuzz-scene-" + std::to_string(getpid()));
-    fs::remove_all(d);
-    fs::copy(MAZEROLL_ASSET_DIR, d, fs::copy_options::recursive);
-    return d;
-  }();
-  return dir;
-}
-
-}  // namespace
+#include "fuzz_scratch.h"
+#include "scene_input.h"
+#include "scene_play.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const fs::path& dir = assetCopy();
-  {
-    std::ofstream(dir / "scenes" / "fuzz.json", std::ios::binary)
-        .write(reinterpret_cast<const char*>(data), size);
-  }
-  mz::EngineConfig config;
-  config.assetDir = dir;
-  config.seed = 1;
-  auto engine = mz::makeGameEngine(std::move(config));
-  engine->log().setCapture(true);
-  engine->log().setQuiet(true);
-  try {
-    engine->loadSceneNow("fuzz");
-  } catch (const mz::SceneError&) {
-  }
+  static mz::fuzz::SceneInputs inputs = [] {
+    const std::filesystem::path dir = mz::fuzz::scratchDir("scene");
+    std::filesystem::copy(MAZEROLL_ASSET_DIR, dir, std::filesystem::copy_options::recursive);
+    return mz::fuzz::SceneInputs(dir);
+  }();
+  const std::string scene = inputs.apply(std::string_view(reinterpret_cast<const char*>(data), size));
+  mz::fuzz::startAndPlay(inputs.dir(), scene);
+  inputs.restore();
   return 0;
 }

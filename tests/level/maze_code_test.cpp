@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "level/level_flags.h"
@@ -42,6 +46,26 @@ TEST(MazeCode, TextRoundTripsAndCatchesTypos) {
     EXPECT_FALSE(MazeCode::parse(text, &error)) << text;
     EXPECT_NE(error.find("bad maze code '" + text + "'"), std::string::npos) << error;
     EXPECT_NE(error.find(why), std::string::npos) << error;
+  }
+  // A control character is shown escaped: a NUL would cut the message short, a line break split it.
+  std::string error;
+  EXPECT_FALSE(MazeCode::parse(std::string("ABC\0\nFGH", 8), &error));
+  EXPECT_NE(error.find("bad maze code 'ABC\\x00\\x0aFGH': '\\x00' is not used"), std::string::npos) << error;
+  EXPECT_EQ(error.find('\0'), std::string::npos) << error;
+}
+
+// Every input the maze-code fuzzer kept: a code that parses reads back as itself.
+TEST(MazeCode, FuzzRegressionInputsReadBackOrAreRefused) {
+  for (const auto& entry : std::filesystem::directory_iterator(MAZEROLL_FUZZ_REGRESSIONS "/maze_code")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    std::string error;
+    const std::optional<MazeCode> code = MazeCode::parse(text, &error);
+    if (!code) {
+      EXPECT_FALSE(error.empty()) << entry.path();
+      continue;
+    }
+    EXPECT_EQ(MazeCode::parse(code->text()), code) << entry.path();
   }
 }
 

@@ -224,14 +224,18 @@ TEST(Spawners, CollisionsWithObstaclesDrawAnUnusedPosition) {
   struct Case {
     const char* type;
     float lowX;
+    const char* templates;  // kub, or kub … kub6 numbered from 1
   };
-  for (const Case& c : {Case{"SpownObject", 0.0f}, Case{"Spownfire", 6.0f}, Case{"Spownmonstre", 6.0f}}) {
+  for (const Case& c : {Case{"SpownObject", 0.0f, ""}, Case{"Spownfire", 6.0f, "fire"},
+                        Case{"Spownmonstre", 6.0f, "monster"}}) {
     SCOPED_TRACE(c.type);
     test::TestEngine t;
-    t.loadJson(
-        nlohmann::json{{"objects",
-                        {{{"name", "Spawner"}, {"components", {{{"type", c.type}, {"size", {20, 3, 30}}}}}},
-                         {{"name", "Other"}}}}});
+    nlohmann::json description{{"type", c.type}, {"size", {20, 3, 30}}};
+    if (*c.templates == 0) description["kub"] = "kub";
+    for (int n = 1; *c.templates && n <= 6; ++n)
+      description[n == 1 ? "kub" : "kub" + std::to_string(n)] = c.templates + std::to_string(n);
+    t.loadJson(nlohmann::json{
+        {"objects", {{{"name", "Spawner"}, {"components", {description}}}, {{"name", "Other"}}}}});
     t.frames(1);
     Object& spawner = t.find("Spawner");
     Object& other = t.find("Other");

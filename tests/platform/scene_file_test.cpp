@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fuzz/scene_input.h"
+#include "fuzz/scene_play.h"
 #include "platform/scene/scene_loader.h"
 #include "support/temp_dir.h"
 #include "support/test_engine.h"
@@ -92,11 +94,40 @@ TEST_F(SceneFileTest, EveryBadFileIsASceneErrorNamingThePlace) {
        R"({"objects": [{"name": "Ball", "components": [{"type": "Motor", "moveJostick": "Nowhere"}]}]})",
        {"mod.json", "'Ball'", "component 'Motor': field 'moveJostick'", "no object at path 'Nowhere'"}},
       {"MotorWithoutBody",
-       R"({"objects": [{"name": "Ball", "components": [{"type": "VirtualJostick"}, {"type": "Motor", "moveJostick": "Ball"}]}]})",
+       R"({"objects": [{"name": "Ball", "components": [{"type": "VirtualJostick"}, {"type": "Motor", "moveJostick": "Ball"}],
+                        "children": [{"name": "Knob"}]}]})",
        {"mod.json", "'Ball'", "needs a Rigidbody"}},
       {"EmptyMenuObjects",
        R"({"objects": [{"name": "G", "components": [{"type": "glav", "me1": "G"}]}]})",
        {"mod.json", "'G'", "'Perehod' is needed"}},
+      // What a component needs and the file leaves out: once crashes at the first frame.
+      {"CameraWithoutTarget",
+       R"({"objects": [{"name": "Cam", "components": [{"type": "Cameramotor"}]}]})",
+       {"mod.json", "'Cam'", "component 'Cameramotor': field 'lookAt' is needed"}},
+      {"StickWithoutKnob",
+       R"({"objects": [{"name": "Stick", "components": [{"type": "RectTransform"}, {"type": "Image"},
+                                                         {"type": "VirtualJostick"}]}]})",
+       {"mod.json", "'Stick'", "component 'VirtualJostick' needs its knob"}},
+      {"CellTemplateWithoutCell",
+       R"({"objects": [{"name": "M", "components": [{"type": "MazeSpawner", "CellTemplate": "coin"}]}]})",
+       {"mod.json", "'M'", "field 'CellTemplate'", "template 'coin' has no Cell component"}},
+      {"BodyOfTheWrongKind",
+       R"({"objects": [{"name": "P", "components": [{"type": "Rigidbody"}, {"type": "PlayerControls"}]}]})",
+       {"mod.json", "'P'", "component 'PlayerControls' needs a Rigidbody2D"}},
+      {"PageWithoutALock",
+       R"({"objects": [{"name": "Page", "components": [{"type": "play1", "Perehod": "Page", "sen": "Page"}]}]})",
+       {"mod.json", "'Page'", "component 'play1': field 'b22' is needed"}},
+      {"SpawnerWithoutItsSixth",
+       R"({"objects": [{"name": "S", "components": [{"type": "Spownfire", "kub": "fire1", "kub2": "fire2",
+           "kub3": "fire3", "kub4": "fire4", "kub5": "fire5"}]}]})",
+       {"mod.json", "'S'", "field 'kub6' is needed"}},
+      // Messages that once named nothing, or stopped short.
+      {"EnabledOfWrongType",
+       R"({"objects": [{"name": "A", "components": [{"type": "Image", "enabled": 1}]}]})",
+       {"mod.json", "'A'", "component 'Image': field 'enabled'", "expected true or false, got 1"}},
+      {"NulInAPartName",
+       R"({"include": ["hud\u0000x"]})",
+       {"mod.json", "bad part name 'hud\\x00x'"}},
       {"UnknownMesh",
        R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "mesh": "teapot"}]}]})",
        {"mod.json", "'A'", "unknown mesh 'teapot'", "sphere"}},
@@ -119,6 +150,39 @@ TEST_F(SceneFileTest, EveryBadFileIsASceneErrorNamingThePlace) {
     ASSERT_FALSE(error.empty()) << "loaded";
     for (const std::string& part : c.named) EXPECT_NE(error.find(part), std::string::npos) << error;
   }
+}
+
+// A template a scene names is checked with the scene: its own fields, and every object path in
+// it, found among its objects, relative ones from the object that names them.
+TEST_F(SceneFileTest, ATemplateIsCheckedWhenTheSceneThatNamesItLoads) {
+  const std::string scene =
+      R"({"objects": [{"name": "M", "components": [{"type": "MazeSpawner", "CellTemplate": "mine"}]}]})";
+  const auto cell = [&](const std::string& floor, const std::string& child) {
+    std::ofstream(dir_ / "templates" / "mine.json")
+        << R"({"name": "cell", "components": [{"type": "Cell", "floor": ")" + floor +
+               R"(", "WallLeft": ".", "WallBottom": "."}], "children": [)" + child + "]}";
+  };
+  cell("Tiles/floor", R"({"name": "Tiles", "children": [{"name": "floor"}]})");
+  EXPECT_EQ(loadError(scene), "");
+  cell("./Tiles/floor", R"({"name": "Tiles", "children": [{"name": "floor"}]})");
+  EXPECT_EQ(loadError(scene), "");
+  const std::pair<std::string, std::string> bad[] = {
+      {"floor", R"({"name": "Tiles", "children": [{"name": "floor"}]})"},
+      {"Tiles/floor", R"({"name": "Tiles"})"},
+      {"./floor", R"({"name": "Tiles", "children": [{"name": "floor"}]})"},
+  };
+  for (const auto& [floor, child] : bad) {
+    SCOPED_TRACE(floor);
+    cell(floor, child);
+    const std::string error = loadError(scene);
+    EXPECT_NE(error.find("mine.json: object 'cell': component 'Cell': field 'floor': no object at path '" + floor +
+                         "'"),
+              std::string::npos)
+        << error;
+  }
+  cell("Tiles", R"({"name": "Tiles", "components": [{"type": "Image", "enabled": "yes"}]})");
+  EXPECT_NE(loadError(scene).find("mine.json: object 'cell/Tiles': component 'Image': field 'enabled'"),
+            std::string::npos);
 }
 
 TEST_F(SceneFileTest, AnUnknownTextureInTheMaterialsIsAnError) {
@@ -148,12 +212,16 @@ TEST_F(SceneFileTest, APartListedTwiceIsLoadedOnce) {
   EXPECT_EQ(game.scene().roots().size(), 1u);
 }
 
-// Inputs the fuzzers found, and the faults they were built to find, kept as regression cases.
+// Inputs the fuzzers found, and the faults they were built to find, kept as regression cases:
+// each replaces its scene, part or template, and the scene that reads it starts and plays.
 TEST_F(SceneFileTest, FuzzRegressionInputsLoadOrFailCleanly) {
+  fuzz::SceneInputs inputs(dir_);
   for (const auto& entry : fs::directory_iterator(MAZEROLL_FUZZ_REGRESSIONS "/scene")) {
     SCOPED_TRACE(entry.path().filename().string());
     std::ifstream in(entry.path(), std::ios::binary);
-    loadError({std::istreambuf_iterator<char>(in), {}});
+    const std::string scene = inputs.apply(std::string{std::istreambuf_iterator<char>(in), {}});
+    fuzz::startAndPlay(dir_, scene);
+    inputs.restore();
   }
 }
 

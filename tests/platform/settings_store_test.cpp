@@ -697,6 +697,7 @@ TEST_F(StoreAsOtherUser, AFolderThatCannotBeLockedIsReadButNeverWritten) {
   const std::string error = game.readLine();
   EXPECT_TRUE(error.starts_with("error settings store: cannot open " + (data / "mazeroll.lock").string()))
       << error;
+  EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;  // not "No such file"
   EXPECT_NE(error.find("not saved"), std::string::npos) << error;
   EXPECT_EQ(game.wait(), 0);
   EXPECT_EQ(contentsOf(data / "settings.db"), before);

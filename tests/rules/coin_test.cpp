@@ -1,5 +1,7 @@
 // Coins: pickup by the ball, the wall step, and the per-frame save.
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "rules/coin.h"
@@ -45,6 +47,16 @@ TEST_F(CoinTest, TheBallTakesOneCoinAndTheCoinIsGoneOneSecondLater) {
   game.seconds(0.1f);
   EXPECT_EQ(game.scene().find("Coin"), nullptr);
   EXPECT_EQ(Score::coin, 5);
+}
+
+// A store or a replay can hold any count: the next coin keeps the largest, never wraps.
+TEST_F(CoinTest, ACountAtTheLargestIntegerStaysThere) {
+  game->store().setInt("Score1", std::numeric_limits<int>::max());
+  Score::loadRecord(game->store());
+  enter("Ball");
+  EXPECT_EQ(Score::coin, std::numeric_limits<int>::max());
+  game.frames(1);
+  EXPECT_EQ(game->store().getInt("Score1", 0), std::numeric_limits<int>::max());
 }
 
 TEST_F(CoinTest, AWallMovesItAsideAndOtherBodiesChangeNothing) {

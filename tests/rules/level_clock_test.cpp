@@ -1,6 +1,8 @@
 // The level clock in a real level: from the first push to the finish, in physics steps, through
 // a death, standing still while no physics step runs.
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "level/level_flags.h"
@@ -21,6 +23,9 @@ TEST(LevelClock, FormatsMinutesSecondsAndTenths) {
   const std::pair<long, const char*> cases[] = {
       {0, "0:00.0"},    {4, "0:00.0"},    {5, "0:00.1"},      {50, "0:01.0"},
       {2999, "0:59.9"}, {3000, "1:00.0"}, {30555, "10:11.1"},
+      // What a damaged or forged runs table can hold.
+      {-7, "0:00.0"},   {std::numeric_limits<long>::min(), "0:00.0"},
+      {std::numeric_limits<long>::max(), "3074457345618258:36.1"},
   };
   for (const auto& [steps, text] : cases) EXPECT_EQ(formatClock(steps), text) << steps;
 }

@@ -4,6 +4,22 @@
 
 namespace mz {
 
+std::string printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      out += c;
+      continue;
+    }
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+    out += escaped;
+  }
+  return out;
+}
+
 void Log::write(Level level, const std::string& text) {
   if (capture_) lines_.push_back({level, text});
   if (quiet_ || (level == Level::Info && !printInfo_)) return;

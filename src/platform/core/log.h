@@ -2,9 +2,14 @@
 // The game's log: information and error lines. Tests capture them.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mz {
+
+// The text with control characters (a NUL, a line break) written as \xNN: a name read from a
+// file then prints whole, and on one line.
+std::string printable(std::string_view text);
 
 class Log {
  public:

@@ -38,8 +38,14 @@ class LoadContext {
   virtual void deferObject(Object*& slot, const std::string& path, Object& from) = 0;
   // Resolves a path seen from `from`, hidden objects included; throws with a clear message.
   virtual Object& resolve(const std::string& path, Object& from) = 0;
+  // Told of every object path a field names as the field is compiled: a template's paths are
+  // checked against its objects once the whole template is compiled.
+  virtual void referTo(const std::string& /*path*/) {}
   // Template references are checked when the scene loads, not when a copy is first made.
   virtual bool templateExists(const std::string&) const { return true; }
+  // Compiles the template now, so its own errors come with the scene's load; with
+  // `rootComponent`, a template whose root lacks that component type is an error too.
+  virtual void checkTemplate(const std::string& /*name*/, const char* /*rootComponent*/) {}
 };
 
 // Sets one field's value, converted beforehand, on a new component.
@@ -54,6 +60,13 @@ struct ComponentType {
   std::map<std::string, FieldSetter> fields;
   std::map<std::string, std::function<void(Component&)>> methods;
   std::set<std::string> required;  // reference fields the component cannot work without
+  // What it cannot work without on its own object or among its children, in the words a load
+  // error says ("a Rigidbody on its object"); checked once the object's components exist.
+  struct Need {
+    std::string what;
+    bool (*met)(const Object&);
+  };
+  std::vector<Need> needs;
 };
 
 template <class T>
@@ -116,25 +129,31 @@ class TypeBuilder {
   TypeBuilder& field(const std::string& name, Vec2 T::*member) { return value(name, member, field::toVec2); }
   TypeBuilder& field(const std::string& name, Vec3 T::*member) { return value(name, member, field::toVec3); }
   TypeBuilder& field(const std::string& name, Vec4 T::*member) { return value(name, member, field::toVec4); }
-  TypeBuilder& field(const std::string& name, TemplateRef T::*member) {
-    return prepare(name, [member](const nlohmann::json& v, LoadContext& ctx) {
+  // With `rootComponent`, the copies are used as that component: the template's root must have it.
+  TypeBuilder& field(const std::string& name, TemplateRef T::*member, const char* rootComponent = nullptr) {
+    return prepare(name, [member, rootComponent](const nlohmann::json& v, LoadContext& ctx) {
       TemplateRef ref{field::toString(v)};
       if (!ref.empty() && !ctx.templateExists(ref.name))
         throw std::runtime_error("no template '" + ref.name + "' (templates/" + ref.name + ".json)");
+      if (!ref.empty()) ctx.checkTemplate(ref.name, rootComponent);
       return apply(member, std::move(ref));
     });
   }
   TypeBuilder& field(const std::string& name, Object* T::*member) {
-    return prepare(name, [member](const nlohmann::json& v, LoadContext&) -> FieldApply {
-      return [member, path = field::toPath(v)](Component& component, LoadContext& ctx) {
+    return prepare(name, [member](const nlohmann::json& v, LoadContext& compiling) -> FieldApply {
+      std::string path = field::toPath(v);
+      compiling.referTo(path);
+      return [member, path = std::move(path)](Component& component, LoadContext& ctx) {
         T& c = static_cast<T&>(component);
         ctx.deferObject(c.*member, path, c.object());
       };
     });
   }
   TypeBuilder& field(const std::string& name, std::vector<Object*> T::*member) {
-    return prepare(name, [member](const nlohmann::json& v, LoadContext&) -> FieldApply {
-      return [member, paths = field::toPaths(v)](Component& component, LoadContext& ctx) {
+    return prepare(name, [member](const nlohmann::json& v, LoadContext& compiling) -> FieldApply {
+      std::vector<std::string> paths = field::toPaths(v);
+      for (const std::string& p : paths) compiling.referTo(p);
+      return [member, paths = std::move(paths)](Component& component, LoadContext& ctx) {
         T& c = static_cast<T&>(component);
         ctx.defer([&c, member, paths, &ctx] {
           (c.*member).clear();
@@ -146,8 +165,10 @@ class TypeBuilder {
   // A reference to a component of type C on the object at a path.
   template <class C>
   TypeBuilder& field(const std::string& name, C* T::*member) {
-    return prepare(name, [member](const nlohmann::json& v, LoadContext&) -> FieldApply {
-      return [member, path = field::toPath(v)](Component& component, LoadContext& ctx) {
+    return prepare(name, [member](const nlohmann::json& v, LoadContext& compiling) -> FieldApply {
+      std::string path = field::toPath(v);
+      compiling.referTo(path);
+      return [member, path = std::move(path)](Component& component, LoadContext& ctx) {
         T& c = static_cast<T&>(component);
         ctx.defer([&c, member, path, &ctx] {
           Object& target = ctx.resolve(path, c.object());
@@ -176,6 +197,15 @@ class TypeBuilder {
   // reference at the first frame.
   TypeBuilder& required(std::initializer_list<const char*> names) {
     for (const char* n : names) type_.required.insert(n);
+    return *this;
+  }
+  // A component of type C on the same object ("a Rigidbody on its object").
+  template <class C>
+  TypeBuilder& needs(const char* what) {
+    return needs(what, [](const Object& o) { return o.template getComponent<C>() != nullptr; });
+  }
+  TypeBuilder& needs(const char* what, bool (*met)(const Object&)) {
+    type_.needs.push_back({what, met});
     return *this;
   }
   TypeBuilder& method(const std::string& name, void (T::*fn)()) {

@@ -4,12 +4,14 @@
 #include <fstream>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 
 namespace mz {
+
 namespace {
 
 using json = nlohmann::json;
@@ -64,6 +66,13 @@ std::string nameIn(const json& d, const char* key, const std::string& where) {
   return it->get<std::string>();
 }
 
+// A name that becomes one file name in its folder: no way out of the folder, and no NUL or other
+// control character, which would cut the path short or hide in a message.
+bool fileNameOnly(std::string_view name) {
+  return !name.empty() && name.find('/') == std::string_view::npos && name.find("..") == std::string_view::npos &&
+         std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
 // Where a child object sits in the path, as std::getline would split it: "A//B" has an empty
 // middle part, a trailing '/' adds nothing.
 Object* walkChildren(Object* from, std::string_view path) {
@@ -88,7 +97,8 @@ struct TemplateObjectPlan {
     std::string type;
     std::function<std::unique_ptr<Component>()> create;
     std::optional<bool> enabled;
-    std::vector<Field> fields;  // in the description's order
+    std::vector<Field> fields;                           // in the description's order
+    const std::vector<ComponentType::Need>* needs = nullptr;  // the registry's, when it has any
   };
   std::string name;
   std::string path;
@@ -133,12 +143,12 @@ json Assets::readFile(const std::filesystem::path& file) const {
 
 bool Assets::templateExists(const std::string& name) const {
   return templates_.count(name) ||
-         (!name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos &&
+         (fileNameOnly(name) &&
           std::filesystem::exists(dir_ / "templates" / (name + ".json")));
 }
 
 bool Assets::sceneExists(const std::string& name) const {
-  return name.find('/') == std::string::npos && name.find("..") == std::string::npos &&
+  return fileNameOnly(name) &&
          std::filesystem::exists(dir_ / "scenes" / (name + ".json"));
 }
 
@@ -192,7 +202,7 @@ std::shared_ptr<const json> Assets::scene(const std::string& name) const {
   // Parts shared by many scenes (HUD, controls), from assets/scenes/parts/, after the base.
   addParts(own, file);
   for (const auto& part : parts) {
-    if (part.empty() || part.find('/') != std::string::npos || part.find("..") != std::string::npos)
+    if (!fileNameOnly(part))
       throw SceneError(file.string() + ": bad part name '" + part + "'");
     const auto partFile = dir_ / "scenes" / "parts" / (part + ".json");
     json partScene = readFile(partFile);
@@ -211,7 +221,7 @@ std::shared_ptr<const json> Assets::scene(const std::string& name) const {
 const json& Assets::templ(const std::string& name) {
   auto it = templates_.find(name);
   if (it != templates_.end()) return it->second;
-  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+  if (!fileNameOnly(name))
     throw SceneError("bad template name '" + name + "'");
   const auto file = dir_ / "templates" / (name + ".json");
   json d = readFile(file);
@@ -303,17 +313,18 @@ void SceneBuilder::compile(TemplateObjectPlan& plan, const json& d, const std::s
       const ComponentType* info = engine_.registry().find(component.type);
       if (!info) fail(path, "unknown component type '" + component.type + "'");
       component.create = info->create;
+      if (!info->needs.empty()) component.needs = &info->needs;
       for (auto& [key, value] : c.items()) {
         if (key == "type") continue;
-        if (key == "enabled") {
-          component.enabled = field::toBool(value);
-          continue;
-        }
         auto setter = info->fields.find(key);
-        if (setter == info->fields.end())
+        if (key != "enabled" && setter == info->fields.end())
           fail(path, "component '" + component.type + "': unknown field '" + key + "'");
         try {
-          component.fields.push_back({key, setter->second(value, *this)});
+          compilingField_ = {&path, &component.type, &key};
+          if (key == "enabled")
+            component.enabled = field::toBool(value);
+          else
+            component.fields.push_back({key, setter->second(value, *this)});
         } catch (const SceneError&) {
           throw;
         } catch (const std::exception& e) {
@@ -323,7 +334,51 @@ void SceneBuilder::compile(TemplateObjectPlan& plan, const json& d, const std::s
       requireFields(*info, c, path);
     }
   }
-  for (const json& child : list(d, "children", path)) compile(plan.children.emplace_back(), child, path);
+  for (const json& child : list(d, "children", path)) {
+    if (templatePaths_) templatePaths_->at.push_back(plan.children.size());
+    compile(plan.children.emplace_back(), child, path);
+    if (templatePaths_) templatePaths_->at.pop_back();
+  }
+}
+
+void SceneBuilder::referTo(const std::string& path) {
+  if (!templatePaths_ || !compilingField_.path) return;
+  templatePaths_->refs.push_back(
+      {templatePaths_->at, *compilingField_.path, *compilingField_.type, *compilingField_.key, path});
+}
+
+namespace {
+// The plan a copy's path would reach, as resolve() and walkChildren() walk the built objects.
+const TemplateObjectPlan* walkPlan(const TemplateObjectPlan* from, std::string_view path) {
+  size_t at = 0;
+  while (from && at < path.size()) {
+    size_t end = path.find('/', at);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view name = path.substr(at, end - at);
+    const auto it = std::find_if(from->children.begin(), from->children.end(),
+                                 [&](const TemplateObjectPlan& c) { return c.name == name; });
+    from = it == from->children.end() ? nullptr : &*it;
+    at = end + 1;
+  }
+  return from;
+}
+}  // namespace
+
+// Every object path a template's fields name must lead to one of its objects: checked once, as
+// it is compiled, rather than failing when a copy is made in the middle of a level.
+void SceneBuilder::checkPaths(const TemplateObjectPlan& root, const TemplatePaths& paths) const {
+  for (const TemplatePaths::Ref& ref : paths.refs) {
+    if (ref.path == ".") continue;
+    const TemplateObjectPlan* from = &root;
+    std::string_view rest = ref.path;
+    if (rest.rfind("./", 0) == 0) {
+      for (size_t i : ref.object) from = &from->children[i];
+      rest.remove_prefix(2);
+    }
+    if (!walkPlan(from, rest))
+      fail(ref.objectPath,
+           "component '" + ref.type + "': field '" + ref.key + "': no object at path '" + ref.path + "'");
+  }
 }
 
 std::unique_ptr<Object> SceneBuilder::replay(const TemplateObjectPlan& plan) {
@@ -351,6 +406,8 @@ std::unique_ptr<Object> SceneBuilder::replay(const TemplateObjectPlan& plan) {
   }
   place_ = {};
   for (const TemplateObjectPlan& child : plan.children) o.addChild(replay(child));
+  for (const TemplateObjectPlan::ComponentPlan& c : plan.components)
+    if (c.needs) needChecks_.push_back({&o, &plan.path, &c.type, c.needs});
   return object;
 }
 
@@ -363,7 +420,19 @@ const TemplatePlan& SceneBuilder::planFor(const std::string& templateName, const
   auto plan = std::make_unique<TemplatePlan>();
   plan->source = &description;
   plan->file = std::string(file_);
-  compile(plan->root, description, "");
+  TemplatePaths paths;
+  TemplatePaths* const outer = std::exchange(templatePaths_, &paths);
+  const FieldPlace outerField = std::exchange(compilingField_, {});
+  try {
+    compile(plan->root, description, "");
+  } catch (...) {
+    templatePaths_ = outer;
+    compilingField_ = outerField;
+    throw;
+  }
+  templatePaths_ = outer;
+  compilingField_ = outerField;
+  checkPaths(plan->root, paths);
   // Only the assets' own parsed templates are kept: any other description may not outlive the call.
   auto cached = assets.templates_.find(templateName);
   if (cached == assets.templates_.end() || &cached->second != &description) {
@@ -371,6 +440,30 @@ const TemplatePlan& SceneBuilder::planFor(const std::string& templateName, const
     return *uncached;
   }
   return *(assets.plans_[templateName] = std::move(plan));
+}
+
+void SceneBuilder::checkTemplate(const std::string& name, const char* rootComponent) {
+  // A template whose copies make copies of it is compiled once.
+  if (std::find(checking_.begin(), checking_.end(), name) != checking_.end()) return;
+  const json& description = engine_.assets().templ(name);
+  const std::string_view outer = file_;
+  checking_.push_back(name);
+  file_ = fileName(description, "__file", name);
+  std::unique_ptr<TemplatePlan> uncached;
+  const TemplatePlan* plan = nullptr;
+  try {
+    plan = &planFor(name, description, uncached);
+  } catch (...) {
+    file_ = outer;
+    checking_.pop_back();
+    throw;
+  }
+  file_ = outer;
+  checking_.pop_back();
+  if (!rootComponent) return;
+  for (const TemplateObjectPlan::ComponentPlan& c : plan->root.components)
+    if (c.type == rootComponent) return;
+  throw std::runtime_error("template '" + name + "' has no " + rootComponent + " component on its root object");
 }
 
 Object& SceneBuilder::resolve(const std::string& path, Object& from) {
@@ -413,9 +506,14 @@ void SceneBuilder::finish(std::span<Object* const> roots) {
     }
   }
   deferred_.clear();
+  // After the references, as their errors come first: what a component needs beside it.
+  for (const NeedCheck& check : needChecks_)
+    for (const ComponentType::Need& need : *check.needs)
+      if (!need.met(*check.object)) fail(*check.path, "component '" + *check.type + "' needs " + need.what);
+  needChecks_.clear();
   try {
     for (Object* r : roots) runCreated(*r);
-  } catch (const SceneError& e) {
+  } catch (const std::exception& e) {
     throw SceneError(std::string(file_) + ": " + e.what());
   }
 }

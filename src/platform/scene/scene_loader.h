@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/log.h"
 #include "platform/core/registry.h"
 
 namespace mz {
@@ -28,8 +29,9 @@ class Engine;
 class Object;
 class Scene;
 
+// The message quotes what the file holds, so control characters in it are escaped.
 struct SceneError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit SceneError(const std::string& what) : std::runtime_error(printable(what)) {}
 };
 
 // A template compiled once: per object its name, tag and transform, per component its type and
@@ -77,6 +79,8 @@ class SceneBuilder : public LoadContext {
   }
   Object& resolve(const std::string& path, Object& from) override;
   bool templateExists(const std::string& name) const override;
+  void checkTemplate(const std::string& name, const char* rootComponent) override;
+  void referTo(const std::string& path) override;
 
  private:
   const nlohmann::json& list(const nlohmann::json& d, const char* key, const std::string& path) const;
@@ -118,6 +122,27 @@ class SceneBuilder : public LoadContext {
   }
   FieldPlace place_;
   std::vector<Deferred> deferred_;
+  struct NeedCheck {
+    Object* object;
+    const std::string* path;  // in the plan, like FieldPlace
+    const std::string* type;
+    const std::vector<ComponentType::Need>* needs;
+  };
+  std::vector<NeedCheck> needChecks_;
+  // The object paths a template's fields name, while it is compiled; null for a scene, whose
+  // references are resolved as it is built.
+  struct TemplatePaths {
+    struct Ref {
+      std::vector<size_t> object;  // child indexes from the template root
+      std::string objectPath, type, key, path;
+    };
+    std::vector<size_t> at;  // where compile() is
+    std::vector<Ref> refs;
+  };
+  void checkPaths(const TemplateObjectPlan& root, const TemplatePaths& paths) const;
+  TemplatePaths* templatePaths_ = nullptr;
+  FieldPlace compilingField_;  // the field whose setter is running in compile()
+  std::vector<std::string> checking_;  // templates being compiled from a reference, outermost first
 };
 
 }  // namespace mz

@@ -30,13 +30,16 @@ FolderLock::FolderLock(const std::filesystem::path& dir) {
   const std::string path = (dir / "mazeroll.lock").string();
   bool writable = true;
   fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd_ < 0 && errno != ELOOP) {
+  int error = errno;
+  if (fd_ < 0 && error != ELOOP) {
     writable = false;
     fd_ = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // A read-only folder without the file: why it could not be made says more than its absence.
+    if (fd_ < 0 && errno != ENOENT) error = errno;
   }
   if (fd_ < 0) {
     problem_ =
-        errno == ELOOP ? path + " is a symbolic link" : "cannot open " + path + ": " + std::strerror(errno);
+        error == ELOOP ? path + " is a symbolic link" : "cannot open " + path + ": " + std::strerror(error);
     return;
   }
 
