@@ -8,7 +8,7 @@
 #include "app/frame_pacer.h"
 #include "app/install_paths.h"
 #include "app/par_times.h"
-#include "app/replay.h"
+#include "replay/replay.h"
 #include "app/replay_session.h"
 #include "game/game_setup.h"
 #include "level/level_flags.h"
