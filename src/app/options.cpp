@@ -57,6 +57,9 @@ std::string usage() {
          "  --record FILE         write the replay of a finished level run to FILE\n"
          "  --replay FILE         play the run in FILE and print how it finished\n"
          "  --fps N               offscreen and headless: shown frames per second (default 60)\n"
+         "  --submit FILE         send the replay in FILE to --server URL under --name NAME, with\n"
+         "                        the player key of the data folder (made if missing); prints\n"
+         "                        'accepted: rank R of N' or 'refused: REASON'\n"
          "  --data-dir DIR        where progress is saved (default $XDG_DATA_HOME/mazeroll)\n"
          "  --assets DIR          scene, template and shader folder\n"
          "  --size WxH            window size in pixels, 64 to 8192 a side (default 1280x720)\n"
@@ -96,6 +99,12 @@ Options parseOptions(const std::vector<std::string>& args) {
       o.record = value();
     else if (a == "--replay")
       o.replay = value();
+    else if (a == "--submit")
+      o.submit = value();
+    else if (a == "--server")
+      o.server = value();
+    else if (a == "--name")
+      o.name = value();
     else if (a == "--fps")
       o.fps = number<int>(a, value(), 1);
     else if (a == "--data-dir")
@@ -134,6 +143,11 @@ Options parseOptions(const std::vector<std::string>& args) {
   if (o.replay && (o.record || o.autoplay || o.mazeCode))
     throw std::invalid_argument(
         "--replay plays a recorded run: it takes no --record, --autoplay or --maze-code");
+  if (o.submit && (!o.server || !o.name))
+    throw std::invalid_argument("--submit needs --server URL and --name NAME");
+  if ((o.server || o.name) && !o.submit) throw std::invalid_argument("--server and --name go with --submit");
+  if (o.server && !o.server->starts_with("http://") && !o.server->starts_with("https://"))
+    throw std::invalid_argument("--server needs an http:// or https:// address, got '" + *o.server + "'");
   if (o.mazeCode) {
     std::string error;
     if (!MazeCode::parse(*o.mazeCode, &error)) throw std::invalid_argument("--maze-code: " + error);

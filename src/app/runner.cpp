@@ -10,6 +10,7 @@
 #include "app/par_times.h"
 #include "replay/replay.h"
 #include "app/replay_session.h"
+#include "app/submit_run.h"
 #include "game/game_setup.h"
 #include "level/level_flags.h"
 #include "level/level_scene.h"
@@ -47,6 +48,9 @@ int runHeadless(Engine& engine, const Options& options, const FrameDriver& drive
 }
 
 int runGame(const Options& options) {
+#ifndef __EMSCRIPTEN__
+  if (options.submit) return submitRun(options);
+#endif
   installStopSignals();
   initLanguages(installedLocaleDir());
   if (options.language && !setLanguage(*options.language)) {

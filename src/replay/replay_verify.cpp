@@ -26,6 +26,8 @@ ReplayOutcome playReplayHeadless(const Replay& replay, const std::filesystem::pa
   out.steps = player.finishedRun().steps;
   out.coins = player.finishedRun().coins;
   out.deaths = player.finishedRun().deaths;
+  out.level = player.finishedRun().level;
+  out.code = player.finishedRun().code;
   out.report = player.report();
   return out;
 }

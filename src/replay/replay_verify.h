@@ -16,6 +16,8 @@ struct ReplayOutcome {
   long steps = 0;            // the level clock at the finish
   int coins = 0;             // coins taken
   int deaths = 0;
+  int level = 0;             // of the level finished, and its maze code
+  std::string code;
   std::string report;        // "finish: ..." as --replay prints it, or why it did not finish
 };
 
