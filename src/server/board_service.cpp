@@ -163,6 +163,12 @@ bool BoardService::reading(const std::string& address, Answer& refusalOut) {
 
 Answer BoardService::boardAnswer(int level, const std::string& code, const std::string& player,
                                  const std::string& date) {
+  const auto now = std::chrono::steady_clock::now();
+  const std::string cacheKey = std::to_string(level) + " " + code + " " + date;
+  if (player.empty()) {
+    std::lock_guard lock(cacheMutex_);
+    if (const auto it = cache_.find(cacheKey); it != cache_.end() && it->second.until > now) return it->second.answer;
+  }
   const Board b = storage_.board(level, code, kTop, player, kAround);
   json entries = json::array();
   for (const auto& e : b.top) entries.push_back(entryJson(e));
@@ -174,7 +180,13 @@ Answer BoardService::boardAnswer(int level, const std::string& code, const std::
     for (const auto& e : b.around) around.push_back(entryJson(e));
     out["around"] = around;
   }
-  return {200, out.dump()};
+  Answer answer{200, out.dump()};
+  if (player.empty()) {
+    std::lock_guard lock(cacheMutex_);
+    if (cache_.size() > 10000) cache_.clear();  // bounded whatever boards are asked for
+    cache_[cacheKey] = {now + std::chrono::seconds(1), answer};
+  }
+  return answer;
 }
 
 Answer BoardService::board(const Query& query, const std::string& address) {

@@ -3,8 +3,10 @@
 // and turned into storage calls, and the answer as a status and a JSON or HTML body. The HTTP
 // layer (http_server.cpp) only maps routes onto these.
 
+#include <chrono>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,15 @@ class BoardService {
  private:
   Answer boardAnswer(int level, const std::string& code, const std::string& player, const std::string& date);
   bool reading(const std::string& address, Answer& refusal);
+
+  // Boards as answered to anyone (no player's own rank), each kept for a second: reads of a
+  // busy board cost one query a second, and a new run shows within that second.
+  struct Cached {
+    std::chrono::steady_clock::time_point until;
+    Answer answer;
+  };
+  std::mutex cacheMutex_;
+  std::map<std::string, Cached> cache_;
 
   Storage& storage_;
   ServiceSettings settings_;

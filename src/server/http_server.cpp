@@ -35,6 +35,7 @@ int serveHttp(BoardService& service, const HttpSettings& settings) {
   http.set_read_timeout(10, 0);
   http.set_write_timeout(10, 0);
   http.set_keep_alive_timeout(5);
+  http.set_tcp_nodelay(true);  // small answers go out at once, not after the peer's ack
   auto guarded = [](auto handler) {
     return [handler](const httplib::Request& req, httplib::Response& res) {
       try {

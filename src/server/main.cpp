@@ -5,6 +5,7 @@
 //   mazeroll-server verify --assets DIR     (the verifier child: a replay on stdin)
 
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -27,10 +28,20 @@ const char* kUsage =
     "         [--platforms NAME,...] [--reads-per-minute N] [--submits-per-minute N]\n"
     "       mazeroll-server admin --db ... hide-name KEY | hide-entry SUBMISSION | queue\n";
 
+// An installed server finds the game's data beside it (bin/../share/mazeroll); one run from
+// the build folder, in the source tree.
+std::filesystem::path defaultAssets() {
+  std::error_code error;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  const auto installed = exe.parent_path().parent_path() / "share" / "mazeroll";
+  if (!error && std::filesystem::is_directory(installed / "scenes", error)) return installed;
+  return MAZEROLL_ASSET_DIR;
+}
+
 struct Options {
   std::string db = "mazeroll-boards.db";
   HttpSettings http;
-  VerifyLimits limits{MAZEROLL_ASSET_DIR};
+  VerifyLimits limits{defaultAssets()};
   ServiceSettings service;
   int workers = 2;
   std::vector<std::string> admin;
