@@ -68,7 +68,13 @@ int submitRun(const Options& options) {
   const std::string hash = sha256Hex(replay);
   const json request{{"key", key.publicKey}, {"name", *options.name}, {"replay", replay},
                      {"signature", key.sign("mazeroll-submit 1\n" + *options.name + "\n" + hash)}};
-  HttpResponse answer = httpPostJson(server + "/api/submit", request.dump());
+  std::string body;
+  try {
+    body = request.dump();
+  } catch (const json::type_error&) {
+    return refused("the replay or the name is not UTF-8 text", 2);
+  }
+  HttpResponse answer = httpPostJson(server + "/api/submit", body);
   const auto deadline = std::chrono::steady_clock::now() + kVerdictWait;
   for (;;) {
     if (answer.status == 0) return refused("no answer from " + server + ": " + answer.error, 7);

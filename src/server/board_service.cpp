@@ -27,8 +27,11 @@ long long nowSeconds() {
       .count();
 }
 
+// A reason may quote what the request held, which need not be UTF-8: such bytes are replaced.
+std::string dumped(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 Answer refusal(int status, const std::string& reason) {
-  return {status, json{{"status", "refused"}, {"reason", reason}}.dump()};
+  return {status, dumped(json{{"status", "refused"}, {"reason", reason}})};
 }
 
 // The text field `key` of a request object, or none.
@@ -135,7 +138,7 @@ Answer BoardService::submit(const std::string& body, const std::string& address)
   storage_.setName(*key, *name);
   const Submission s = storage_.submit(hash, *key, run.level, run.code, *replay, nowSeconds());
   if (queued_) queued_();
-  return {202, json{{"status", statusName(s.status)}, {"id", hash}}.dump()};
+  return {202, dumped(json{{"status", statusName(s.status)}, {"id", hash}})};
 }
 
 Answer BoardService::submission(const Query& query, const std::string& address) {
@@ -152,7 +155,7 @@ Answer BoardService::submission(const Query& query, const std::string& address) 
     if (b.own) out["rank"] = b.own->rank;
     out["of"] = b.count;
   }
-  return {200, out.dump()};
+  return {200, dumped(out)};
 }
 
 bool BoardService::reading(const std::string& address, Answer& refusalOut) {
@@ -180,13 +183,18 @@ Answer BoardService::boardAnswer(int level, const std::string& code, const std::
     for (const auto& e : b.around) around.push_back(entryJson(e));
     out["around"] = around;
   }
-  Answer answer{200, out.dump()};
+  Answer answer{200, dumped(out)};
   if (player.empty()) {
     std::lock_guard lock(cacheMutex_);
     if (cache_.size() > 10000) cache_.clear();  // bounded whatever boards are asked for
     cache_[cacheKey] = {now + std::chrono::seconds(1), answer};
   }
   return answer;
+}
+
+void BoardService::forgetCachedBoards() {
+  std::lock_guard lock(cacheMutex_);
+  cache_.clear();
 }
 
 Answer BoardService::board(const Query& query, const std::string& address) {
@@ -245,7 +253,8 @@ Answer BoardService::rename(const std::string& body, const std::string& address)
           body, [&](const json& r) { return renameMessage(name, integer(r, "time").value_or(0)); }, j, key))
     return *refused;
   storage_.setName(key, name);
-  return {200, json{{"status", "renamed"}, {"name", name}}.dump()};
+  forgetCachedBoards();
+  return {200, dumped(json{{"status", "renamed"}, {"name", name}})};
 }
 
 Answer BoardService::remove(const std::string& body, const std::string& address) {
@@ -257,7 +266,8 @@ Answer BoardService::remove(const std::string& body, const std::string& address)
           body, [](const json& r) { return deleteMessage(integer(r, "time").value_or(0)); }, j, key))
     return *refused;
   const int removed = storage_.deletePlayer(key);
-  return {200, json{{"status", "deleted"}, {"entries", removed}}.dump()};
+  forgetCachedBoards();
+  return {200, dumped(json{{"status", "deleted"}, {"entries", removed}})};
 }
 
 Answer BoardService::page(const std::string& path, const std::string& address) {

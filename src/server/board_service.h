@@ -45,6 +45,9 @@ class BoardService {
   // The pages: "/" (today's maze), "/daily/YYYY-MM-DD", "/board/L/CODE".
   Answer page(const std::string& path, const std::string& address);
 
+  // The boards changed (a run verified, a name hidden): answer from the storage again.
+  void forgetCachedBoards();
+
   // What a player signs.
   static std::string submitMessage(const std::string& name, const std::string& replayHash);
   static std::string renameMessage(const std::string& name, long long time);

@@ -43,6 +43,9 @@ int serveHttp(BoardService& service, const HttpSettings& settings) {
       } catch (const StorageError& e) {
         std::fprintf(stderr, "mazeroll-server: %s\n", e.what());
         send(res, {503, R"({"status":"refused","reason":"the boards are not available; try again later"})"});
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "mazeroll-server: %s %s: %s\n", req.method.c_str(), req.path.c_str(), e.what());
+        send(res, {500, R"({"status":"refused","reason":"the server failed to answer"})"});
       }
     };
   };

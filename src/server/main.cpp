@@ -82,7 +82,7 @@ Options parse(const std::vector<std::string>& args) {
     else if (a == "--http-threads") o.http.threads = static_cast<int>(number(a, value(), 1, 4096));
     else if (a == "--assets") o.limits.assetDir = value();
     else if (a == "--run-seconds") o.limits.seconds = static_cast<int>(number(a, value(), 1, 3600));
-    else if (a == "--run-memory-mb") o.limits.memoryMb = number(a, value(), 64, 1 << 20);
+    else if (a == "--run-memory-mb") o.limits.memoryMb = number(a, value(), 16, 1 << 20);
     else if (a == "--platforms") o.service.platforms = split(value());
     else if (a == "--reads-per-minute") o.service.readsPerMinutePerAddress = static_cast<double>(number(a, value(), 0, 1L << 40));
     else if (a == "--submits-per-minute") {
@@ -134,8 +134,13 @@ int main(int argc, char** argv) {
   try {
     if (!o.admin.empty()) return admin(o);
     auto storage = openStorage(o.db);
-    VerifierPool pool(*storage, o.limits, o.workers);
+    BoardService* boards = nullptr;
+    // A verified run shows on its board at once, not when the cached board expires.
+    VerifierPool pool(*storage, o.limits, o.workers, [&boards] {
+      if (boards) boards->forgetCachedBoards();
+    });
     BoardService service(*storage, o.service, [&pool] { pool.wake(); });
+    boards = &service;
     return serveHttp(service, o.http);
   } catch (const StorageError& e) {
     std::fprintf(stderr, "mazeroll-server: %s\n", e.what());

@@ -76,7 +76,8 @@ int runVerifyChild(const std::filesystem::path& assetDir) {
   } catch (const std::exception& e) {
     out = {{"error", e.what()}};
   }
-  std::cout << "verdict " << out.dump() << "\n" << std::flush;
+  // A replay's error quotes its text, which need not be UTF-8.
+  std::cout << "verdict " << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n" << std::flush;
   return 0;
 }
 
@@ -146,8 +147,8 @@ Verdict verifyRun(const std::string& replay, const VerifyLimits& limits) {
   return verdict;
 }
 
-VerifierPool::VerifierPool(Storage& storage, VerifyLimits limits, int workers)
-    : storage_(storage), limits_(std::move(limits)) {
+VerifierPool::VerifierPool(Storage& storage, VerifyLimits limits, int workers, std::function<void()> verified)
+    : storage_(storage), limits_(std::move(limits)), verifiedHook_(std::move(verified)) {
   // Runs a stopped server left half-played are played again.
   storage_.requeueStale(nowSeconds() - limits_.seconds - 5);
   for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
@@ -178,6 +179,7 @@ void VerifierPool::work() {
     try {
       storage_.finishJob(job->id, verdict);
       ++verified_;
+      if (verifiedHook_) verifiedHook_();
     } catch (const StorageError& e) {
       std::fprintf(stderr, "mazeroll-server: %s\n", e.what());
     }

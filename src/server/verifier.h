@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,7 +20,7 @@ namespace mz::server {
 struct VerifyLimits {
   std::filesystem::path assetDir;
   int seconds = 60;         // wall clock per run; processor time is limited to the same
-  long memoryMb = 2048;     // address space of the child
+  long memoryMb = 512;      // address space of the child (a level needs about 40 MB)
 };
 
 // The child's side: reads a replay on stdin, plays it, prints one line "verdict {json}".
@@ -30,7 +31,8 @@ Verdict verifyRun(const std::string& replay, const VerifyLimits& limits);
 
 class VerifierPool {
  public:
-  VerifierPool(Storage& storage, VerifyLimits limits, int workers);
+  // `verified` is called after each run's verdict is stored.
+  VerifierPool(Storage& storage, VerifyLimits limits, int workers, std::function<void()> verified = {});
   ~VerifierPool();
   // A run was queued: a waiting worker looks at once.
   void wake();
@@ -42,6 +44,7 @@ class VerifierPool {
 
   Storage& storage_;
   VerifyLimits limits_;
+  std::function<void()> verifiedHook_;
   std::atomic<bool> stop_{false};
   std::atomic<long> verified_{0};
   std::mutex mutex_;

@@ -100,13 +100,27 @@ class BoardServer : public ::testing::Test {
     }
     FAIL() << "the server did not start: " << command;
   }
-  void TearDown() override {
+  void stop() {
     if (pid > 0) {
       ::kill(pid, SIGTERM);
       int status = 0;
       ::waitpid(pid, &status, 0);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the server did not stop cleanly";
     }
+    pid = -1;
+  }
+  void TearDown() override { stop(); }
+  // The verdict on a raw submission, once a worker has played it.
+  json verdict(const std::string& replay, const std::string& name, const PlayerKey& key,
+               const std::string& signature = "") {
+    auto r = post(replay, name, key, signature);
+    if (!r) return {};
+    json answer = json::parse(r->body, nullptr, false);
+    for (int i = 0; i < 600 && answer.value("status", "") == "pending"; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      answer = get("/api/submission?id=" + sha256Hex(replay));
+    }
+    return answer;
   }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port); }
   test::GameRun submit(const std::filesystem::path& file, const std::string& name, const std::string& dataDir = "") {
@@ -201,14 +215,7 @@ TEST_F(BoardServer, ForgedForeignAndBadSubmissionsAreRefusedWithTheReason) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto r = post(c.replay, c.name, key, c.signature);
-    ASSERT_TRUE(r);
-    json answer = json::parse(r->body, nullptr, false);
-    // A queued run is refused once a worker has played it.
-    for (int i = 0; i < 400 && answer.value("status", "") == "pending"; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-      answer = get("/api/submission?id=" + sha256Hex(c.replay));
-    }
+    const json answer = verdict(c.replay, c.name, key, c.signature);
     EXPECT_EQ(answer.value("status", ""), "refused") << answer;
     EXPECT_NE(answer.value("reason", "").find(c.reason), std::string::npos) << answer;
   }
@@ -293,6 +300,8 @@ TEST_F(BoardServer, APlayerRenamesAndDeletesWithASignatureAndAnOperatorHides) {
   EXPECT_EQ(get("/api/board?level=1&code=" + run.code)["entries"][0]["name"], "Second");
   const auto hidden = test::runGame(MAZEROLL_SERVER_BIN, "admin --db " + db() + " hide-name " + key.publicKey);
   EXPECT_EQ(hidden.code, 0) << hidden.output;
+  // Another process hid it: this server's cached board shows it within a second.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   EXPECT_EQ(get("/api/board?level=1&code=" + run.code)["entries"][0]["name"], "player-" + key.publicKey.substr(0, 8));
   const auto remove = [&](long long time, const PlayerKey& signer) {
     return c.Post("/api/delete",
@@ -303,6 +312,37 @@ TEST_F(BoardServer, APlayerRenamesAndDeletesWithASignatureAndAnOperatorHides) {
   EXPECT_EQ(remove(now - 3600, key)->status, 400);  // an old signed request is not replayed
   EXPECT_EQ(remove(now, key)->status, 200);
   EXPECT_EQ(get("/api/board?level=1&code=" + run.code)["entries"].size(), 0u);
+}
+
+// A run of an hour in which nothing is pressed: a valid file that takes a while to play.
+std::string idleHour() {
+  std::string text =
+      "mazeroll-replay 3\nsimulation 1\nplatform " + std::string(thisPlatform()) +
+      "\nlevel 1\ncode CMBJ434A\ncoins 0\nstart 0.01666666753590107 1\nscreen 1280 720\n"
+      "state controls 0 zoom 0\nads 0 0 0\nfinish 216000 100 0 0\nf 0\n";
+  return resealed(text);
+}
+
+TEST_F(BoardServer, RunsBeyondTheTimeOrMemoryLimitAreRefusedWithTheReason) {
+  const PlayerKey key = PlayerKey::make();
+  start(db(), "--run-seconds 1");
+  EXPECT_EQ(verdict(idleHour(), "Sloth", key).value("reason", ""), "the run could not be verified within 1 s");
+  stop();
+  start((dir.path / "small.db").string(), "--run-memory-mb 32");
+  EXPECT_EQ(verdict(readFile(levelOneRun()), "Glutton", key).value("reason", ""),
+            "the run could not be verified within the server's limits");
+}
+
+TEST_F(BoardServer, SubmissionsBeyondTheRateAreRefusedAndRetriedLater) {
+  start(db(), "--submits-per-minute 2 --workers 0");
+  const PlayerKey key = PlayerKey::make();
+  const std::string good = readFile(levelOneRun());
+  for (int n = 0; n < 3; ++n) {
+    auto r = post(resealed(withLine(good, "coins ", "coins " + std::to_string(n))), "Eager", key);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, n < 2 ? 202 : 429) << r->body;
+    if (n == 2) EXPECT_NE(r->body.find("too many submissions"), std::string::npos) << r->body;
+  }
 }
 
 TEST_F(BoardServer, PostgresRanksABotRunOnceAsSQLiteDoes) {
