@@ -341,7 +341,9 @@ TEST_F(BoardServer, SubmissionsBeyondTheRateAreRefusedAndRetriedLater) {
     auto r = post(resealed(withLine(good, "coins ", "coins " + std::to_string(n))), "Eager", key);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, n < 2 ? 202 : 429) << r->body;
-    if (n == 2) EXPECT_NE(r->body.find("too many submissions"), std::string::npos) << r->body;
+    if (n == 2) {
+      EXPECT_NE(r->body.find("too many submissions"), std::string::npos) << r->body;
+    }
   }
 }
 
