@@ -27,7 +27,12 @@ int refused(const std::string& reason, int code = 1) {
   return code;
 }
 
-PlayerKey playerKey(SettingsStore& store) {
+// The key's secret lives in the store's file; the data folder is made the player's alone, so
+// no other user of the machine can read it (or sign as the player).
+PlayerKey playerKey(SettingsStore& store, const std::filesystem::path& dataDir) {
+  std::error_code error;
+  std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
+                               error);
   if (const auto kept = PlayerKey::fromSeed(store.getString(kKeySetting, ""))) return *kept;
   const PlayerKey made = PlayerKey::make();
   store.setString(kKeySetting, made.seed);
@@ -60,7 +65,7 @@ int submitRun(const Options& options) {
   } catch (const StoreLockedError& e) {
     return refused(e.what(), 3);
   }
-  const PlayerKey key = playerKey(*store);
+  const PlayerKey key = playerKey(*store, dataDir);
   if (store->unsaved().count) return refused("the player key could not be saved in " + dataDir.string(), 5);
 
   std::string server = *options.server;

@@ -229,6 +229,25 @@ TEST_F(BoardServer, ForgedForeignAndBadSubmissionsAreRefusedWithTheReason) {
   EXPECT_NE(refused.output.find("refused: the run does not finish as it claims"), std::string::npos) << refused.output;
 }
 
+TEST_F(BoardServer, SubmitKeepsOnePlayerKeyInTheDataFolderAndSaysWhenNoServerAnswers) {
+  const std::string good = readFile(levelOneRun());
+  const Replay run = parseReplay(good, "good");
+  start(db());
+  // Two files of the same run (other coins at the start): one player, one entry, its best.
+  dir.write("a.replay", resealed(withLine(good, "coins ", "coins 1")));
+  dir.write("b.replay", resealed(withLine(good, "coins ", "coins 2")));
+  EXPECT_EQ(submit(dir.path / "a.replay", "Keeper").code, 0);
+  const auto second = submit(dir.path / "b.replay", "Keeper");
+  EXPECT_NE(second.output.find("accepted: rank 1 of 1"), std::string::npos) << second.output;
+  EXPECT_EQ(get("/api/board?level=1&code=" + run.code)["count"], 1);
+  // The folder that holds the key's secret is the player's alone.
+  EXPECT_EQ(std::filesystem::status(dir.path / "player").permissions(), std::filesystem::perms::owner_all);
+  stop();
+  const auto unreachable = submit(dir.path / "a.replay", "Keeper");
+  EXPECT_EQ(unreachable.code, 7) << unreachable.output;
+  EXPECT_NE(unreachable.output.find("refused: no answer from " + url()), std::string::npos) << unreachable.output;
+}
+
 TEST_F(BoardServer, TheDailyBoardIsTheBoardOfThatDaysMaze) {
   // A day whose maze is a short level, found from the dates after a fixed one.
   std::chrono::year_month_day day{std::chrono::year(2027), std::chrono::January, std::chrono::day(1)};
