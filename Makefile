@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 # Any configure preset of CMakePresets.json; CI uses "ci" (warnings as errors).
 PRESET ?= release
 
-.PHONY: all build game test play demo bench package clean web web-serve
+.PHONY: all build game test play demo bench package clean web web-serve serve
 
 all: build
 
@@ -25,6 +25,12 @@ play: game
 bench: build
 	cmake --build --preset $(PRESET) -j $(JOBS) --target benchmarks
 	for b in build/$(PRESET)/bench/bench_*; do SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$$b" || exit 1; done
+
+# The board server on this machine: SQLite in build/boards.db, http://127.0.0.1:8080/.
+SERVE_DB ?= build/boards.db
+SERVE_PORT ?= 8080
+serve: build
+	build/$(PRESET)/src/server/mazeroll-server --db $(SERVE_DB) --port $(SERVE_PORT)
 
 package: build
 	cmake --build --preset $(PRESET) --target package

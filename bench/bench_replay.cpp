@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "app/autoplay.h"
-#include "app/replay.h"
+#include "replay/replay.h"
 #include "level/level_flags.h"
 #include "platform/core/engine.h"
 #include "support/test_engine.h"

@@ -58,6 +58,11 @@ const std::vector<OptionHelp>& optionHelp() {
       {"--record", "FILE", "write the replay of a finished level run to FILE"},
       {"--replay", "FILE", "play the run in FILE and print how it finished"},
       {"--fps", "N", "offscreen and headless: shown frames per second (default 60)"},
+      {"--submit", "FILE",
+       "send the replay in FILE to --server URL under --name NAME with the data folder's player key "
+       "(made if missing); prints 'accepted: rank R of N' or 'refused: REASON'"},
+      {"--server", "URL", "with --submit: the board server"},
+      {"--name", "NAME", "with --submit: the name shown on the boards (1 to 16 characters)"},
       {"--data-dir", "DIR",
        "where progress is saved (default $XDG_DATA_HOME/mazeroll, else ~/.local/share/mazeroll)"},
       {"--assets", "DIR", "scene, template and shader folder"},
@@ -76,12 +81,13 @@ const std::vector<OptionHelp>& optionHelp() {
 const std::vector<ExitStatus>& exitStatuses() {
   static const std::vector<ExitStatus> table = {
       {0, "the game ended normally"},
-      {1, "an error stopped the game"},
+      {1, "an error stopped the game, or --submit was refused"},
       {2, "a bad option, an unknown scene, or a replay file that cannot be played"},
       {3, "another game already uses the data folder"},
       {4, "the window could not be opened"},
       {5, "changed settings could not be saved (the last line says how many and where to)"},
       {6, "a replay ended otherwise than recorded"},
+      {7, "--submit: the board server did not answer"},
       {129, "ended by SIGHUP, after saving"},
       {130, "ended by SIGINT (Ctrl+C), after saving"},
       {143, "ended by SIGTERM, after saving"},
@@ -133,6 +139,12 @@ Options parseOptions(const std::vector<std::string>& args) {
       o.record = value();
     else if (a == "--replay")
       o.replay = value();
+    else if (a == "--submit")
+      o.submit = value();
+    else if (a == "--server")
+      o.server = value();
+    else if (a == "--name")
+      o.name = value();
     else if (a == "--fps")
       o.fps = number<int>(a, value(), 1);
     else if (a == "--data-dir")
@@ -173,6 +185,11 @@ Options parseOptions(const std::vector<std::string>& args) {
   if (o.replay && (o.record || o.autoplay || o.mazeCode))
     throw std::invalid_argument(
         "--replay plays a recorded run: it takes no --record, --autoplay or --maze-code");
+  if (o.submit && (!o.server || !o.name))
+    throw std::invalid_argument("--submit needs --server URL and --name NAME");
+  if ((o.server || o.name) && !o.submit) throw std::invalid_argument("--server and --name go with --submit");
+  if (o.server && !o.server->starts_with("http://") && !o.server->starts_with("https://"))
+    throw std::invalid_argument("--server needs an http:// or https:// address, got '" + *o.server + "'");
   if (o.mazeCode) {
     std::string error;
     if (!MazeCode::parse(*o.mazeCode, &error)) throw std::invalid_argument("--maze-code: " + error);

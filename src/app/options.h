@@ -28,6 +28,9 @@ struct Options {
   std::optional<std::string> record;      // a level run's replay is written here
   std::optional<std::string> replay;      // plays this replay
   std::optional<int> fps;                 // offscreen and headless: shown frames per second
+  std::optional<std::string> submit;      // sends this replay to a board server and waits
+  std::optional<std::string> server;      // --submit: the board server's address
+  std::optional<std::string> name;        // --submit: the name shown on the boards
   int width = 1280;
   int height = 720;
   bool sizeGiven = false;  // --size was given

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/replay_file.h"
+#include "replay/replay_file.h"
 #include "level/level_scene.h"
 #include "level/maze_code.h"
 #include "platform/core/engine.h"

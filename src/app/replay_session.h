@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/replay.h"
+#include "replay/replay.h"
 
 namespace mz {
 

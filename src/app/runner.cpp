@@ -8,8 +8,9 @@
 #include "app/frame_pacer.h"
 #include "app/install_paths.h"
 #include "app/par_times.h"
-#include "app/replay.h"
+#include "replay/replay.h"
 #include "app/replay_session.h"
+#include "app/submit_run.h"
 #include "game/game_setup.h"
 #include "level/level_flags.h"
 #include "level/level_scene.h"
@@ -48,6 +49,9 @@ int runHeadless(Engine& engine, const Options& options, const FrameDriver& drive
 }
 
 int runGame(const Options& options) {
+#ifndef __EMSCRIPTEN__
+  if (options.submit) return submitRun(options);
+#endif
   installStopSignals();
   initLanguages(installedLocaleDir());
   if (options.language && !setLanguage(*options.language)) {

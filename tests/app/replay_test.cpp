@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "app/frame_pacer.h"
-#include "app/replay.h"
-#include "app/replay_file.h"
+#include "replay/replay.h"
+#include "replay/replay_file.h"
 #include "app/replay_session.h"
 #include "platform/store/settings_runs.h"
 #include "rules/score.h"
@@ -105,8 +105,8 @@ TEST(ReplayFile, RefusesDamagedAndForeignFiles) {
       {good.substr(0, good.size() / 2), "no check line"},
       {flipped, "damaged"},
       {good.substr(0, good.find("f 5")) + good.substr(good.find("f 299")), "damaged"},
-      {resealed(replaced("mazeroll-replay 2", "mazeroll-replay 1")),
-       "replay format 1 is not this version's (2)"},
+      {resealed(replaced("mazeroll-replay 3", "mazeroll-replay 1")),
+       "replay format 1 is not this version's (2 … 3)"},
       {resealed(replaced("state controls 1 zoom 40\n", "")), "lacks"},
       {resealed(replaced("ads 4 0.25 0.5\n", "")), "lacks"},
       {resealed(replaced("zoom 40", "zoom 400")), "zoom 400"},

@@ -7,7 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "app/replay_file.h"
+#include "replay/replay_file.h"
+#include "rules/level_clock.h"
 
 namespace mz {
 
@@ -59,6 +60,10 @@ class ReplayPlayer {
   const std::string& report() const { return report_; }
   // Whether the run ended on the recorded step with the recorded coins and deaths.
   bool asRecorded() const { return asRecorded_; }
+  // Whether the level was finished, and the run as the game counted it (level, code, steps,
+  // coins, deaths); empty otherwise.
+  bool finished() const { return finished_; }
+  const FinishedRun& finishedRun() const { return run_; }
   const Replay& replay() const { return replay_; }
   long frame() const { return frame_; }
 
@@ -72,6 +77,8 @@ class ReplayPlayer {
   int finishesAtStart_ = 0;
   bool done_ = false;
   bool asRecorded_ = false;
+  bool finished_ = false;
+  FinishedRun run_;
   std::string report_;
 };
 

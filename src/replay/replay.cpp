@@ -1,4 +1,4 @@
-#include "app/replay.h"
+#include "replay/replay.h"
 
 #include <cstdio>
 
@@ -88,8 +88,10 @@ void ReplayPlayer::onInput(Engine& engine, Input& input) {
   if (done_) return;
   if (engine.sceneLoads() != sceneLoads_ || frame_ > replay_.frames) {
     done_ = true;
-    const bool finished = LastFinish::finishes > finishesAtStart_ && LastFinish::run;
-    const FinishedRun run = finished ? *LastFinish::run : FinishedRun{};
+    finished_ = LastFinish::finishes > finishesAtStart_ && LastFinish::run;
+    const bool finished = finished_;
+    run_ = finished ? *LastFinish::run : FinishedRun{};
+    const FinishedRun& run = run_;
     asRecorded_ = finished && frame_ == replay_.frames && run.steps == replay_.steps &&
                   run.coins == replay_.coinsTaken && run.deaths == replay_.deaths;
     // Time and frames as the autoplay counts them: from the level's first frame to the first

@@ -3,8 +3,9 @@
 // changed. Frames are the game's fixed frames of 1/60 s, so the file plays back the same at
 // any display rate. Text, line by line (documented in the README):
 //
-//   mazeroll-replay 2               format version
+//   mazeroll-replay 3               format version (2 is still read: it lacks the platform)
 //   simulation 1                    the game's rules version; another one is refused
+//   platform linux-x86_64           the build that recorded it (web-wasm32 in a browser)
 //   level 7
 //   code 6T7S9DX2
 //   coins 12                        coins owned at the level start
@@ -38,11 +39,21 @@ struct ReplayError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The platform this build records as: the simulation's arithmetic is the same wherever the
+// compiler and the maths library are (see the README on verifying runs).
+const char* thisPlatform();
+
 struct Replay {
   // 2: the state line and the ads line, what the level start depends on besides the code.
-  static constexpr int kFormat = 2;
+  // 3: the platform line, so a board server knows whose build to verify a run with.
+  static constexpr int kFormat = 3;
+  static constexpr int kOldestFormat = 2;
   // Raise whenever a change to the game makes old runs play out differently.
   static constexpr int kSimulation = 1;
+  // Bounds of what a file may claim: an hour of play at 60 frames a second, and a size that an
+  // hour of input changing on every frame stays well under.
+  static constexpr long kMaxFrames = 60L * 60 * 60;
+  static constexpr size_t kMaxFileBytes = 32u << 20;
 
   struct Change {
     long frame = 0;  // frames since the level start, from 0
@@ -50,6 +61,8 @@ struct Replay {
     bool paused = false;  // the frame ran paused (time stood still), whatever paused it
   };
 
+  int format = kFormat;  // of the file read; a new recording is always of this build's format
+  std::string platform = thisPlatform();  // "" for a file of format 2
   int level = 0;
   std::string code;
   int coins = 0;
@@ -67,7 +80,7 @@ struct Replay {
 };
 
 std::string formatReplay(const Replay& replay);
-// `name` names the source in errors.
+// `name` names the source in errors; a ReplayError names it and the line.
 Replay parseReplay(const std::string& text, const std::string& name);
 
 void saveReplay(const std::filesystem::path& file, const Replay& replay);

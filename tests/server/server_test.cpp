@@ -1,0 +1,383 @@
+// The board server as a player meets it: runs the bot recorded, sent with `mazeroll --submit`,
+// played again by the server and ranked as it saw them; forged and foreign runs refused with
+// the reason; the boards as JSON and as a page a browser shows without script.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "level/daily_maze.h"
+#include "platform/net/player_key.h"
+#include "postgres_for_test.h"
+#include "replay/replay_file.h"
+#include "support/run_game.h"
+#include "support/temp_dir.h"
+
+namespace mz {
+namespace {
+
+using nlohmann::json;
+
+int freePort() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t size = sizeof a;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size);
+  ::close(s);
+  return ntohs(a.sin_port);
+}
+
+std::string readFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string resealed(std::string text) {
+  if (const size_t check = text.rfind("check "); check != std::string::npos) text.erase(check);
+  uint64_t hash = 1469598103934665603ull;
+  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+  char check[40];
+  std::snprintf(check, sizeof check, "check %016llx\n", static_cast<unsigned long long>(hash));
+  return text + check;
+}
+
+// The line of `text` that starts with `head`, replaced by `line`.
+std::string withLine(const std::string& text, const std::string& head, const std::string& line) {
+  const size_t at = text.find("\n" + head) + 1;
+  const size_t end = text.find('\n', at);
+  return text.substr(0, at) + line + text.substr(end);
+}
+
+// Bot runs recorded once for all the tests of this program.
+struct Recordings {
+  test::TempDir dir{"mazeroll-server-runs"};
+  std::filesystem::path record(const std::string& name, const std::string& args) {
+    const auto file = dir.path / name;
+    if (std::filesystem::exists(file)) return file;
+    const auto run = test::runGame("--headless --mute --autoplay --levels 1 --data-dir " +
+                                   (dir.path / ("data-" + name)).string() + " " + args + " --record " + file.string());
+    EXPECT_EQ(run.code, 0) << run.output;
+    return file;
+  }
+  static Recordings& get() {
+    static Recordings r;
+    return r;
+  }
+};
+
+std::filesystem::path levelOneRun() { return Recordings::get().record("level1.replay", "--scene level1 --seed 2"); }
+
+class BoardServer : public ::testing::Test {
+ protected:
+  void start(const std::string& db, const std::string& extra = "") {
+    port = freePort();
+    const std::string command = std::string(MAZEROLL_SERVER_BIN) + " --db '" + db + "' --port " +
+                                std::to_string(port) + " --workers 2 --assets " MAZEROLL_ASSET_DIR " " + extra;
+    pid = ::fork();
+    if (pid == 0) {
+      ::execl("/bin/sh", "sh", "-c", ("exec " + command + " >/dev/null").c_str(), nullptr);
+      ::_exit(127);
+    }
+    httplib::Client c("127.0.0.1", port);
+    for (int i = 0; i < 200; ++i) {
+      if (auto r = c.Get("/api/daily")) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    FAIL() << "the server did not start: " << command;
+  }
+  void stop() {
+    if (pid > 0) {
+      ::kill(pid, SIGTERM);
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the server did not stop cleanly";
+    }
+    pid = -1;
+  }
+  void TearDown() override { stop(); }
+  // The verdict on a raw submission, once a worker has played it.
+  json verdict(const std::string& replay, const std::string& name, const PlayerKey& key,
+               const std::string& signature = "") {
+    auto r = post(replay, name, key, signature);
+    if (!r) return {};
+    json answer = json::parse(r->body, nullptr, false);
+    for (int i = 0; i < 600 && answer.value("status", "") == "pending"; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      answer = get("/api/submission?id=" + sha256Hex(replay));
+    }
+    return answer;
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port); }
+  test::GameRun submit(const std::filesystem::path& file, const std::string& name, const std::string& dataDir = "") {
+    return test::runGame("--submit " + file.string() + " --server " + url() + " --name '" + name + "' --data-dir " +
+                         (dataDir.empty() ? (dir.path / "player").string() : dataDir));
+  }
+  json get(const std::string& path) {
+    httplib::Client c("127.0.0.1", port);
+    auto r = c.Get(path.c_str());
+    if (!r) return {};
+    return json::parse(r->body, nullptr, false);
+  }
+  // A raw submission, signed with `key` unless `signature` is given.
+  httplib::Result post(const std::string& replay, const std::string& name, const PlayerKey& key,
+                       const std::string& signature = "") {
+    const json body{{"key", key.publicKey},
+                    {"name", name},
+                    {"replay", replay},
+                    {"signature", signature.empty() ? key.sign("mazeroll-submit 1\n" + name + "\n" + sha256Hex(replay))
+                                                    : signature}};
+    httplib::Client c("127.0.0.1", port);
+    return c.Post("/api/submit", body.dump(), "application/json");
+  }
+  std::string db() const { return (dir.path / "boards.db").string(); }
+
+  test::TempDir dir{"mazeroll-server"};
+  int port = 0;
+  pid_t pid = -1;
+};
+
+void expectRankedOnce(BoardServer& s, const std::function<test::GameRun(const std::string&)>& send,
+                      const std::function<json()> board) {
+  const auto first = send("Ada");
+  EXPECT_EQ(first.code, 0) << first.output;
+  EXPECT_NE(first.output.find("accepted: rank 1 of 1"), std::string::npos) << first.output;
+  const auto again = send("Ada");
+  EXPECT_EQ(again.code, 0) << again.output;
+  EXPECT_NE(again.output.find("accepted: rank 1 of 1"), std::string::npos) << again.output;
+  const json b = board();
+  ASSERT_TRUE(b.is_object()) << b;
+  ASSERT_EQ(b["entries"].size(), 1u) << b;
+  EXPECT_EQ(b["entries"][0]["rank"], 1);
+  EXPECT_EQ(b["entries"][0]["name"], "Ada");
+  (void)s;
+}
+
+TEST_F(BoardServer, ABotRunIsRankedAsPlayedAndTheSameFileTwiceOnce) {
+  const auto file = levelOneRun();
+  const Replay run = loadReplay(file);
+  start(db());
+  expectRankedOnce(
+      *this, [&](const std::string& name) { return submit(file, name); },
+      [&] { return get("/api/board?level=1&code=" + run.code); });
+  const json b = get("/api/board?level=1&code=" + run.code);
+  EXPECT_EQ(b["entries"][0]["frames"], run.frames);
+  EXPECT_EQ(b["entries"][0]["steps"], run.steps);
+  // Another player sending the same file is told it is known, and is not ranked for it.
+  const auto copy = submit(file, "Copycat", (dir.path / "other").string());
+  EXPECT_EQ(get("/api/board?level=1&code=" + run.code)["entries"].size(), 1u) << copy.output;
+}
+
+TEST_F(BoardServer, ForgedForeignAndBadSubmissionsAreRefusedWithTheReason) {
+  const std::string good = readFile(levelOneRun());
+  const Replay run = parseReplay(good, "good");
+  // The maze of another code: the same input plays out otherwise there.
+  const std::string otherCode = run.code == "6T7S9DX2" ? "CMBJ434A" : "6T7S9DX2";
+  start(db());
+  const PlayerKey key = PlayerKey::make();
+  const std::string finish = "finish " + std::to_string(run.frames) + " " + std::to_string(run.steps - 100) + " " +
+                             std::to_string(run.coinsTaken) + " " + std::to_string(run.deaths);
+  const struct {
+    const char* what;
+    std::string replay, name, signature, reason;
+  } cases[] = {
+      {"a faster finish, its check recomputed", resealed(withLine(good, "finish ", finish)), "Forger", "",
+       "the run does not finish as it claims"},
+      {"another maze's code", resealed(withLine(good, "code ", "code " + otherCode)), "Forger", "",
+       "the run does not finish as it claims"},
+      {"another rules version", resealed(withLine(good, "simulation ", "simulation 99")), "Forger", "",
+       "recorded by another version of the game (rules 99"},
+      {"a platform this server cannot verify", resealed(withLine(good, "platform ", "platform risc-os")), "Forger",
+       "", "runs recorded on risc-os cannot be verified by this server"},
+      {"a damaged file", good.substr(0, good.size() / 2), "Forger", "", "not a mazeroll replay"},
+      {"a file over 1 MB", good + std::string((1u << 20) - good.size() + 1, 'x'), "Forger", "",
+       "the replay is larger than 1 MB"},
+      {"a name with control characters", good, "Bad\x01name", "", "bad name"},
+      {"an empty name", good, "", "", "bad name: a name is 1 to 16 characters"},
+      {"a name too long", good, "seventeen letters", "", "bad name: a name is 1 to 16 characters"},
+      {"a bad signature", good, "Forger", std::string(128, '0'), "the signature does not match the key"},
+      {"another's signature", good, "Forger", PlayerKey::make().sign("mazeroll-submit 1\nForger\n" + sha256Hex(good)),
+       "the signature does not match the key"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const json answer = verdict(c.replay, c.name, key, c.signature);
+    EXPECT_EQ(answer.value("status", ""), "refused") << answer;
+    EXPECT_NE(answer.value("reason", "").find(c.reason), std::string::npos) << answer;
+  }
+  EXPECT_EQ(get("/api/board?level=1&code=" + run.code)["entries"].size(), 0u);
+  EXPECT_EQ(get("/api/board?level=1&code=" + otherCode)["entries"].size(), 0u);
+  // The game's own client says the same.
+  dir.write("forged.replay", resealed(withLine(good, "finish ", finish)));
+  const auto forged = dir.path / "forged.replay";
+  const auto refused = submit(forged, "Forger");
+  EXPECT_NE(refused.code, 0);
+  EXPECT_NE(refused.output.find("refused: the run does not finish as it claims"), std::string::npos) << refused.output;
+}
+
+TEST_F(BoardServer, SubmitKeepsOnePlayerKeyInTheDataFolderAndSaysWhenNoServerAnswers) {
+  const std::string good = readFile(levelOneRun());
+  const Replay run = parseReplay(good, "good");
+  start(db());
+  // Two files of the same run (other coins at the start): one player, one entry, its best.
+  dir.write("a.replay", resealed(withLine(good, "coins ", "coins 1")));
+  dir.write("b.replay", resealed(withLine(good, "coins ", "coins 2")));
+  EXPECT_EQ(submit(dir.path / "a.replay", "Keeper").code, 0);
+  const auto second = submit(dir.path / "b.replay", "Keeper");
+  EXPECT_NE(second.output.find("accepted: rank 1 of 1"), std::string::npos) << second.output;
+  EXPECT_EQ(get("/api/board?level=1&code=" + run.code)["count"], 1);
+  // The folder that holds the key's secret is the player's alone.
+  EXPECT_EQ(std::filesystem::status(dir.path / "player").permissions(), std::filesystem::perms::owner_all);
+  stop();
+  const auto unreachable = submit(dir.path / "a.replay", "Keeper");
+  EXPECT_EQ(unreachable.code, 7) << unreachable.output;
+  EXPECT_NE(unreachable.output.find("refused: no answer from " + url()), std::string::npos) << unreachable.output;
+}
+
+TEST_F(BoardServer, TheDailyBoardIsTheBoardOfThatDaysMaze) {
+  // A day whose maze is a short level, found from the dates after a fixed one.
+  std::chrono::year_month_day day{std::chrono::year(2027), std::chrono::January, std::chrono::day(1)};
+  DailyMaze maze = dailyMaze(day);
+  while (maze.level > 2) {
+    day = std::chrono::sys_days(day) + std::chrono::days(1);
+    maze = dailyMaze(day);
+  }
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+                static_cast<unsigned>(day.day()));
+  const auto file = Recordings::get().record(
+      "daily.replay", "--scene level" + std::to_string(maze.level) + " --maze-code " + maze.code.text() + " --seed 4");
+  start(db());
+  const auto sent = submit(file, "Daily Player");
+  ASSERT_EQ(sent.code, 0) << sent.output;
+  const json daily = get(std::string("/api/daily?date=") + date);
+  ASSERT_EQ(daily["entries"].size(), 1u) << daily;
+  EXPECT_EQ(daily["entries"][0]["name"], "Daily Player");
+  EXPECT_EQ(daily["date"], date);
+  EXPECT_EQ(daily["level"], maze.level);
+  // The request's own faults are named.
+  EXPECT_EQ(get("/api/daily?date=2027-02-30")["reason"], "date is YYYY-MM-DD");
+  EXPECT_EQ(get("/api/board?level=31&code=6T7S9DX2")["reason"], "level is 1 to 30");
+  EXPECT_NE(get("/api/board?level=3&code=6T7S9DX3")["reason"].get<std::string>().find("code"), std::string::npos);
+}
+
+TEST_F(BoardServer, TheBoardPageShowsTheEntriesInABrowserWithoutScript) {
+  const auto file = levelOneRun();
+  const Replay run = loadReplay(file);
+  start(db());
+  ASSERT_EQ(submit(file, "Page <b>Reader").code, 1);  // not a name: markup is refused
+  ASSERT_EQ(submit(file, "Page Reader").code, 0);
+  const std::string page = url() + "/board/1/" + run.code;
+  const auto shown = test::runGame(
+      "/usr/bin/chromium",
+      "--headless --use-angle=swiftshader --enable-unsafe-swiftshader --no-sandbox --disable-background-networking "
+      "--disable-component-update --disable-sync --no-first-run "
+      "--user-data-dir=" + (dir.path / "chromium").string() + " --dump-dom " + page);
+  ASSERT_EQ(shown.code, 0) << shown.output;
+  EXPECT_NE(shown.output.find("<td>Page Reader</td>"), std::string::npos) << shown.output;
+  EXPECT_NE(shown.output.find("Level 1, maze " + run.code), std::string::npos) << shown.output;
+  httplib::Client c("127.0.0.1", port);
+  // Nothing on it needs script to be read.
+  EXPECT_EQ(c.Get("/board/1/" + run.code)->body.find("<script"), std::string::npos);
+  EXPECT_EQ(c.Get("/board/31/" + run.code)->status, 404);
+  EXPECT_EQ(c.Get("/")->status, 200);
+}
+
+TEST_F(BoardServer, APlayerRenamesAndDeletesWithASignatureAndAnOperatorHides) {
+  const auto file = levelOneRun();
+  const Replay run = loadReplay(file);
+  start(db());
+  const PlayerKey key = PlayerKey::make();
+  auto r = post(readFile(file), "First", key);
+  ASSERT_TRUE(r);
+  for (int i = 0; i < 400 && get("/api/submission?id=" + sha256Hex(readFile(file))).value("status", "") != "accepted";
+       ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  const long long now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch()).count();
+  httplib::Client c("127.0.0.1", port);
+  auto rename = [&](const std::string& name, const std::string& signature) {
+    return c.Post("/api/name", json{{"key", key.publicKey}, {"name", name}, {"time", now}, {"signature", signature}}.dump(),
+                  "application/json");
+  };
+  EXPECT_EQ(rename("Second", key.sign("mazeroll-name 1\nFirst\n" + std::to_string(now)))->status, 403);
+  EXPECT_EQ(rename("Second", key.sign("mazeroll-name 1\nSecond\n" + std::to_string(now)))->status, 200);
+  EXPECT_EQ(get("/api/board?level=1&code=" + run.code)["entries"][0]["name"], "Second");
+  const auto hidden = test::runGame(MAZEROLL_SERVER_BIN, "admin --db " + db() + " hide-name " + key.publicKey);
+  EXPECT_EQ(hidden.code, 0) << hidden.output;
+  // Another process hid it: this server's cached board shows it within a second.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(get("/api/board?level=1&code=" + run.code)["entries"][0]["name"], "player-" + key.publicKey.substr(0, 8));
+  const auto remove = [&](long long time, const PlayerKey& signer) {
+    return c.Post("/api/delete",
+                  json{{"key", key.publicKey}, {"time", time}, {"signature", signer.sign("mazeroll-delete 1\n" + std::to_string(time))}}.dump(),
+                  "application/json");
+  };
+  EXPECT_EQ(remove(now, PlayerKey::make())->status, 403);
+  EXPECT_EQ(remove(now - 3600, key)->status, 400);  // an old signed request is not replayed
+  EXPECT_EQ(remove(now, key)->status, 200);
+  EXPECT_EQ(get("/api/board?level=1&code=" + run.code)["entries"].size(), 0u);
+}
+
+// A run of an hour in which nothing is pressed: a valid file that takes a while to play.
+std::string idleHour() {
+  std::string text =
+      "mazeroll-replay 3\nsimulation 1\nplatform " + std::string(thisPlatform()) +
+      "\nlevel 1\ncode CMBJ434A\ncoins 0\nstart 0.01666666753590107 1\nscreen 1280 720\n"
+      "state controls 0 zoom 0\nads 0 0 0\nfinish 216000 100 0 0\nf 0\n";
+  return resealed(text);
+}
+
+TEST_F(BoardServer, RunsBeyondTheTimeOrMemoryLimitAreRefusedWithTheReason) {
+  const PlayerKey key = PlayerKey::make();
+  start(db(), "--run-seconds 1");
+  EXPECT_EQ(verdict(idleHour(), "Sloth", key).value("reason", ""), "the run could not be verified within 1 s");
+  stop();
+  start((dir.path / "small.db").string(), "--run-memory-mb 32");
+  EXPECT_EQ(verdict(readFile(levelOneRun()), "Glutton", key).value("reason", ""),
+            "the run could not be verified within the server's limits");
+}
+
+TEST_F(BoardServer, SubmissionsBeyondTheRateAreRefusedAndRetriedLater) {
+  start(db(), "--submits-per-minute 2 --workers 0");
+  const PlayerKey key = PlayerKey::make();
+  const std::string good = readFile(levelOneRun());
+  for (int n = 0; n < 3; ++n) {
+    auto r = post(resealed(withLine(good, "coins ", "coins " + std::to_string(n))), "Eager", key);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, n < 2 ? 202 : 429) << r->body;
+    if (n == 2) {
+      EXPECT_NE(r->body.find("too many submissions"), std::string::npos) << r->body;
+    }
+  }
+}
+
+TEST_F(BoardServer, PostgresRanksABotRunOnceAsSQLiteDoes) {
+  test::PostgresForTest cluster;
+  if (cluster.notInstalled()) GTEST_SKIP() << "no PostgreSQL server installed";
+  const auto address = cluster.newDatabase();
+  ASSERT_TRUE(address) << cluster.error();
+  const auto file = levelOneRun();
+  const Replay run = loadReplay(file);
+  start(*address);
+  expectRankedOnce(
+      *this, [&](const std::string& name) { return submit(file, name); },
+      [&] { return get("/api/board?level=1&code=" + run.code); });
+}
+
+}  // namespace
+}  // namespace mz
