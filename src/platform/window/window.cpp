@@ -223,6 +223,17 @@ struct Window::Impl {
     return true;
   }
 
+  // The place of the frame, decorations included: a new window asks the window manager for
+  // its frame's corner, so keeping the inner corner moved the window down by its title bar on
+  // every start.
+  void savePlace(Preferences& p) {
+    int x = 0, y = 0, top = 0, left = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+    p.windowX = x - left;
+    p.windowY = y - top;
+  }
+
   void windowEvent(Engine& engine, const SDL_WindowEvent& w) {
     App& app = engine.app();
     Preferences& p = engine.preferences();
@@ -248,7 +259,7 @@ struct Window::Impl {
       case SDL_WINDOWEVENT_MOVED:
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         if (!fullscreen && !(SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED))) {
-          SDL_GetWindowPosition(window, &p.windowX, &p.windowY);
+          savePlace(p);
           SDL_GetWindowSize(window, &p.windowWidth, &p.windowHeight);
           p.save(engine.store());
         }
