@@ -465,6 +465,69 @@ TEST_F(DesktopTest, ARefusedUnlockSaysWhy) {
   EXPECT_EQ(Score::coin, 3);
 }
 
+bool overlap(const Rect& a, const Rect& b) {
+  return a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y && b.min.y < a.max().y;
+}
+
+// What of the level page a notice covers: the cards in view, PLAY and the code box.
+std::vector<std::string> coveredByTheNotice(Engine& e) {
+  const Rect notice = uiFrameOf(*e.scene()->findPath("NoticeCanvas/Notice")).screenRect();
+  const Rect view = uiFrameOf(*e.scene()->findPath("Canvas/Scroll")).screenRect();
+  std::vector<std::string> covered;
+  for (int n = 1; n <= 20; ++n) {
+    const Rect card = uiFrameOf(*e.scene()->findPath("Canvas/Scroll/Strip/Level" + std::to_string(n))).screenRect();
+    if (overlap(card, view) && overlap(card, notice)) covered.push_back("Level" + std::to_string(n));
+  }
+  for (const char* other : {"Canvas/Play", "Canvas/Code", "Canvas/Sen"})
+    if (shown(e, other) && overlap(uiFrameOf(*e.scene()->findPath(other)).screenRect(), notice))
+      covered.push_back(other);
+  return covered;
+}
+
+// After level 1, level 2 is reached but not bought: it keeps its padlock, PLAY refuses it with
+// the reason the card shows, the button says what it asks and what it takes, and buying it
+// takes the padlock away and lets PLAY start it. No notice covers the cards.
+TEST_F(DesktopTest, AReachedLevelLooksLockedUntilItIsBought) {
+  {
+    auto store = SettingsStore::open(dir_, *std::make_unique<Log>());
+    store->setInt("Score", 2);   // level 1 finished
+    store->setInt("Score1", 5);  // five coins
+    store->flush();
+  }
+  Desktop game(dir_);
+  const std::string card = "Canvas/Scroll/Strip/Level2";
+  bool padlockBefore = false, padlockAfter = true;
+  std::string refused, button;
+  std::vector<std::string> coveredOnRefusal, coveredOnUnlock;
+  game.at(3, [&](Engine& e) { pushClick(e, card); });
+  game.at(5, [&](Engine& e) {
+    padlockBefore = shown(e, card + "/Lock") || shown(e, card + "/Unlock/Padlock");
+    button = text(e, card + "/Unlock/Buy");
+    pushClick(e, "Canvas/Play");
+  });
+  game.at(7, [&](Engine& e) {
+    refused = text(e, "NoticeCanvas/Notice");
+    coveredOnRefusal = coveredByTheNotice(e);
+    pushClick(e, card + "/Unlock/Buy");
+  });
+  game.at(45, [&](Engine& e) {  // past the unlock's half second
+    padlockAfter = shown(e, card + "/Lock") || shown(e, card + "/Unlock/Padlock");
+    pushClick(e, "Canvas/Play");
+  });
+  game.at(47, [&](Engine& e) { coveredOnUnlock = coveredByTheNotice(e); });
+  std::string scene;
+  game.at(47 + 130, [&](Engine& e) { scene = e.sceneName(); });  // PLAY's two seconds
+  game.run("Menu", 47 + 131);
+  EXPECT_TRUE(padlockBefore) << "a level not bought shows no padlock";
+  EXPECT_EQ(button, "Needs 5, costs 4");
+  EXPECT_EQ(refused, "Unlock level 2 first");
+  EXPECT_EQ(coveredOnRefusal, std::vector<std::string>{});
+  EXPECT_FALSE(padlockAfter);
+  EXPECT_EQ(Score::coin, 1);
+  EXPECT_EQ(coveredOnUnlock, std::vector<std::string>{});
+  EXPECT_EQ(scene, "level2");
+}
+
 TEST_F(DesktopTest, EscapeOnTheMainMenuAsksBeforeQuitting) {
   Desktop game(dir_);
   bool asked = false, stayed = false;
