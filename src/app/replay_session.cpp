@@ -67,6 +67,7 @@ struct PlayerState {
   std::optional<MazeCodes::Pin> pinned = MazeCodes::pinned;
   std::optional<MazeCode> code = MazeCodes::current;
   int codeLevel = MazeCodes::currentLevel;
+  std::optional<MazeCodes::Pin> lastPlayed = MazeCodes::lastPlayed;
   std::optional<FinishedRun> lastRun = LastFinish::run;
   int finishes = LastFinish::finishes;
   Preferences preferences;
@@ -85,6 +86,7 @@ struct PlayerState {
     MazeCodes::pinned = pinned;
     MazeCodes::current = code;
     MazeCodes::currentLevel = codeLevel;
+    MazeCodes::lastPlayed = lastPlayed;
     LastFinish::run = lastRun;
     LastFinish::finishes = finishes;
     // The replayed keys may have toggled the map, the counter or fullscreen; the window's

@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "menus/again_button.h"
 #include "menus/back_buttons.h"
 #include "menus/daily_maze_button.h"
 #include "menus/effects.h"
@@ -87,6 +88,13 @@ void registerMenusComponents(Registry& r) {
       .field("play", &MazeCodeEntry::play)
       .method("Go", &MazeCodeEntry::Go)
       .required({"field", "play"});
+  r.add<AgainButton>("AgainButton")
+      .field("entry", &AgainButton::entry)
+      .field("label", &AgainButton::label)
+      .field("firstLevel", &AgainButton::firstLevel)
+      .field("lastLevel", &AgainButton::lastLevel)
+      .method("Again", &AgainButton::Again)
+      .required({"label"});
   auto records = r.add<RecordsPanel>("RecordsPanel")
                      .field("panel", &RecordsPanel::panel)
                      .field("title", &RecordsPanel::title)

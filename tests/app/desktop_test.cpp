@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "app/options.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_space.h"
 #include "platform/ui/ui_system.h"
+#include "rules/finish.h"
 #include "rules/hp.h"
 #include "rules/score.h"
 #include "support/run_game.h"
@@ -448,6 +450,67 @@ TEST_F(DesktopTest, ALevelStartsFromACodeTypedOnItsPage) {
   EXPECT_EQ(seen,
             (std::vector<std::string>{"PW7HWAZT", "Bad maze code 'PW7HWAZT': a character is mistyped / Menu",
                                       "level1 PW7HWAZS"}));
+}
+
+// "Again: this maze" on the finish panel starts the level again on its code at once; on the
+// level page it types the code into the box and starts it from there.
+TEST_F(DesktopTest, AgainPlaysTheSameMazeFromTheFinishPanelAndFromTheLevelPage) {
+  markControlsListSeen(dir_);
+  const MazeCode code = *MazeCode::parse("PW7HWAZS");
+  MazeCodes::pin(1, code);
+  Desktop game(dir_);
+  bool offeredAtStart = true, offeredAtFinish = false;
+  std::vector<std::string> seen;
+  game.at(3, [&](Engine& e) {
+    offeredAtStart = shown(e, "Canvas/FinishPanel/Again");
+    MazeCodes::pinned.reset();  // as after a start from PLAY: the next start would draw a new code
+    Object& ball = *e.scene()->find("Player");
+    e.scene()->findPath("Finish/West")->getComponent<finish>()->onTriggerEnter(ball);
+  });
+  game.at(5, [&](Engine& e) {
+    offeredAtFinish = shown(e, "Canvas/FinishPanel/Again");
+    seen.push_back(text(e, "Canvas/FinishPanel/Again/Label"));
+    pushClick(e, "Canvas/FinishPanel/Again");
+  });
+  game.at(8, [&](Engine& e) {
+    seen.push_back(e.sceneName() + " " + currentMazeCodeText());
+    e.loadScene("Menu");
+  });
+  game.at(11, [&](Engine& e) {
+    seen.push_back(text(e, "Canvas/Again/Label"));
+    pushClick(e, "Canvas/Again");
+  });
+  game.at(13, [&](Engine& e) { seen.push_back(e.sceneName() + " " + currentMazeCodeText()); });
+  game.run("level1", 14);
+  EXPECT_FALSE(offeredAtStart) << "offered before the level was finished";
+  EXPECT_TRUE(offeredAtFinish);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Again: this maze\nLevel 1  \u00b7  PW7HWAZS", "level1 PW7HWAZS",
+                                            "Again: this maze\nLevel 1  \u00b7  PW7HWAZS", "level1 PW7HWAZS"}));
+}
+
+// The code box shows a blinking bar where the next character goes, takes a code pasted with
+// Ctrl+V (spaces and dashes dropped), and the page says what a code is.
+TEST_F(DesktopTest, TheCodeBoxShowsACaretAndTakesAPastedCode) {
+  Desktop game(dir_);
+  std::set<std::string> shownWhileTyping;
+  std::string pasted, help;
+  game.at(3, [](Engine&) { pushKey(SDLK_p); });
+  game.at(4, [](Engine&) { pushKey(SDLK_w); });
+  for (int f = 6; f < 80; ++f) game.at(f, [&](Engine& e) { shownWhileTyping.insert(text(e, "Canvas/Code/Field")); });
+  game.at(80, [&](Engine& e) {
+    help = text(e, "Canvas/CodeHelp");
+    pushKey(SDLK_BACKSPACE);
+  });
+  game.at(81, [](Engine&) { pushKey(SDLK_BACKSPACE); });
+  game.at(82, [](Engine&) {
+    SDL_SetClipboardText(" pw7h-wazs\n");
+    pushKey(SDLK_v, KMOD_LCTRL);
+  });
+  game.at(84, [&](Engine& e) { pasted = text(e, "Canvas/Code/Field"); });
+  game.run("Menu", 85);
+  EXPECT_EQ(shownWhileTyping, (std::set<std::string>{"PW", "PW|"}));
+  EXPECT_EQ(pasted, "PW7HWAZS") << "no bar once the code is whole";
+  EXPECT_NE(help.find("maze code"), std::string::npos) << help;
 }
 
 TEST_F(DesktopTest, ARefusedUnlockSaysWhy) {

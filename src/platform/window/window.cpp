@@ -30,6 +30,13 @@ E offset(E first, int by) {
   return static_cast<E>(static_cast<int>(first) + by);
 }
 
+// Ctrl+V, or Shift+Insert: the clipboard's text instead of a key.
+bool isPaste(const SDL_KeyboardEvent& k) {
+  const Uint16 mod = k.keysym.mod;
+  return k.type == SDL_KEYDOWN && (((mod & KMOD_CTRL) && k.keysym.sym == SDLK_v) ||
+                                   ((mod & KMOD_SHIFT) && k.keysym.sym == SDLK_INSERT));
+}
+
 std::optional<Key> keyOf(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return kLetters[k - SDLK_a];
   if (k >= SDLK_0 && k <= SDLK_9) return offset(Key::Num0, k - SDLK_0);
@@ -285,6 +292,13 @@ struct Window::Impl {
         if (e.key.repeat) break;
         if (engine.ads().showing()) {  // Escape is the advertisement's close control too
           if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) engine.ads().closeShowing();
+          break;
+        }
+        if (isPaste(e.key)) {
+          if (char* text = SDL_GetClipboardText()) {
+            in.paste(text);
+            SDL_free(text);
+          }
           break;
         }
         if (auto k = keyOf(e.key.keysym.sym)) in.queue({e.type == SDL_KEYDOWN ? T::KeyDown : T::KeyUp, *k});
