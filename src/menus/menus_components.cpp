@@ -18,6 +18,7 @@
 #include "menus/push_message_listener.h"
 #include "menus/rater.h"
 #include "menus/records_panel.h"
+#include "menus/replay_bar.h"
 #include "menus/settings_panel.h"
 #include "menus/unlock_button.h"
 #include "platform/core/registry.h"
@@ -160,6 +161,14 @@ void registerMenusComponents(Registry& r) {
       .method("Change", &KeyBindingRow::Change);
   r.add<FpsCounter>("FpsCounter").field("label", &FpsCounter::text);
   r.add<Notice>("Notice").field("label", &Notice::text);
+  r.add<ReplayBar>("ReplayBar")
+      .field("bar", &ReplayBar::bar)
+      .field("progress", &ReplayBar::progress)
+      .field("holdLabel", &ReplayBar::holdLabel)
+      .field("speed1", &ReplayBar::speed1)
+      .field("speed2", &ReplayBar::speed2)
+      .field("speed4", &ReplayBar::speed4)
+      .required({"bar"});
   r.add<EscapeBack>("EscapeBack").field("back", &EscapeBack::back);
   r.add<QuitConfirm>("QuitConfirm")
       .field("panel", &QuitConfirm::panel)

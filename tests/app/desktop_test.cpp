@@ -27,6 +27,7 @@
 #include "rules/finish.h"
 #include "rules/hp.h"
 #include "rules/score.h"
+#include "rules/watching.h"
 #include "support/run_game.h"
 
 namespace mz {
@@ -668,6 +669,66 @@ TEST_F(DesktopTest, WatchingARecordPlaysItAndKeepsTheRecord) {
   EXPECT_TRUE(recordsReopened);
   EXPECT_EQ(runsAfter, runsBefore);
   EXPECT_EQ(storedRecord(), before);
+}
+
+// The bar over a watched run: a click on 4x runs four game frames a shown frame, Space holds
+// the run still (nothing moves, the progress stands) and lets it go, Restart starts it over,
+// and the run still ends as recorded.
+TEST_F(DesktopTest, AWatchedRunIsHeldSpedUpAndStartedAgainFromItsBar) {
+  const auto recorded = test::runGame(MAZEROLL_BIN, "--headless --mute --data-dir " + dir_.string() +
+                                                        " --scene level1 --autoplay --levels 1 --seed 3");
+  ASSERT_EQ(recorded.code, 0) << recorded.output;
+  markControlsListSeen(dir_);
+  Desktop game(dir_);
+  game.engine().setRuns(RunStore::open(dir_, game.engine().log()));
+  ReplaySession session(game.engine(), "", {});
+  game.drive([&](Engine& e) { return session(e); });
+  game.at(5, [](Engine& e) { pushClick(e, "Canvas/Scroll/Strip/Level1"); });
+  game.at(7, [](Engine& e) { pushClick(e, "Canvas/Records"); });
+  game.at(9, [](Engine& e) { pushClick(e, "RecordsCanvas/Panel/Box/Rows/Row1/Watch"); });
+  bool barShown = false, heldStill = false, movesAgain = false, startedAgain = false;
+  float speed = 0, progressBeforeRestart = 0;
+  std::string holdLabel;
+  float heldProgress = 0;
+  Vec3 heldBall{0};
+  game.at(60, [&](Engine& e) {
+    barShown = shown(e, "ReplayCanvas/Bar");
+    pushClick(e, "ReplayCanvas/Bar/Speed4");
+  });
+  game.at(62, [&](Engine& e) {
+    speed = e.app().gameSpeed;
+    pushKey(SDLK_SPACE);
+  });
+  game.at(64, [&](Engine& e) {
+    heldProgress = Watching::progress;
+    heldBall = e.scene()->find("Player")->position();
+    holdLabel = text(e, "ReplayCanvas/Bar/Hold/Label");
+  });
+  game.at(94, [&](Engine& e) {
+    heldStill = e.paused() && Watching::progress == heldProgress && e.scene()->find("Player")->position() == heldBall;
+    pushClick(e, "ReplayCanvas/Bar/Hold");
+  });
+  game.at(120, [&](Engine& e) {
+    movesAgain = Watching::progress > heldProgress;
+    progressBeforeRestart = Watching::progress;
+    pushClick(e, "ReplayCanvas/Bar/Restart");
+  });
+  game.at(123, [&](Engine&) { startedAgain = session.watching() && Watching::progress < progressBeforeRestart; });
+  long ended = 0;
+  for (long f = 124; f < 6000; f += 10)
+    game.at(f, [&, f](Engine& e) {
+      if (!ended && !session.lastWatch().empty() && !session.watching()) ended = f;
+      if (ended && f > ended) e.app().quit();
+    });
+  game.run("Menu", 6001);
+  EXPECT_TRUE(barShown);
+  EXPECT_EQ(speed, 4.0f);
+  EXPECT_EQ(holdLabel, "Play");
+  EXPECT_TRUE(heldStill);
+  EXPECT_TRUE(movesAgain);
+  EXPECT_TRUE(startedAgain);
+  EXPECT_TRUE(session.lastWatchAsRecorded()) << session.lastWatch();
+  EXPECT_EQ(game.engine().app().gameSpeed, 1.0f) << "the watch's speed outlived it";
 }
 
 }  // namespace
