@@ -92,13 +92,22 @@ class SqliteRunStore : public RunStore {
         return why;
       }
     }
+    // Version 3: the assists a run was made with.
+    if (version < 3) {
+      if (!exec("BEGIN") || !exec("ALTER TABLE runs ADD COLUMN assists INTEGER NOT NULL DEFAULT 0") ||
+          !exec("INSERT OR REPLACE INTO schema_versions(name, version) VALUES('runs', 3)") || !exec("COMMIT")) {
+        const std::string why = error();
+        exec("ROLLBACK");
+        return why;
+      }
+    }
     return {};
   }
 
   long long add(const RunRecord& run) override {
     Stmt s(db_.get(),
-           "INSERT INTO runs(level, code, steps, coins, deaths, date, replay, path) VALUES(?, ?, ?, ?, ?, ?, "
-           "?, ?)");
+           "INSERT INTO runs(level, code, steps, coins, deaths, date, replay, path, assists) VALUES(?, ?, ?, ?, ?, "
+           "?, ?, ?, ?)");
     const std::string date = run.date.empty() ? nowUtc() : run.date;
     sqlite3_bind_int(s.get(), 1, run.level);
     sqlite3_bind_text(s.get(), 2, run.code.c_str(), -1, SQLITE_TRANSIENT);
@@ -108,6 +117,7 @@ class SqliteRunStore : public RunStore {
     sqlite3_bind_text(s.get(), 6, date.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(s.get(), 7, run.replay.c_str(), static_cast<int>(run.replay.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(s.get(), 8, run.path.c_str(), static_cast<int>(run.path.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(s.get(), 9, run.assists);
     if (sqlite3_step(s.get()) != SQLITE_DONE) return 0;
     return sqlite3_last_insert_rowid(db_.get());
   }
@@ -188,7 +198,7 @@ class SqliteRunStore : public RunStore {
   bool medal(int level) const override {
     Stmt s(db_.get(),
            "SELECT 1 FROM runs JOIN pars ON runs.level = pars.level AND runs.code = pars.code "
-           "WHERE runs.level = ? AND runs.steps < pars.steps LIMIT 1");
+           "WHERE runs.level = ? AND runs.assists = 0 AND runs.steps < pars.steps LIMIT 1");
     sqlite3_bind_int(s.get(), 1, level);
     return sqlite3_step(s.get()) == SQLITE_ROW;
   }

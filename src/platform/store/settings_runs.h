@@ -1,7 +1,7 @@
 #pragma once
 // Finished level runs, in a table of their own ("runs") in the settings store's file, beside
 // and apart from the settings: level, maze code, time in physics steps, coins, deaths, date
-// replay and the ball's way. The table carries its schema version in "schema_versions"; an older table is
+// replay, the ball's way and the assists it was made with. The table carries its schema version in "schema_versions"; an older table is
 // migrated when the file opens, a newer one is left alone and runs are kept in memory.
 // A run is written once, when it finishes, in one short transaction.
 
@@ -25,11 +25,12 @@ struct RunRecord {
   std::string date;    // UTC, "YYYY-MM-DD HH:MM:SS"; set by the store when empty
   std::string replay;  // the replay file's text; empty in listings
   std::string path;    // the ball's way, for a ghost (see rules/ghost_path.h); empty in listings
+  int assists = 0;     // the assists the run was played with, one bit each: no medal, no online board
 };
 
 class RunStore {
  public:
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
 
   virtual ~RunStore() = default;
   // DIR/settings.db; when it cannot be written, runs live in memory and the log says why.
@@ -52,7 +53,7 @@ class RunStore {
   // kept once per level and code.
   virtual std::optional<long> par(int level, const std::string& code) const = 0;
   virtual void setPar(int level, const std::string& code, long steps) = 0;
-  // Whether some run of the level beat the par of its maze.
+  // Whether some run of the level made without assists beat the par of its maze.
   virtual bool medal(int level) const = 0;
 };
 
