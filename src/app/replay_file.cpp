@@ -98,7 +98,8 @@ std::string formatReplay(const Replay& r) {
       << "coins " << r.coins << "\n"
       << "start " << r.startTime << " " << r.startFrame << "\n"
       << "screen " << shortestText(r.screen.x) << " " << shortestText(r.screen.y) << "\n"
-      << "state controls " << int(r.controlsShown) << " zoom " << r.zoom << "\n"
+      << "state controls " << int(r.controlsShown) << " zoom " << r.zoom
+      << (r.assists ? " assists " + std::to_string(r.assists) : "") << "\n"
       << "ads " << r.ads.rewarded << " " << r.ads.rewardedDueIn << " " << r.ads.fill << "\n"
       << "finish " << r.frames << " " << r.steps << " " << r.coinsTaken << " " << r.deaths << "\n";
   InputState last;
@@ -196,6 +197,11 @@ Replay parseReplay(const std::string& text, const std::string& name) {
       if (in.word() != "zoom") in.fail("the state line names controls and zoom");
       r.zoom = in.get<int>();
       if (r.zoom < 0 || r.zoom > 100) in.fail("zoom " + std::to_string(r.zoom) + " is out of 0 … 100");
+      if (std::string more; words >> more) {  // a run without assists names none
+        if (more != "assists") in.fail("the state line names controls, zoom and assists");
+        r.assists = in.get<int>();
+        if (r.assists < 0 || r.assists > 255) in.fail("assists " + std::to_string(r.assists) + " are not assists");
+      }
       sawState = true;
     } else if (head == "ads") {
       r.ads.rewarded = in.get<int>();

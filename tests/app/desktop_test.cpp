@@ -396,6 +396,46 @@ TEST_F(DesktopTest, VolumeAndFullscreenSurviveARestart) {
   EXPECT_TRUE(fullscreen);
 }
 
+// Assists are off until turned on in the settings; on, a level runs at half speed, the damage
+// key K takes no health, and a finished run is kept with its assists and says it earns no medal.
+TEST_F(DesktopTest, AssistsTurnedOnInTheSettingsChangeTheLevelAndMarkTheRun) {
+  const std::vector<std::string> rows = {"RowAssistSlower", "RowAssistNoDamage", "RowAssistShowTheWay"};
+  {
+    Desktop game(dir_);
+    std::vector<std::string> before, after;
+    game.at(5, [](Engine& e) { pushClick(e, "Canvas/Settings"); });
+    game.at(8, [&](Engine& e) {
+      for (const auto& row : rows) before.push_back(text(e, "SettingsCanvas/Panel/Box/" + row + "/Value"));
+      pushClick(e, "SettingsCanvas/Panel/Box/RowAssistSlower/More");
+    });
+    game.at(10, [](Engine& e) { pushClick(e, "SettingsCanvas/Panel/Box/RowAssistNoDamage/More"); });
+    game.at(12, [&](Engine& e) {
+      for (const auto& row : rows) after.push_back(text(e, "SettingsCanvas/Panel/Box/" + row + "/Value"));
+    });
+    game.run("glav", 13);
+    EXPECT_EQ(before, (std::vector<std::string>{"Off", "Off", "Off"}));
+    EXPECT_EQ(after, (std::vector<std::string>{"On", "On", "Off"}));
+  }
+  markControlsListSeen(dir_);
+  Desktop game(dir_);
+  game.engine().setRuns(RunStore::open(dir_, game.engine().log()));
+  float levelSpeed = 0, health = 0;
+  std::string panel;
+  game.at(3, [](Engine&) { pushKey(SDLK_k); });
+  game.at(6, [&](Engine& e) {
+    levelSpeed = e.app().gameSpeed;
+    health = HP::hp;
+    e.scene()->findPath("Finish/West")->getComponent<finish>()->onTriggerEnter(*e.scene()->find("Player"));
+  });
+  game.at(8, [&](Engine& e) { panel = text(e, "Canvas/FinishPanel"); });
+  game.run("level1", 9);
+  EXPECT_EQ(levelSpeed, 0.5f);
+  EXPECT_EQ(health, 1.0f) << "the damage key took health with no damage on";
+  EXPECT_NE(panel.find("no medal"), std::string::npos) << panel;
+  ASSERT_EQ(game.engine().runs().fastest(1, 1).size(), 1u);
+  EXPECT_EQ(game.engine().runs().fastest(1, 1)[0].assists, 3);
+}
+
 TEST_F(DesktopTest, MainMenuLevelPageAndPlayAreReachableWithKeysOnly) {
   Desktop game(dir_);
   std::vector<std::string> path;

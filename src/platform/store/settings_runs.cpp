@@ -142,7 +142,8 @@ class SqliteRunStore : public RunStore {
   std::vector<RunRecord> fastest(int level, int limit) const override {
     Stmt s(
         db_.get(),
-        "SELECT id, code, steps, coins, deaths, date FROM runs WHERE level = ? ORDER BY steps, id LIMIT ?");
+        "SELECT id, code, steps, coins, deaths, date, assists FROM runs WHERE level = ? ORDER BY steps, id "
+        "LIMIT ?");
     sqlite3_bind_int(s.get(), 1, level);
     sqlite3_bind_int(s.get(), 2, limit);
     std::vector<RunRecord> out;
@@ -155,7 +156,8 @@ class SqliteRunStore : public RunStore {
                      sqlite3_column_int(s.get(), 4),
                      column(s.get(), 5),
                      {},
-                     {}});
+                     {},
+                     sqlite3_column_int(s.get(), 6)});
     return out;
   }
 
