@@ -8,16 +8,20 @@
 namespace mz {
 
 std::string controlsText() {
-  std::string text;
-  for (int i = 0; i < static_cast<int>(Action::Count); ++i) {
-    const Action a = static_cast<Action>(i);
+  auto line = [](Action a) {
     const Binding& b = Controls::binding(a);
     std::string inputs;
     for (Key k : b.keys) inputs += (inputs.empty() ? "" : ", ") + std::string(keyName(k));
     for (PadButton p : b.pads) inputs += (inputs.empty() ? "pad " : ", pad ") + std::string(padButtonName(p));
-    text += std::string(Controls::name(a)) + ":  " + (inputs.empty() ? "-" : inputs) + "\n";
-  }
+    return std::string(Controls::name(a)) + ":  " + (inputs.empty() ? "-" : inputs) + "\n";
+  };
+  std::string text;
+  for (int i = 0; i < static_cast<int>(Action::Count); ++i)
+    if (static_cast<Action>(i) != Action::Damage) text += line(static_cast<Action>(i));
   text += "Roll: left stick or the on-screen stick\nTurn view: swipe sideways\nZoom: mouse wheel";
+  // Not a way to play: a key to practise losing health with.
+  text += "\n\nPractice key:  " + line(Action::Damage);
+  text.pop_back();
   return text;
 }
 

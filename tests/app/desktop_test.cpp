@@ -374,6 +374,24 @@ TEST_F(DesktopTest, AKeyReboundInSettingsSteersAfterARestart) {
   EXPECT_LT(rolled(SDLK_w), 0.05f) << "the old key still steers";
 }
 
+// The paused game draws again only when something happens, so the Keys page must show every
+// key in the frame it opens.
+TEST_F(DesktopTest, TheKeysPageOpenedFromThePauseShowsTheKeysAtOnce) {
+  markControlsListSeen(dir_);
+  Desktop game(dir_);
+  std::string forward, damage;
+  game.at(5, [](Engine&) { pushKey(SDLK_ESCAPE); });
+  game.at(8, [](Engine& e) { pushClick(e, "PauseCanvas/Panel/Box/Settings"); });
+  game.at(11, [](Engine& e) { pushClick(e, "SettingsCanvas/Panel/Box/Keys"); });
+  game.at(13, [&](Engine& e) {
+    forward = text(e, "SettingsCanvas/KeysPage/Box/SteerForward/Value");
+    damage = text(e, "SettingsCanvas/KeysPage/Box/Damage/Value");
+  });
+  game.run("level1", 14);
+  EXPECT_EQ(forward, "W, Up / Pad DpadUp");
+  EXPECT_EQ(damage, "K");
+}
+
 TEST_F(DesktopTest, VolumeAndFullscreenSurviveARestart) {
   {
     Desktop game(dir_);
