@@ -14,6 +14,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from make_levels import PRICE, SCENES, dump  # noqa: E402
 
 STRIP = "Canvas/Scroll/Strip"
+TAKEN = {2: 4}         # coins an unlock takes where it differs from the coins it needs
 TILE_STEP = 500        # canvas units between tiles: the strip places level N about N steps in
 FIRST_TILE_X = 340     # the first tile's centre from the strip's left edge
 TILE_Y = -240          # below the strip's middle, so the tiles sit in the lower half of the screen
@@ -43,6 +44,12 @@ def text(value, size, **extra):
     return {"type": "Text", "text": value, "fontSize": size, **extra}
 
 
+def buy_label(level):
+    """Level 2 takes fewer coins than it asks for; the button says both."""
+    needed, taken = PRICE[level], TAKEN.get(level, PRICE[level])
+    return f"Needs {needed}, costs {taken}" if needed != taken else f"Unlock for {needed}"
+
+
 def tile(level, levels, first):
     button = {"type": f"lv{level}", "cam": STRIP}
     button.update({f"lab{k}": f"{STRIP}/Level{k}/Label" for k in levels})
@@ -60,14 +67,20 @@ def tile(level, levels, first):
         children.append({
             "name": "Unlock",
             "components": [fill()],
+            # The padlock goes with the unlock object, so a level reached but not bought still
+            # looks locked.
             "children": [{
+                "name": "Padlock",
+                "components": [rect([0, -8], [84, 84]),
+                               {"type": "Image", "sprite": "lock", "color": PALE, "raycastTarget": False}],
+            }, {
                 "name": "Buy",
                 "components": [
                     rect([0, -92], [210, 58]),
                     {"type": "Image", "sprite": "panel", "color": GOLD},
                     {"type": "bue" if level == 2 else f"bue{level}"},
                     {"type": "AudioSource", "clip": "unlock"},
-                    text(f"Unlock {PRICE[level]}", 26, bold=True, color=INK),
+                    text(buy_label(level), 22 if level in TAKEN else 26, bold=True, color=INK),
                 ],
             }],
         })

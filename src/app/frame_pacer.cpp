@@ -15,6 +15,13 @@ int FramePacer::due(double seconds) {
   return n;
 }
 
+int FramePacer::atSpeed(int due, float speed) {
+  speedCarry_ += due * static_cast<double>(std::max(0.0f, speed));
+  const int n = static_cast<int>(speedCarry_);
+  speedCarry_ -= n;
+  return n;
+}
+
 int FramePacer::dueAtRate(long shown, int fps) {
   return static_cast<int>(shown * 60 / fps - (shown - 1) * 60 / fps);
 }

@@ -16,9 +16,13 @@ class FramePacer {
   // Game frames due after shown frame number `shown` (from 1) at a steady `fps`: exact, with
   // no rounding drift.
   static int dueAtRate(long shown, int fps);
+  // `due` game frames at the game's speed: whole frames, the part of one left over waits for
+  // the next shown frame (0.5 runs one frame every other time, 4 runs four for one).
+  int atSpeed(int due, float speed);
 
  private:
   double pending_ = 0;
+  double speedCarry_ = 0;
 };
 
 }  // namespace mz

@@ -1,5 +1,6 @@
 #include "app/replay_session.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <set>
@@ -9,6 +10,9 @@
 #include "level/maze_code.h"
 #include "platform/core/engine.h"
 #include "platform/core/notice_board.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/ui/ui_space.h"
 #include "platform/ui/ui_language.h"
 #include "rules/level_clock.h"
 #include "rules/score.h"
@@ -67,6 +71,7 @@ struct PlayerState {
   std::optional<MazeCodes::Pin> pinned = MazeCodes::pinned;
   std::optional<MazeCode> code = MazeCodes::current;
   int codeLevel = MazeCodes::currentLevel;
+  std::optional<MazeCodes::Pin> lastPlayed = MazeCodes::lastPlayed;
   std::optional<FinishedRun> lastRun = LastFinish::run;
   int finishes = LastFinish::finishes;
   Preferences preferences;
@@ -85,6 +90,7 @@ struct PlayerState {
     MazeCodes::pinned = pinned;
     MazeCodes::current = code;
     MazeCodes::currentLevel = codeLevel;
+    MazeCodes::lastPlayed = lastPlayed;
     LastFinish::run = lastRun;
     LastFinish::finishes = finishes;
     // The replayed keys may have toggled the map, the counter or fullscreen; the window's
@@ -111,7 +117,10 @@ struct ReplaySession::Watch {
   std::unique_ptr<SettingsStore> store;  // the player's, set aside while watching
   std::unique_ptr<RunStore> runs;
   std::string returnTo;
+  long long id = 0;
   bool leave = false;
+  bool restart = false;
+  bool held = false;  // this frame's: the watcher's press is read during the frame
 };
 
 ReplaySession::ReplaySession(Engine& engine, std::filesystem::path recordFile, ReplayRecorder::Print print)
@@ -121,6 +130,21 @@ ReplaySession::ReplaySession(Engine& engine, std::filesystem::path recordFile, R
 
 ReplaySession::~ReplaySession() { engine_.setInputHook({}); }
 
+// The watcher's controls, read from the watcher's own input before the recording replaces it:
+// keys, or a press on the bar's buttons.
+ReplaySession::Control ReplaySession::control(const Input& input) const {
+  if (input.keyDown(Key::Space) || input.keyDown(Key::P)) return Control::Hold;
+  if (input.keyDown(Key::R)) return Control::Restart;
+  if (input.keyDown(Key::Num1)) return Control::Speed1;
+  if (input.keyDown(Key::Num2)) return Control::Speed2;
+  if (input.keyDown(Key::Num4)) return Control::Speed4;
+  if (!input.pointerDown(0) || !engine_.scene()) return Control::None;
+  for (const auto& [name, what] : kBarButtons)
+    if (const Object* button = engine_.scene()->findPath(std::string("ReplayCanvas/Bar/") + name))
+      if (uiFrameOf(*button).screenRect().contains(input.pointerDownPosition())) return what;
+  return Control::None;
+}
+
 void ReplaySession::onInput(Input& input) {
   if (!watch_) {
     recorder_.onInput(engine_, input);
@@ -129,11 +153,53 @@ void ReplaySession::onInput(Input& input) {
   // Read before the recording takes the input's place: the player's own way out.
   if (input.keyDown(Key::Escape) || input.padDown(PadButton::B) || input.padDown(PadButton::Back))
     watch_->leave = true;
-  watch_->player.onInput(engine_, input);
+  switch (control(input)) {
+    case Control::Hold:
+      Watching::held = !Watching::held;
+      break;
+    case Control::Restart:
+      watch_->restart = true;
+      break;
+    case Control::Speed1:
+      Watching::speed = 1;
+      break;
+    case Control::Speed2:
+      Watching::speed = 2;
+      break;
+    case Control::Speed4:
+      Watching::speed = 4;
+      break;
+    case Control::None:
+      break;
+  }
+  // Held, the frame runs paused on no input at all (the watcher's keys would reach the level)
+  // and the recording waits where it is.
+  if (watch_->held)
+    input.restore(InputState{});
+  else
+    watch_->player.onInput(engine_, input);
 }
 
 bool ReplaySession::operator()(Engine& engine) {
-  if (watch_ && (watch_->leave || !watch_->player(engine))) endWatch(true);
+  if (watch_ && watch_->restart) {
+    const long long id = watch_->id;
+    const int speed = Watching::speed;
+    endWatch(false);
+    beginWatch(id);
+    Watching::speed = speed;
+  }
+  if (watch_) {
+    watch_->held = Watching::held;
+    engine.app().gameSpeed = watch_->held ? 1.0f : static_cast<float>(Watching::speed);
+    if (watch_->held)
+      engine.setPaused(true);
+    else if (watch_->leave || !watch_->player(engine))
+      endWatch(true);
+  }
+  if (watch_) {
+    const long frames = std::max(1L, watch_->player.replay().frames);
+    Watching::progress = std::min(1.0f, static_cast<float>(watch_->player.frame()) / static_cast<float>(frames));
+  }
   if (!watch_ && Watching::requested) {
     const long long id = *Watching::requested;
     Watching::requested.reset();
@@ -154,6 +220,7 @@ void ReplaySession::beginWatch(long long id) {
   recorder_.end(engine_);
   watch_ = std::make_unique<Watch>(engine_, std::move(replay));
   watch_->returnTo = engine_.sceneName();
+  watch_->id = id;
   engine_.store().endFrame();  // what the player changed last is on its way before the swap
   auto scratch = std::make_unique<ScratchStore>(engine_.store());
   // The level's Score reads the coins the run began with; a first level's controls list opens.
@@ -176,7 +243,10 @@ void ReplaySession::endWatch(bool backToPage) {
   watch_->saved.restore(engine_);
   engine_.preferences().save(engine_.store());
   engine_.setPaused(false);
+  engine_.app().gameSpeed = 1;
   Watching::active = false;
+  Watching::held = false;
+  Watching::speed = 1;
   const std::string back = watch_->returnTo;
   watch_.reset();
   if (!backToPage) return;

@@ -3,11 +3,14 @@
 // Records view ("Watch") is played in place of the player's input. A watched run plays against
 // a scratch copy of the settings and an empty runs table, with the player's progress put back
 // afterwards, so nothing it does (coins, unlocks, deaths, finishes, best times) is kept.
+// While watching, Space or P holds it still and lets it go, 1, 2 and 4 set its speed, R starts
+// it again, as do the buttons of the replay bar.
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "replay/replay.h"
 
@@ -34,6 +37,11 @@ class ReplaySession {
 
  private:
   struct Watch;
+  enum class Control { None, Hold, Restart, Speed1, Speed2, Speed4 };
+  static constexpr std::pair<const char*, Control> kBarButtons[] = {
+      {"Hold", Control::Hold}, {"Speed1", Control::Speed1}, {"Speed2", Control::Speed2},
+      {"Speed4", Control::Speed4}, {"Restart", Control::Restart}};
+  Control control(const Input& input) const;
   void onInput(Input& input);
   void beginWatch(long long id);
   // Puts the player's store, runs and progress back; then the page the watch began on.

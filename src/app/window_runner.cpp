@@ -108,6 +108,7 @@ int runWindowed(Engine& engine, const Options& options, const FrameDriver& drive
       due = pacer.due(frameSeconds);
     }
     last = now;
+    due = pacer.atSpeed(due, engine.app().gameSpeed);
     for (int i = 0; i < due; ++i, ++frame) {
       if ((options.frames && frame >= *options.frames) || (driver && !driver(engine))) {
         ended = true;

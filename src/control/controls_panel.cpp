@@ -9,19 +9,22 @@
 namespace mz {
 
 std::string controlsText() {
-  std::string text;
-  for (int i = 0; i < static_cast<int>(Action::Count); ++i) {
-    const Action a = static_cast<Action>(i);
+  auto line = [](Action a) {
     const Binding& b = Controls::binding(a);
     std::string inputs;
     for (Key k : b.keys) inputs += (inputs.empty() ? "" : ", ") + std::string(keyName(k));
     for (PadButton p : b.pads) inputs += (inputs.empty() ? "pad " : ", pad ") + std::string(padButtonName(p));
-    text += std::string(Controls::name(a)) + ":  " + (inputs.empty() ? "-" : inputs) + "\n";
-  }
+    return std::string(Controls::name(a)) + ":  " + (inputs.empty() ? "-" : inputs) + "\n";
+  };
+  std::string text;
+  for (int i = 0; i < static_cast<int>(Action::Count); ++i)
+    if (static_cast<Action>(i) != Action::Damage) text += line(static_cast<Action>(i));
   // Drawn line by line in the player's language: each line and each action's name is a text.
-  for (const char* line : {N_("Roll: left stick or the on-screen stick"), N_("Turn view: swipe sideways"),
-                           N_("Zoom: mouse wheel")})
-    text += std::string(line) + "\n";
+  for (const char* l : {N_("Roll: left stick or the on-screen stick"), N_("Turn view: swipe sideways"),
+                        N_("Zoom: mouse wheel")})
+    text += std::string(l) + "\n";
+  // Not a way to play: a key to practise losing health with.
+  text += "\n" + std::string(N_("Practice key:")) + "\n" + line(Action::Damage);
   text.pop_back();  // no line after the last
   return text;
 }

@@ -69,6 +69,7 @@ void MazeCodes::reset() {
   pinned.reset();
   current.reset();
   currentLevel = 0;
+  lastPlayed.reset();
 }
 
 void startSceneMazeCode(Engine& engine, const std::string& sceneName) {
@@ -83,6 +84,7 @@ void startSceneMazeCode(Engine& engine, const std::string& sceneName) {
   const MazeCode code =
       MazeCodes::pinned ? MazeCodes::pinned->code : MazeCode{random.next() % MazeCode::kCount};
   MazeCodes::current = code;
+  MazeCodes::lastPlayed = MazeCodes::Pin{level, code};
   random.seed(code.value);
 }
 

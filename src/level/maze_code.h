@@ -39,6 +39,7 @@ struct MazeCodes {
   static inline std::optional<Pin> pinned;
   static inline std::optional<MazeCode> current;  // the running level's code
   static inline int currentLevel = 0;
+  static inline std::optional<Pin> lastPlayed;  // the last level started and its code, for "Again"
 
   static void pin(int level, MazeCode code) { pinned = Pin{level, code}; }
   static void reset();

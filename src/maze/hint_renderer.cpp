@@ -6,12 +6,18 @@
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/render/render_components.h"
+#include "rules/assists.h"
 
 namespace mz {
 
 void HintRenderer::start() { componentLine = object().getComponent<LineRenderer>(); }
 
 void HintRenderer::update() {
+  // The assist shows the way once the maze is built; the Hint key still hides it.
+  if (!assistShown_ && MazeSpawner && MazeSpawner->maze && (assistsOn(engine().store()) & kAssistShowTheWay)) {
+    assistShown_ = true;
+    DrawPath();
+  }
   if (Controls::pressed(engine().input(), Action::Hint)) ToggleHint();
 }
 

@@ -23,6 +23,7 @@ class HintRenderer : public Component {
 
  private:
   LineRenderer* componentLine = nullptr;
+  bool assistShown_ = false;
 };
 
 }  // namespace mz

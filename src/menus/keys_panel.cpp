@@ -3,6 +3,7 @@
 #include "control/bindings_store.h"
 #include "menus/menu_keys.h"
 #include "platform/core/engine.h"
+#include "platform/core/object.h"
 #include "platform/ui/ui.h"
 
 namespace mz {
@@ -15,10 +16,22 @@ std::optional<Action> actionFromId(const std::string& id) {
 
 void KeysPanel::start() { panel->setActive(false); }
 
+namespace {
+
+// A paused game draws the next frame only when something happens: the rows show their keys
+// at once rather than on their first update.
+void showBindings(Object& o) {
+  if (auto* row = o.getComponent<KeyBindingRow>()) row->update();
+  for (const auto& child : o.children()) showBindings(*child);
+}
+
+}  // namespace
+
 void KeysPanel::Open() {
   panel->setActive(true);
   listening_.reset();
   message->text = "Choose an action to change its key";
+  showBindings(*panel);
 }
 
 void KeysPanel::Close() {

@@ -1,6 +1,7 @@
 #include "menus/maze_code_entry.h"
 
 #include <cctype>
+#include <cmath>
 
 #include "level/level_flags.h"
 #include "level/maze_code.h"
@@ -30,6 +31,17 @@ char typedChar(Key k) {
 
 void MazeCodeEntry::start() { show(); }
 
+void MazeCodeEntry::add(char c) {
+  if (typed_.size() < static_cast<size_t>(MazeCode::kLength))
+    typed_ += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+void MazeCodeEntry::type(const std::string& code) {
+  typed_.clear();
+  for (char c : code) add(c);
+  show();
+}
+
 void MazeCodeEntry::update() {
   const Input& in = engine().input();
   bool changed = false;
@@ -37,14 +49,25 @@ void MazeCodeEntry::update() {
     const Key key = static_cast<Key>(k);
     if (!in.keyDown(key)) continue;
     if (const char c = typedChar(key); c && typed_.size() < static_cast<size_t>(MazeCode::kLength)) {
-      typed_ += c;
+      add(c);
       changed = true;
     } else if (key == Key::Backspace && !typed_.empty()) {
       typed_.pop_back();
       changed = true;
     }
   }
-  if (changed) show();
+  // A pasted code may come with spaces, dashes or a line end around it: only its letters and
+  // digits count.
+  for (char c : in.pasted())
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      add(c);
+      changed = true;
+    }
+  const bool caret = std::fmod(engine().time().time, 2 * kBlinkSeconds) < kBlinkSeconds;
+  if (changed || caret != caretShown_) {
+    caretShown_ = caret;
+    show();
+  }
   if (in.keyDown(Key::Enter) && !typed_.empty()) Go();
 }
 
@@ -70,8 +93,12 @@ void MazeCodeEntry::Go() {
 }
 
 void MazeCodeEntry::show() {
-  if (auto* text = field ? field->getComponent<Text>() : nullptr)
-    text->text = typed_.empty() ? N_("Type a maze code") : typed_;
+  auto* text = field ? field->getComponent<Text>() : nullptr;
+  if (!text) return;
+  // No bar once the code is whole: nothing more goes in.
+  const bool full = typed_.size() >= static_cast<size_t>(MazeCode::kLength);
+  const std::string caret = caretShown_ && !full ? "|" : "";
+  text->text = typed_.empty() ? (caretShown_ ? "|" : " ") + translate(N_("Type or paste a code")) : typed_ + caret;
 }
 
 }  // namespace mz

@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "menus/again_button.h"
 #include "menus/back_buttons.h"
 #include "menus/daily_maze_button.h"
 #include "menus/effects.h"
@@ -18,6 +19,7 @@
 #include "menus/push_message_listener.h"
 #include "menus/rater.h"
 #include "menus/records_panel.h"
+#include "menus/replay_bar.h"
 #include "menus/settings_panel.h"
 #include "menus/unlock_button.h"
 #include "platform/core/registry.h"
@@ -90,6 +92,13 @@ void registerMenusComponents(Registry& r) {
       .field("play", &MazeCodeEntry::play)
       .method("Go", &MazeCodeEntry::Go)
       .required({"field", "play"});
+  r.add<AgainButton>("AgainButton")
+      .field("entry", &AgainButton::entry)
+      .field("label", &AgainButton::label)
+      .field("firstLevel", &AgainButton::firstLevel)
+      .field("lastLevel", &AgainButton::lastLevel)
+      .method("Again", &AgainButton::Again)
+      .required({"label"});
   auto records = r.add<RecordsPanel>("RecordsPanel")
                      .field("panel", &RecordsPanel::panel)
                      .field("title", &RecordsPanel::title)
@@ -162,6 +171,14 @@ void registerMenusComponents(Registry& r) {
   r.add<FpsCounter>("FpsCounter").field("label", &FpsCounter::text).required({"label"});
   r.add<SavingNotice>("SavingNotice").field("label", &SavingNotice::text).required({"label"});
   r.add<Notice>("Notice").field("label", &Notice::text).required({"label"});
+  r.add<ReplayBar>("ReplayBar")
+      .field("bar", &ReplayBar::bar)
+      .field("progress", &ReplayBar::progress)
+      .field("holdLabel", &ReplayBar::holdLabel)
+      .field("speed1", &ReplayBar::speed1)
+      .field("speed2", &ReplayBar::speed2)
+      .field("speed4", &ReplayBar::speed4)
+      .required({"bar"});
   r.add<EscapeBack>("EscapeBack").field("back", &EscapeBack::back).required({"back"});
   r.add<QuitConfirm>("QuitConfirm")
       .field("panel", &QuitConfirm::panel)

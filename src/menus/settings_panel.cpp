@@ -7,6 +7,7 @@
 #include "menus/menu_keys.h"
 #include "platform/core/engine.h"
 #include "platform/ui/ui.h"
+#include "rules/assists.h"
 
 namespace mz {
 namespace {
@@ -102,16 +103,25 @@ void SettingsPanel::ResetDefaults() {
   defaults.windowHeight = p.windowHeight;
   p = defaults;
   p.save(engine().store());
+  setAssists(engine().store(), 0);
 }
 
 void SettingsRow::update() {
-  if (value) value->text = preferenceText(engine().preferences(), setting);
+  if (!value) return;
+  if (const Assist* assist = assistNamed(setting))
+    value->text = onOff(assistsOn(engine().store()) & assist->bit);
+  else
+    value->text = preferenceText(engine().preferences(), setting);
 }
 
 void SettingsRow::Less() { step(-1); }
 void SettingsRow::More() { step(+1); }
 
 void SettingsRow::step(int direction) {
+  if (const Assist* assist = assistNamed(setting)) {
+    setAssists(engine().store(), assistsOn(engine().store()) ^ assist->bit);
+    return;
+  }
   stepPreference(engine().preferences(), setting, direction);
   engine().preferences().save(engine().store());
 }

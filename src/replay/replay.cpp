@@ -4,6 +4,7 @@
 
 #include "control/controls_panel.h"
 #include "level/level_flags.h"
+#include "rules/assists.h"
 #include "level/level_scene.h"
 #include "level/maze_code.h"
 #include "platform/core/engine.h"
@@ -43,6 +44,7 @@ void ReplayRecorder::begin(Engine& engine) {
   // Taken before the level's components start: what they will find.
   replay_.controlsShown = !engine.store().hasKey(ControlsPanel::kShownOnceKey);
   replay_.zoom = engine.preferences().cameraZoom;
+  replay_.assists = assistsChangingPlay(engine.store());
   replay_.ads = engine.ads().state(engine.time().time);
   frames_ = 0;
   finishesAtStart_ = LastFinish::finishes;
@@ -77,6 +79,7 @@ void ReplayPlayer::begin(Engine& engine) {
   // watch's scratch copy); an empty one (--replay) lacks it already.
   if (!replay_.controlsShown) engine.store().setInt(ControlsPanel::kShownOnceKey, 1);
   engine.preferences().cameraZoom = replay_.zoom;
+  setAssists(engine.store(), replay_.assists);
   engine.loadSceneNow("level" + std::to_string(replay_.level));
   sceneLoads_ = engine.sceneLoads();
   finishesAtStart_ = LastFinish::finishes;

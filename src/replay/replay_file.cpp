@@ -196,6 +196,10 @@ bool readHeaderLine(const std::string& head, Reader& in, Replay& r, Seen& seen) 
     r.controlsShown = in.within<int>(0, 1, "controls") != 0;
     if (in.word() != "zoom") in.fail("the state line names controls and zoom");
     r.zoom = in.within<int>(0, 100, "zoom");
+    if (in.more()) {  // a run without assists names none
+      if (in.word() != "assists") in.fail("the state line names controls, zoom and assists");
+      r.assists = in.within<int>(0, 255, "assists");
+    }
     seen.state = true;
   } else if (head == "ads") {
     r.ads.rewarded = in.get<int>();
@@ -297,7 +301,8 @@ std::string formatReplay(const Replay& r) {
       << "coins " << r.coins << "\n"
       << "start " << r.startTime << " " << r.startFrame << "\n"
       << "screen " << shortestText(r.screen.x) << " " << shortestText(r.screen.y) << "\n"
-      << "state controls " << int(r.controlsShown) << " zoom " << r.zoom << "\n"
+      << "state controls " << int(r.controlsShown) << " zoom " << r.zoom
+      << (r.assists ? " assists " + std::to_string(r.assists) : "") << "\n"
       << "ads " << r.ads.rewarded << " " << r.ads.rewardedDueIn << " " << r.ads.fill << "\n"
       << "finish " << r.frames << " " << r.steps << " " << r.coinsTaken << " " << r.deaths << "\n";
   InputState last;

@@ -71,6 +71,7 @@ struct Replay {
   Vec2 screen{1280, 720};
   bool controlsShown = false;  // the controls list opened by itself at the start (a first level)
   int zoom = 0;                // the camera zoom setting the level began with
+  int assists = 0;             // the assists that change a run's play, as in the runs table
   AdsState ads;
   long frames = 0;
   long steps = 0;

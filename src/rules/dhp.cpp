@@ -1,7 +1,9 @@
 #include "rules/dhp.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/render/render_components.h"
+#include "rules/assists.h"
 #include "rules/hp.h"
 #include "rules/player_tag.h"
 
@@ -12,7 +14,7 @@ void dhp::onTriggerEnter(Object& other) {
   if (other.compareTag("wall")) self.setPosition(self.position() + kWallStep);
   if (!isPlayerTag(other.tag())) return;
   // Single precision on purpose: five hits from full leave a sliver above 0, the sixth kills.
-  HP::hp -= kDamage;
+  if (!(assistsOn(engine().store()) & kAssistNoDamage)) HP::hp -= kDamage;
   audio = self.getComponent<AudioSource>();
   if (audio) audio->playOneShot();
 }

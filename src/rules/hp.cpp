@@ -3,6 +3,7 @@
 #include "control/controls.h"
 #include "platform/core/engine.h"
 #include "platform/ui/ui.h"
+#include "rules/assists.h"
 
 namespace mz {
 
@@ -13,6 +14,7 @@ void HP::start() {
 
 void HP::update() {
   if (slider) slider->fillAmount = hp;
+  if (assistsOn(engine().store()) & kAssistNoDamage) hp = maxhp;
   if (Controls::pressed(engine().input(), Action::Damage)) hp -= kKeyDamage;
   if (hp > maxhp) hp = maxhp;
   if (hp <= 0) hp = 0;

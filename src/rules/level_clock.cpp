@@ -10,6 +10,7 @@
 #include "platform/core/time.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_language.h"
+#include "rules/assists.h"
 #include "rules/score.h"
 #include "rules/watching.h"
 
@@ -27,6 +28,9 @@ double clockSeconds(long steps) { return static_cast<double>(steps) * Time::kFix
 
 void LevelClock::start() {
   lastCoins_ = Score::coin;
+  assists_ = assistsOn(engine().store());
+  // A watched run keeps the speed its watcher chose.
+  if (!Watching::active) engine().app().gameSpeed = (assists_ & kAssistSlower) ? kSlowerGameSpeed : 1.0f;
   if (finishPanel) finishPanel->object().setActive(false);
   if (codeText)
     codeText->text = Watching::active ? translated(N_("Replay  %s  (Esc leaves)"), {currentMazeCodeText()})
@@ -65,7 +69,9 @@ void LevelClock::stop() {
   RunStore& runs = engine().runs();
   const std::optional<long> levelBest = runs.best(run.level), mazeBest = runs.best(run.level, run.code);
   const std::optional<long> par = runs.par(run.level, run.code);
-  run.id = runs.add({0, run.level, run.code, run.steps, run.coins, run.deaths, {}, {}, path_.text()});
+  RunRecord record{0, run.level, run.code, run.steps, run.coins, run.deaths, {}, {}, path_.text()};
+  record.assists = assists_;
+  run.id = runs.add(record);
   LastFinish::run = run;
   ++LastFinish::finishes;
   if (finishPanel) {
@@ -81,7 +87,9 @@ void LevelClock::stop() {
             : time + "\n" + line(translate(N_("Level")), levelBest) + "\n" +
                   line(translated(N_("Maze %s"), {run.code}), mazeBest);
     // Beating the bot's time on this maze earns its medal.
-    if (par && !Watching::active)
+    if (assists_ && !Watching::active)
+      finishPanel->text += "\n" + translate(N_("Made with assists: no medal"));
+    else if (par && !Watching::active)
       finishPanel->text +=
           "\n" + (steps_ < *par ? "\u2605 " + translated(N_("Medal: faster than par %s"), {formatClock(*par)})
                                 : translated(N_("Par %s"), {formatClock(*par)}));

@@ -45,6 +45,7 @@ class LevelClock : public Component {
   int coinsTaken_ = 0;
   int deaths_ = 0;
   bool deathShown_ = false;
+  int assists_ = 0;  // the assists the run is made with, as the settings had them at its start
   GhostPath path_;
 };
 

@@ -13,7 +13,14 @@ struct Watching {
   static inline bool active = false;                 // a stored run is playing back
   static inline std::string date;                    // when the watched run was played
   static inline bool reopenRecords = false;          // the page opens its Records view again
+  // The watcher's controls: held still, played 1, 2 or 4 times as fast; how far it has come.
+  static inline bool held = false;
+  static inline int speed = 1;
+  static inline float progress = 0;  // 0 at the start, 1 at the recorded end
   static void reset() {
+    held = false;
+    speed = 1;
+    progress = 0;
     requested.reset();
     active = false;
     date.clear();

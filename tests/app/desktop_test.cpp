@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "app/options.h"
@@ -23,8 +24,10 @@
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_space.h"
 #include "platform/ui/ui_system.h"
+#include "rules/finish.h"
 #include "rules/hp.h"
 #include "rules/score.h"
+#include "rules/watching.h"
 #include "support/run_game.h"
 
 namespace mz {
@@ -374,6 +377,24 @@ TEST_F(DesktopTest, AKeyReboundInSettingsSteersAfterARestart) {
   EXPECT_LT(rolled(SDLK_w), 0.05f) << "the old key still steers";
 }
 
+// The paused game draws again only when something happens, so the Keys page must show every
+// key in the frame it opens.
+TEST_F(DesktopTest, TheKeysPageOpenedFromThePauseShowsTheKeysAtOnce) {
+  markControlsListSeen(dir_);
+  Desktop game(dir_);
+  std::string forward, damage;
+  game.at(5, [](Engine&) { pushKey(SDLK_ESCAPE); });
+  game.at(8, [](Engine& e) { pushClick(e, "PauseCanvas/Panel/Box/Settings"); });
+  game.at(11, [](Engine& e) { pushClick(e, "SettingsCanvas/Panel/Box/Keys"); });
+  game.at(13, [&](Engine& e) {
+    forward = text(e, "SettingsCanvas/KeysPage/Box/SteerForward/Value");
+    damage = text(e, "SettingsCanvas/KeysPage/Box/Damage/Value");
+  });
+  game.run("level1", 14);
+  EXPECT_EQ(forward, "W, Up / Pad DpadUp");
+  EXPECT_EQ(damage, "K");
+}
+
 TEST_F(DesktopTest, VolumeAndFullscreenSurviveARestart) {
   {
     Desktop game(dir_);
@@ -394,6 +415,46 @@ TEST_F(DesktopTest, VolumeAndFullscreenSurviveARestart) {
           [&](Engine&) { fullscreen = (SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; });
   game.run("glav", 3);
   EXPECT_TRUE(fullscreen);
+}
+
+// Assists are off until turned on in the settings; on, a level runs at half speed, the damage
+// key K takes no health, and a finished run is kept with its assists and says it earns no medal.
+TEST_F(DesktopTest, AssistsTurnedOnInTheSettingsChangeTheLevelAndMarkTheRun) {
+  const std::vector<std::string> rows = {"RowAssistSlower", "RowAssistNoDamage", "RowAssistShowTheWay"};
+  {
+    Desktop game(dir_);
+    std::vector<std::string> before, after;
+    game.at(5, [](Engine& e) { pushClick(e, "Canvas/Settings"); });
+    game.at(8, [&](Engine& e) {
+      for (const auto& row : rows) before.push_back(text(e, "SettingsCanvas/Panel/Box/" + row + "/Value"));
+      pushClick(e, "SettingsCanvas/Panel/Box/RowAssistSlower/More");
+    });
+    game.at(10, [](Engine& e) { pushClick(e, "SettingsCanvas/Panel/Box/RowAssistNoDamage/More"); });
+    game.at(12, [&](Engine& e) {
+      for (const auto& row : rows) after.push_back(text(e, "SettingsCanvas/Panel/Box/" + row + "/Value"));
+    });
+    game.run("glav", 13);
+    EXPECT_EQ(before, (std::vector<std::string>{"Off", "Off", "Off"}));
+    EXPECT_EQ(after, (std::vector<std::string>{"On", "On", "Off"}));
+  }
+  markControlsListSeen(dir_);
+  Desktop game(dir_);
+  game.engine().setRuns(RunStore::open(dir_, game.engine().log()));
+  float levelSpeed = 0, health = 0;
+  std::string panel;
+  game.at(3, [](Engine&) { pushKey(SDLK_k); });
+  game.at(6, [&](Engine& e) {
+    levelSpeed = e.app().gameSpeed;
+    health = HP::hp;
+    e.scene()->findPath("Finish/West")->getComponent<finish>()->onTriggerEnter(*e.scene()->find("Player"));
+  });
+  game.at(8, [&](Engine& e) { panel = text(e, "Canvas/FinishPanel"); });
+  game.run("level1", 9);
+  EXPECT_EQ(levelSpeed, 0.5f);
+  EXPECT_EQ(health, 1.0f) << "the damage key took health with no damage on";
+  EXPECT_NE(panel.find("no medal"), std::string::npos) << panel;
+  ASSERT_EQ(game.engine().runs().fastest(1, 1).size(), 1u);
+  EXPECT_EQ(game.engine().runs().fastest(1, 1)[0].assists, 3);
 }
 
 TEST_F(DesktopTest, MainMenuLevelPageAndPlayAreReachableWithKeysOnly) {
@@ -453,6 +514,67 @@ TEST_F(DesktopTest, ALevelStartsFromACodeTypedOnItsPage) {
                                       "level1 PW7HWAZS"}));
 }
 
+// "Again: this maze" on the finish panel starts the level again on its code at once; on the
+// level page it types the code into the box and starts it from there.
+TEST_F(DesktopTest, AgainPlaysTheSameMazeFromTheFinishPanelAndFromTheLevelPage) {
+  markControlsListSeen(dir_);
+  const MazeCode code = *MazeCode::parse("PW7HWAZS");
+  MazeCodes::pin(1, code);
+  Desktop game(dir_);
+  bool offeredAtStart = true, offeredAtFinish = false;
+  std::vector<std::string> seen;
+  game.at(3, [&](Engine& e) {
+    offeredAtStart = shown(e, "Canvas/FinishPanel/Again");
+    MazeCodes::pinned.reset();  // as after a start from PLAY: the next start would draw a new code
+    Object& ball = *e.scene()->find("Player");
+    e.scene()->findPath("Finish/West")->getComponent<finish>()->onTriggerEnter(ball);
+  });
+  game.at(5, [&](Engine& e) {
+    offeredAtFinish = shown(e, "Canvas/FinishPanel/Again");
+    seen.push_back(text(e, "Canvas/FinishPanel/Again/Label"));
+    pushClick(e, "Canvas/FinishPanel/Again");
+  });
+  game.at(8, [&](Engine& e) {
+    seen.push_back(e.sceneName() + " " + currentMazeCodeText());
+    e.loadScene("Menu");
+  });
+  game.at(11, [&](Engine& e) {
+    seen.push_back(text(e, "Canvas/Again/Label"));
+    pushClick(e, "Canvas/Again");
+  });
+  game.at(13, [&](Engine& e) { seen.push_back(e.sceneName() + " " + currentMazeCodeText()); });
+  game.run("level1", 14);
+  EXPECT_FALSE(offeredAtStart) << "offered before the level was finished";
+  EXPECT_TRUE(offeredAtFinish);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Again: this maze\nLevel 1  \u00b7  PW7HWAZS", "level1 PW7HWAZS",
+                                            "Again: this maze\nLevel 1  \u00b7  PW7HWAZS", "level1 PW7HWAZS"}));
+}
+
+// The code box shows a blinking bar where the next character goes, takes a code pasted with
+// Ctrl+V (spaces and dashes dropped), and the page says what a code is.
+TEST_F(DesktopTest, TheCodeBoxShowsACaretAndTakesAPastedCode) {
+  Desktop game(dir_);
+  std::set<std::string> shownWhileTyping;
+  std::string pasted, help;
+  game.at(3, [](Engine&) { pushKey(SDLK_p); });
+  game.at(4, [](Engine&) { pushKey(SDLK_w); });
+  for (int f = 6; f < 80; ++f) game.at(f, [&](Engine& e) { shownWhileTyping.insert(text(e, "Canvas/Code/Field")); });
+  game.at(80, [&](Engine& e) {
+    help = text(e, "Canvas/CodeHelp");
+    pushKey(SDLK_BACKSPACE);
+  });
+  game.at(81, [](Engine&) { pushKey(SDLK_BACKSPACE); });
+  game.at(82, [](Engine&) {
+    SDL_SetClipboardText(" pw7h-wazs\n");
+    pushKey(SDLK_v, KMOD_LCTRL);
+  });
+  game.at(84, [&](Engine& e) { pasted = text(e, "Canvas/Code/Field"); });
+  game.run("Menu", 85);
+  EXPECT_EQ(shownWhileTyping, (std::set<std::string>{"PW", "PW|"}));
+  EXPECT_EQ(pasted, "PW7HWAZS") << "no bar once the code is whole";
+  EXPECT_NE(help.find("maze code"), std::string::npos) << help;
+}
+
 TEST_F(DesktopTest, ARefusedUnlockSaysWhy) {
   {
     auto store = SettingsStore::open(dir_, *std::make_unique<Log>());
@@ -466,6 +588,69 @@ TEST_F(DesktopTest, ARefusedUnlockSaysWhy) {
   game.run("Menu", 9);
   EXPECT_EQ(said, "Need 5 coins, you have 3");
   EXPECT_EQ(Score::coin, 3);
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+  return a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y && b.min.y < a.max().y;
+}
+
+// What of the level page a notice covers: the cards in view, PLAY and the code box.
+std::vector<std::string> coveredByTheNotice(Engine& e) {
+  const Rect notice = uiFrameOf(*e.scene()->findPath("NoticeCanvas/Notice")).screenRect();
+  const Rect view = uiFrameOf(*e.scene()->findPath("Canvas/Scroll")).screenRect();
+  std::vector<std::string> covered;
+  for (int n = 1; n <= 20; ++n) {
+    const Rect card = uiFrameOf(*e.scene()->findPath("Canvas/Scroll/Strip/Level" + std::to_string(n))).screenRect();
+    if (overlap(card, view) && overlap(card, notice)) covered.push_back("Level" + std::to_string(n));
+  }
+  for (const char* other : {"Canvas/Play", "Canvas/Code", "Canvas/Sen"})
+    if (shown(e, other) && overlap(uiFrameOf(*e.scene()->findPath(other)).screenRect(), notice))
+      covered.push_back(other);
+  return covered;
+}
+
+// After level 1, level 2 is reached but not bought: it keeps its padlock, PLAY refuses it with
+// the reason the card shows, the button says what it asks and what it takes, and buying it
+// takes the padlock away and lets PLAY start it. No notice covers the cards.
+TEST_F(DesktopTest, AReachedLevelLooksLockedUntilItIsBought) {
+  {
+    auto store = SettingsStore::open(dir_, *std::make_unique<Log>());
+    store->setInt("Score", 2);   // level 1 finished
+    store->setInt("Score1", 5);  // five coins
+    store->flush();
+  }
+  Desktop game(dir_);
+  const std::string card = "Canvas/Scroll/Strip/Level2";
+  bool padlockBefore = false, padlockAfter = true;
+  std::string refused, button;
+  std::vector<std::string> coveredOnRefusal, coveredOnUnlock;
+  game.at(3, [&](Engine& e) { pushClick(e, card); });
+  game.at(5, [&](Engine& e) {
+    padlockBefore = shown(e, card + "/Lock") || shown(e, card + "/Unlock/Padlock");
+    button = text(e, card + "/Unlock/Buy");
+    pushClick(e, "Canvas/Play");
+  });
+  game.at(7, [&](Engine& e) {
+    refused = text(e, "NoticeCanvas/Notice");
+    coveredOnRefusal = coveredByTheNotice(e);
+    pushClick(e, card + "/Unlock/Buy");
+  });
+  game.at(45, [&](Engine& e) {  // past the unlock's half second
+    padlockAfter = shown(e, card + "/Lock") || shown(e, card + "/Unlock/Padlock");
+    pushClick(e, "Canvas/Play");
+  });
+  game.at(47, [&](Engine& e) { coveredOnUnlock = coveredByTheNotice(e); });
+  std::string scene;
+  game.at(47 + 130, [&](Engine& e) { scene = e.sceneName(); });  // PLAY's two seconds
+  game.run("Menu", 47 + 131);
+  EXPECT_TRUE(padlockBefore) << "a level not bought shows no padlock";
+  EXPECT_EQ(button, "Needs 5, costs 4");
+  EXPECT_EQ(refused, "Unlock level 2 first");
+  EXPECT_EQ(coveredOnRefusal, std::vector<std::string>{});
+  EXPECT_FALSE(padlockAfter);
+  EXPECT_EQ(Score::coin, 1);
+  EXPECT_EQ(coveredOnUnlock, std::vector<std::string>{});
+  EXPECT_EQ(scene, "level2");
 }
 
 TEST_F(DesktopTest, EscapeOnTheMainMenuAsksBeforeQuitting) {
@@ -550,6 +735,66 @@ TEST_F(DesktopTest, WatchingARecordPlaysItAndKeepsTheRecord) {
   EXPECT_TRUE(recordsReopened);
   EXPECT_EQ(runsAfter, runsBefore);
   EXPECT_EQ(storedRecord(), before);
+}
+
+// The bar over a watched run: a click on 4x runs four game frames a shown frame, Space holds
+// the run still (nothing moves, the progress stands) and lets it go, Restart starts it over,
+// and the run still ends as recorded.
+TEST_F(DesktopTest, AWatchedRunIsHeldSpedUpAndStartedAgainFromItsBar) {
+  const auto recorded = test::runGame(MAZEROLL_BIN, "--headless --mute --data-dir " + dir_.string() +
+                                                        " --scene level1 --autoplay --levels 1 --seed 3");
+  ASSERT_EQ(recorded.code, 0) << recorded.output;
+  markControlsListSeen(dir_);
+  Desktop game(dir_);
+  game.engine().setRuns(RunStore::open(dir_, game.engine().log()));
+  ReplaySession session(game.engine(), "", {});
+  game.drive([&](Engine& e) { return session(e); });
+  game.at(5, [](Engine& e) { pushClick(e, "Canvas/Scroll/Strip/Level1"); });
+  game.at(7, [](Engine& e) { pushClick(e, "Canvas/Records"); });
+  game.at(9, [](Engine& e) { pushClick(e, "RecordsCanvas/Panel/Box/Rows/Row1/Watch"); });
+  bool barShown = false, heldStill = false, movesAgain = false, startedAgain = false;
+  float speed = 0, progressBeforeRestart = 0;
+  std::string holdLabel;
+  float heldProgress = 0;
+  Vec3 heldBall{0};
+  game.at(60, [&](Engine& e) {
+    barShown = shown(e, "ReplayCanvas/Bar");
+    pushClick(e, "ReplayCanvas/Bar/Speed4");
+  });
+  game.at(62, [&](Engine& e) {
+    speed = e.app().gameSpeed;
+    pushKey(SDLK_SPACE);
+  });
+  game.at(64, [&](Engine& e) {
+    heldProgress = Watching::progress;
+    heldBall = e.scene()->find("Player")->position();
+    holdLabel = text(e, "ReplayCanvas/Bar/Hold/Label");
+  });
+  game.at(94, [&](Engine& e) {
+    heldStill = e.paused() && Watching::progress == heldProgress && e.scene()->find("Player")->position() == heldBall;
+    pushClick(e, "ReplayCanvas/Bar/Hold");
+  });
+  game.at(120, [&](Engine& e) {
+    movesAgain = Watching::progress > heldProgress;
+    progressBeforeRestart = Watching::progress;
+    pushClick(e, "ReplayCanvas/Bar/Restart");
+  });
+  game.at(123, [&](Engine&) { startedAgain = session.watching() && Watching::progress < progressBeforeRestart; });
+  long ended = 0;
+  for (long f = 124; f < 6000; f += 10)
+    game.at(f, [&, f](Engine& e) {
+      if (!ended && !session.lastWatch().empty() && !session.watching()) ended = f;
+      if (ended && f > ended) e.app().quit();
+    });
+  game.run("Menu", 6001);
+  EXPECT_TRUE(barShown);
+  EXPECT_EQ(speed, 4.0f);
+  EXPECT_EQ(holdLabel, "Play");
+  EXPECT_TRUE(heldStill);
+  EXPECT_TRUE(movesAgain);
+  EXPECT_TRUE(startedAgain);
+  EXPECT_TRUE(session.lastWatchAsRecorded()) << session.lastWatch();
+  EXPECT_EQ(game.engine().app().gameSpeed, 1.0f) << "the watch's speed outlived it";
 }
 
 }  // namespace

@@ -80,6 +80,17 @@ TEST(ReplayFile, ReadsBackExactlyWhatItWrote) {
   }
 }
 
+// The assists that change play ride on the state line; a run without any names none, so the
+// files of such runs read as before.
+TEST(ReplayFile, CarriesTheAssistsThatChangePlay) {
+  Replay r = sample();
+  EXPECT_EQ(formatReplay(r).find("assists"), std::string::npos);
+  EXPECT_EQ(parseReplay(formatReplay(r), "sample").assists, 0);
+  r.assists = 2;
+  EXPECT_NE(formatReplay(r).find(" assists 2\n"), std::string::npos);
+  EXPECT_EQ(parseReplay(formatReplay(r), "sample").assists, 2);
+}
+
 // Rewrites the check line, as a file from another build would carry a valid one.
 std::string resealed(std::string text) {
   if (const size_t check = text.rfind("check "); check != std::string::npos) text.erase(check);

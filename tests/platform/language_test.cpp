@@ -75,7 +75,8 @@ TEST_F(LanguageTest, TextsAreLookedUpWithTheirNumbersKept) {
       {"de", "Score: 12", "Punkte: 12"},
       {"ru", "Score: 0", "Счёт: 0"},
       {"de", "Levels 21-30", "Level 21–30"},
-      {"ru", "Unlock 40", "Открыть за 40"},
+      {"ru", "Unlock for 40", "Открыть за 40"},
+      {"de", "Needs 5, costs 4", "Braucht 5, kostet 4"},
       {"de", "Video is loading…", "Video wird geladen …"},
       {"de", "17", "17"},  // a number is no text
       {"de", "Not in any catalog", "Not in any catalog"},

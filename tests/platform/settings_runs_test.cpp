@@ -130,6 +130,37 @@ TEST_F(RunsTable, ANewerTableIsLeftAloneAndRunsStayInMemory) {
   EXPECT_NE(log.lines()[0].text.find("newer version (9)"), std::string::npos) << log.lines()[0].text;
 }
 
+// A table of version 2 (before assists) gains the column with its runs kept as made without;
+// a run made with an assist keeps its time but earns no medal.
+TEST_F(RunsTable, AnOlderTableGainsAssistsAndAnAssistedRunEarnsNoMedal) {
+  {
+    auto runs = RunStore::open(dir, log);
+    runs->add({0, 3, "22222222", 500, 0, 0, "", "", ""});
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "settings.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "BEGIN; CREATE TABLE old AS SELECT id, level, code, steps, coins, deaths, date, replay, path "
+                         "FROM runs; DROP TABLE runs; ALTER TABLE old RENAME TO runs; "
+                         "UPDATE schema_versions SET version = 2 WHERE name = 'runs'; COMMIT",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  auto runs = RunStore::open(dir, log);
+  EXPECT_EQ(runs->count(), 1);
+  runs->setPar(3, "22222222", 450);
+  EXPECT_FALSE(runs->medal(3));
+  RunRecord assisted{0, 3, "22222222", 400, 0, 0, "", "", ""};
+  assisted.assists = 1;
+  runs->add(assisted);
+  EXPECT_EQ(runs->best(3), 400) << "an assisted run keeps its time";
+  EXPECT_FALSE(runs->medal(3)) << "an assisted run earned a medal";
+  runs->add({0, 3, "22222222", 420, 0, 0, "", "", ""});
+  EXPECT_TRUE(runs->medal(3));
+  EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
+}
+
 TEST_F(RunsTable, TextFromARunIsStoredAsIsNeverRunAsSql) {
   auto runs = RunStore::inMemory();
   const std::string code = "'); DROP TABLE runs; --";

@@ -31,6 +31,7 @@ void Engine::swapScene(const std::string& name) {
 }
 
 void Engine::swapScene(const std::string& name, const nlohmann::json& description) {
+  app_.gameSpeed = 1;  // a level sets its own (the slower-game assist)
   // The old scene goes first: a new scene's components must not meet the old ones.
   scene_.reset();
   accumulator_ = 0;

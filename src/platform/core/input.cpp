@@ -171,6 +171,8 @@ void Input::beginFrame() {
   pointerUp_.fill(false);
   wheel_ = 0;
   restored_ = false;
+  pasted_ = std::move(queuedPaste_);
+  queuedPaste_.clear();
   for (const InputEvent& e : queued_) {
     switch (e.type) {
       case InputEvent::Type::KeyDown:

@@ -199,6 +199,10 @@ class Input {
   void setGamepadAxis(int axis, float value) {
     queue({InputEvent::Type::GamepadAxis, Key::Count, 0, {0, 0}, value, axis});
   }
+  // Text pasted from the clipboard (Ctrl+V), read by text fields in the next frame. Not part
+  // of InputState: only menus read it, never a level.
+  void paste(std::string text) { queuedPaste_ += std::move(text); }
+  const std::string& pasted() const { return pasted_; }
 
   bool key(Key k) const { return k < Key::Count && held_[idx(k)]; }
   bool keyDown(Key k) const { return k < Key::Count && down_[idx(k)]; }
@@ -242,6 +246,7 @@ class Input {
   float axisValue(int axis) const;
 
   std::vector<InputEvent> queued_;
+  std::string queuedPaste_, pasted_;
   std::array<bool, static_cast<size_t>(Key::Count)> held_{}, down_{}, up_{};
   std::array<bool, static_cast<size_t>(PadButton::Count)> padHeld_{}, padDown_{}, padUp_{};
   std::array<bool, kButtons> pointerHeld_{}, pointerDown_{}, pointerUp_{};

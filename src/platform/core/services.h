@@ -20,6 +20,9 @@ class App {
   // The window's state, kept by its event pump: a level pauses when either changes.
   bool windowFocused = true;
   bool windowMinimised = false;
+  // Fixed 1/60 s game frames run per 1/60 s of real time: below 1 the game runs slower, above 1
+  // faster, always in whole frames, so every run plays out the same at any speed.
+  float gameSpeed = 1;
 
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }

@@ -32,6 +32,7 @@ constexpr Column kRunColumns[] = {
     {"coins", "INTEGER", "0"},  {"deaths", "INTEGER", "0"}, {"date", "TEXT", "''"},
     {"replay", "TEXT", "''"},  // packed (a BLOB) since version 3, plain text before
     {"path", "TEXT", "''"},    // the same
+    {"assists", "INTEGER", "0"},  // since version 4
 };
 constexpr Column kParColumns[] = {{"level", "INTEGER", "0"}, {"code", "TEXT", "''"}, {"steps", "INTEGER", "0"}};
 constexpr Column kVersionColumns[] = {{"name", "TEXT", "''"}, {"version", "INTEGER", "0"}};
@@ -262,7 +263,8 @@ class SqliteRunStore : public RunStore {
     follow();
     const std::string date = run.date.empty() ? utcNow("%Y-%m-%d %H:%M:%S") : run.date;
     const bool began = exec("BEGIN IMMEDIATE");
-    Stmt s(db_, "INSERT INTO runs(level, code, steps, coins, deaths, date, replay, path) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+    Stmt s(db_, "INSERT INTO runs(level, code, steps, coins, deaths, date, replay, path, assists) "
+                "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
     sqlite3_bind_int(s.get(), 1, run.level);
     sqlite3_bind_text(s.get(), 2, run.code.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int64(s.get(), 3, run.steps);
@@ -271,6 +273,7 @@ class SqliteRunStore : public RunStore {
     sqlite3_bind_text(s.get(), 6, date.c_str(), -1, SQLITE_TRANSIENT);
     bindPacked(s.get(), 7, run.replay);
     bindPacked(s.get(), 8, run.path);
+    sqlite3_bind_int(s.get(), 9, run.assists);
     const bool added = s.run();
     const long long id = added ? sqlite3_last_insert_rowid(db_) : 0;
     if (added) prune(run.level);
@@ -307,7 +310,7 @@ class SqliteRunStore : public RunStore {
   }
 
   std::vector<RunRecord> fastest(int level, int limit) const override {
-    Stmt s(db_, "SELECT id, code, steps, coins, deaths, date FROM runs WHERE level = ? ORDER BY steps, id LIMIT ?");
+    Stmt s(db_, "SELECT id, code, steps, coins, deaths, date, assists FROM runs WHERE level = ? ORDER BY steps, id LIMIT ?");
     sqlite3_bind_int(s.get(), 1, level);
     sqlite3_bind_int(s.get(), 2, limit);
     std::vector<RunRecord> out;
@@ -320,7 +323,8 @@ class SqliteRunStore : public RunStore {
                      sqlite3_column_int(s.get(), 4),
                      text(s.get(), 5),
                      {},
-                     {}});
+                     {},
+                     sqlite3_column_int(s.get(), 6)});
     return out;
   }
 
@@ -363,7 +367,7 @@ class SqliteRunStore : public RunStore {
   bool medal(int level) const override {
     Stmt s(db_,
            "SELECT 1 FROM runs JOIN pars ON runs.level = pars.level AND runs.code = pars.code "
-           "WHERE runs.level = ? AND runs.steps < pars.steps LIMIT 1");
+           "WHERE runs.level = ? AND runs.assists = 0 AND runs.steps < pars.steps LIMIT 1");
     sqlite3_bind_int(s.get(), 1, level);
     return s.step();
   }

@@ -1,15 +1,15 @@
 #pragma once
 // Finished level runs, in a table of their own ("runs") in the settings store's file, beside
 // and apart from the settings: level, maze code, time in physics steps, coins, deaths, date,
-// replay and the ball's way. The table carries its schema version in "schema_versions"; when the
-// file opens, the tables are made to have the columns this version uses (an older table gains
-// them, one that cannot be used is rebuilt in place with its rows), a newer one is left alone
-// and runs are kept in memory. A run is written once, when it finishes, in one short transaction.
+// replay, the ball's way and the assists it was made with. The table carries its schema version
+// in "schema_versions"; when the file opens, the tables are made to have the columns this version
+// uses (an older table gains them, one that cannot be used is rebuilt in place with its rows), a
+// newer one is left alone and runs are kept in memory. A run is written once, when it finishes, in one short transaction.
 //
 // What a player uses is kept whole, the rest as a row without its replay: the replays of each
 // level's fastest runs (the Records view) and of its latest ones, and the ball's way of the
 // fastest run of each of the mazes finished latest (the ghost). Replays and ways are stored
-// packed with zlib (version 3); the plain text of older rows is read as it is.
+// packed with zlib (since version 3); the plain text of older rows is read as it is.
 //
 // The runs share the settings store's guard: a file the settings refuse is never written for
 // runs either, and when the file is deleted or replaced while the game runs, the runs kept so
@@ -36,11 +36,12 @@ struct RunRecord {
   std::string date;    // UTC, "YYYY-MM-DD HH:MM:SS"; set by the store when empty
   std::string replay;  // the replay file's text; empty in listings
   std::string path;    // the ball's way, for a ghost (see rules/ghost_path.h); empty in listings
+  int assists = 0;     // the assists the run was played with, one bit each: no medal, no online board
 };
 
 class RunStore {
  public:
-  static constexpr int kSchemaVersion = 3;
+  static constexpr int kSchemaVersion = 4;
   // What is kept whole (see above).
   static constexpr int kReplaysOfFastest = 8;  // as many as the Records view lists
   static constexpr int kReplaysOfLatest = 3;
@@ -71,7 +72,7 @@ class RunStore {
   // kept once per level and code.
   virtual std::optional<long> par(int level, const std::string& code) const = 0;
   virtual void setPar(int level, const std::string& code, long steps) = 0;
-  // Whether some run of the level beat the par of its maze.
+  // Whether some run of the level made without assists beat the par of its maze.
   virtual bool medal(int level) const = 0;
 };
 

@@ -30,6 +30,13 @@ E offset(E first, int by) {
   return static_cast<E>(static_cast<int>(first) + by);
 }
 
+// Ctrl+V, or Shift+Insert: the clipboard's text instead of a key.
+bool isPaste(const SDL_KeyboardEvent& k) {
+  const Uint16 mod = k.keysym.mod;
+  return k.type == SDL_KEYDOWN && (((mod & KMOD_CTRL) && k.keysym.sym == SDLK_v) ||
+                                   ((mod & KMOD_SHIFT) && k.keysym.sym == SDLK_INSERT));
+}
+
 std::optional<Key> keyOf(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return kLetters[k - SDLK_a];
   if (k >= SDLK_0 && k <= SDLK_9) return offset(Key::Num0, k - SDLK_0);
@@ -223,6 +230,17 @@ struct Window::Impl {
     return true;
   }
 
+  // The place of the frame, decorations included: a new window asks the window manager for
+  // its frame's corner, so keeping the inner corner moved the window down by its title bar on
+  // every start.
+  void savePlace(Preferences& p) {
+    int x = 0, y = 0, top = 0, left = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+    p.windowX = x - left;
+    p.windowY = y - top;
+  }
+
   void windowEvent(Engine& engine, const SDL_WindowEvent& w) {
     App& app = engine.app();
     Preferences& p = engine.preferences();
@@ -248,7 +266,7 @@ struct Window::Impl {
       case SDL_WINDOWEVENT_MOVED:
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         if (!fullscreen && !(SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED))) {
-          SDL_GetWindowPosition(window, &p.windowX, &p.windowY);
+          savePlace(p);
           SDL_GetWindowSize(window, &p.windowWidth, &p.windowHeight);
           p.save(engine.store());
         }
@@ -274,6 +292,13 @@ struct Window::Impl {
         if (e.key.repeat) break;
         if (engine.ads().showing()) {  // Escape is the advertisement's close control too
           if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) engine.ads().closeShowing();
+          break;
+        }
+        if (isPaste(e.key)) {
+          if (char* text = SDL_GetClipboardText()) {
+            in.paste(text);
+            SDL_free(text);
+          }
           break;
         }
         if (auto k = keyOf(e.key.keysym.sym)) in.queue({e.type == SDL_KEYDOWN ? T::KeyDown : T::KeyUp, *k});

@@ -18,7 +18,7 @@ class Engine;
 struct WindowOptions {
   int width = 1280;
   int height = 720;
-  std::optional<Vec2> position;  // screen position of the top-left corner; centred when unset
+  std::optional<Vec2> position;  // screen position of the frame's top-left corner; centred when unset
   bool fullscreen = false;
   bool offscreen = false;  // no display: SDL_VIDEODRIVER=offscreen unless already chosen
   bool vsync = true;
