@@ -4,7 +4,12 @@
 Checks that the main menu renders like the desktop game's, that keys reach the game, that a
 level is started and played (the autoplay bot taps through the menus and steers the ball by
 injected input), and that the progress is still there after the page reloads and after the
-browser restarts with the same profile. With --fps it also measures the frame rate of level 20.
+browser restarts with the same profile. The page must be installable (Chromium's own check,
+read through the DevTools protocol), play with the server gone after one visit, take a new
+build without losing progress, run on a host that sends no headers, be sent compressed, say
+what went wrong when a download fails, memory runs out, the address asks for what the game
+refuses or the game is open in another tab, and keep the bot off a visitor's progress.
+With --fps it also measures the frame rate of level 20 and the download.
 
     tests/web/browser_test.py --page build/web/page --desktop build/release/src/app/mazeroll
 """
@@ -98,7 +103,7 @@ def sample_points(image, columns=32, lines=18):
 # --- WebDriver over HTTP -----------------------------------------------------------------
 
 class Browser:
-    def __init__(self, profile, size=(1400, 900), extra_args=(), audio_needs_gesture=False):
+    def __init__(self, profile, size=(1280, 720), extra_args=(), audio_needs_gesture=False):
         self.port = free_port()
         self.driver = subprocess.Popen(["chromedriver", f"--port={self.port}"], stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
@@ -111,6 +116,13 @@ class Browser:
             "binary": shutil.which("chromium") or "/usr/bin/chromium", "args": args},
             "goog:loggingPrefs": {"browser": "ALL"}}}}
         self.session = self.call("POST", "/session", caps)["sessionId"]
+        # The page fills the window: the game's canvas is this size, at one pixel per CSS pixel.
+        self.cdp("Emulation.setDeviceMetricsOverride",
+                 {"width": size[0], "height": size[1], "deviceScaleFactor": 1, "mobile": False})
+
+    def cdp(self, command, params=None):
+        """A DevTools protocol command on the current tab."""
+        return self.call("POST", "/goog/cdp/execute", {"cmd": command, "params": params or {}})
 
     def call(self, method, path, body=None):
         if path != "/session":
@@ -128,7 +140,15 @@ class Browser:
         self.call("POST", "/url", {"url": url})
 
     def run(self, script, *args):
+        """Runs `script` in the page; a promise it returns is waited for."""
         return self.call("POST", "/execute/sync", {"script": script, "args": list(args)})
+
+    def status(self):
+        return self.run("return document.getElementById('status').textContent")
+
+    def click(self, selector):
+        element = self.call("POST", "/element", {"using": "css selector", "value": selector})
+        self.call("POST", f"/element/{next(iter(element.values()))}/click")
 
     def canvas_png(self):
         element = self.call("POST", "/element", {"using": "css selector", "value": "#canvas"})
@@ -269,9 +289,10 @@ def touch_reaches_the_stick(browser, base):
     check(touched > idle + 0.05, "a touch on the stick changed no more than waiting: touch does not reach the game")
 
 
-def play_a_level(browser, base, coins):
-    """The bot starts a level from the main menu and picks up coins; returns the coins shown."""
-    browser.go(f"{base}/?autoplay=1&levels=1&seed=5")
+def play_a_level(browser, base, coins, store="bot"):
+    """The bot starts a level from the main menu and picks up coins; returns the game's lines.
+    It keeps its progress in a store of its own name (without one it plays on a scratch store)."""
+    browser.go(f"{base}/?autoplay=1&levels=1&seed=5" + (f"&store={store}" if store else ""))
     wait_until(browser, "return window.mazerollLines.some(l => /autoplay: level \\d+ started/.test(l))", 120,
                "level start")
     wait_until(browser, f"return window.mazerollLines.filter(l => /autoplay: coin: /.test(l)).length >= {coins}",
@@ -327,6 +348,197 @@ def wait_until_text(browser, seconds=20):
     return ""
 
 
+# --- The page as an installed, offline, hosted app -----------------------------------------
+
+def installable(browser, base):
+    """Chromium's own installability check (the Application panel's report) finds nothing."""
+    browser.go(f"{base}/?scene=level1&seed=3")
+    wait_frames(browser, 30)
+    errors = browser.cdp("Page.getInstallabilityErrors")["installabilityErrors"]
+    manifest = browser.cdp("Page.getAppManifest")
+    print(f"web: installability errors: {errors or 'none'}, manifest errors: {manifest['errors'] or 'none'}")
+    check(not errors, f"Chromium finds the page not installable: {errors}")
+    check(not manifest["errors"], f"the manifest has errors: {manifest['errors']}")
+    parsed = json.loads(manifest["data"])
+    check(parsed["display"] == "standalone" and parsed["orientation"] == "any",
+          f"the manifest asks for {parsed['display']} and {parsed['orientation']}")
+    for icon in parsed["icons"]:
+        with urllib.request.urlopen(f"{base}/{icon['src']}") as answer:
+            check(answer.status == 200, f"icon {icon['src']}: {answer.status}")
+    logged = browser.call("POST", "/se/log", {"type": "browser"})
+    not_found = [e["message"] for e in logged if "404" in e["message"]]
+    check(not not_found, f"the page asked for files that are not there: {not_found}")
+
+
+def wait_for_offline_copy(browser):
+    """Waits until the service worker has this build's files and controls the page."""
+    wait_until(browser, "return navigator.serviceWorker.ready.then(r => !!r.active && !!navigator.serviceWorker.controller)",
+               60, "the service worker in control")
+    return browser.run("return caches.keys()")
+
+
+def sent_compressed(base, page):
+    """serve-web sends the .br (or the .gz) of a download to a browser that takes it."""
+    for name in ("mazeroll.wasm", "mazeroll.data", "mazeroll.js"):
+        for encoding, suffix in (("br", ".br"), ("gzip", ".gz")):
+            request = urllib.request.Request(f"{base}/{name}", headers={"Accept-Encoding": encoding})
+            with urllib.request.urlopen(request) as answer:
+                body = answer.read()
+                check(answer.headers.get("Content-Encoding") == encoding, f"{name} was not sent as {encoding}")
+            with open(os.path.join(page, name + suffix), "rb") as f:
+                check(body == f.read(), f"{name} sent as {encoding} is not the {suffix} file")
+    with urllib.request.urlopen(f"{base}/mazeroll.wasm") as answer:
+        check(answer.headers.get("Content-Encoding") is None, "mazeroll.wasm was sent compressed unasked")
+    check(os.path.isfile(os.path.join(page, "_headers")), "the page has no _headers file")
+
+
+def offline_after_one_visit(browser, base, server):
+    """With the server gone the page loads from the service worker's copy, plays and keeps coins."""
+    before = play_a_level(browser, base, 1)
+    wait_for_offline_copy(browser)
+    server.terminate()
+    server.wait(10)
+    browser.cdp("Network.enable")
+    browser.cdp("Network.emulateNetworkConditions",
+                {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+    try:
+        offline = play_a_level(browser, base, 1)
+        progress_kept(before, offline, "a reload with no network")
+    finally:
+        browser.cdp("Network.emulateNetworkConditions",
+                    {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+
+
+def new_build_replaces_the_old(browser, base, folder):
+    """A new build on the host (a new sw.js) replaces the cached one; the progress stays."""
+    before = play_a_level(browser, base, 1)
+    old = wait_for_offline_copy(browser)
+    with open(os.path.join(folder, "index.html")) as f:
+        html = f.read()
+    with open(os.path.join(folder, "sw.js")) as f:
+        worker = f.read()
+    build = re.search(r'const build = "([0-9a-f]+)"', worker).group(1)
+    for name, text in (("index.html", html.replace("<title>", '<meta name="mazeroll-test-build" content="new"><title>')),
+                       ("sw.js", worker.replace(build, "0" * len(build)))):
+        for suffix in ("", ".gz", ".br"):
+            if os.path.exists(os.path.join(folder, name + suffix)):
+                os.remove(os.path.join(folder, name + suffix))
+        with open(os.path.join(folder, name), "w") as f:
+            f.write(text)
+    end = time.time() + 60
+    while time.time() < end:
+        browser.go(f"{base}/?scene=level1&seed=3")
+        if browser.run("return !!document.querySelector('meta[name=mazeroll-test-build]')"):
+            break
+        time.sleep(1)
+    else:
+        raise Failure("the page still shows the old build a minute after the new one was served")
+    caches_now = browser.run("return caches.keys()")
+    print(f"web: a new build replaced the cached one: {old} -> {caches_now}")
+    check(caches_now == ["mazeroll-" + "0" * len(build)], f"the caches after the update: {caches_now}")
+    after = play_a_level(browser, base, 1)
+    progress_kept(before, after, "an update")
+
+
+def isolated_without_headers(base, work):
+    """A host that sends no headers: the service worker adds them (one reload) and the game runs."""
+    browser = Browser(os.path.join(work, "plain-host-profile"))
+    try:
+        browser.go(f"{base}/?scene=level1&seed=3")
+        wait_frames(browser, 30)
+        check(browser.run("return window.crossOriginIsolated"), "the page is not cross-origin isolated")
+        print("web: on a host without headers the service worker isolated the page and the game runs")
+    finally:
+        browser.quit()
+
+
+# --- Loading and its errors ----------------------------------------------------------------
+
+def wait_for_failure(browser, seconds=60):
+    text = wait_until_text(browser, seconds)
+    check(text, "the page shows no problem")
+    return text
+
+
+def failed_download_says_so(base, work):
+    """A download that fails says so on the page, and Try again loads the game once it can."""
+    browser = Browser(os.path.join(work, "failing-profile"))
+    try:
+        browser.cdp("Network.enable")
+        browser.cdp("Network.setBlockedURLs", {"urls": ["*mazeroll.data*"]})
+        browser.go(f"{base}/?scene=level1&seed=3")
+        text = wait_for_failure(browser)
+        print(f"web: a failed download says: {text}")
+        check("could not be downloaded" in text and "mazeroll.data" in text, f"a failed download is told: '{text}'")
+        check(browser.run("return !document.getElementById('retry').classList.contains('hidden')"), "no Try again")
+        browser.cdp("Network.setBlockedURLs", {"urls": []})
+        browser.click("#retry")
+        wait_frames(browser, 30)
+    finally:
+        browser.quit()
+
+
+def out_of_memory_says_so(base, work):
+    browser = Browser(os.path.join(work, "small-profile"))
+    try:
+        browser.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            WebAssembly.Memory = function () { throw new RangeError("WebAssembly.Memory(): could not allocate memory"); };"""})
+        browser.go(f"{base}/?scene=level1&seed=3")
+        text = wait_for_failure(browser)
+        print(f"web: out of memory the page says: {text}")
+        check("out of memory" in text, f"running out of memory is told: '{text}'")
+        check(browser.run("return !document.getElementById('retry').classList.contains('hidden')"), "no Try again")
+    finally:
+        browser.quit()
+
+
+def refused_addresses_say_why(browser, base, desktop):
+    """An address the page passes on but the game refuses shows the game's own message."""
+    for query in ("scene=level99", "seed=" + "9" * 40, "autoplay=1&levels=0"):
+        browser.go(f"{base}/?{query}")
+        text = wait_for_failure(browser)
+        print(f"web: ?{query}: {text}")
+        check(text.startswith("mazeroll did not start: ") and len(text) > 40, f"?{query} is told: '{text}'")
+
+
+# --- One game per store ----------------------------------------------------------------------
+
+def second_tab_stays_out(browser, base):
+    """A second tab on the same progress says where the game is, writes nothing, and starts once
+    the first one is gone."""
+    first = browser.call("GET", "/window")
+    browser.go(f"{base}/?scene=level1&seed=3")
+    wait_frames(browser, 30)
+    second = browser.call("POST", "/window/new", {"type": "tab"})["handle"]
+    browser.call("POST", "/window", {"handle": second})
+    browser.cdp("Emulation.setDeviceMetricsOverride", {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False})
+    browser.go(f"{base}/?scene=level1&seed=3")
+    text = wait_for_failure(browser)
+    print(f"web: a second tab says: {text}")
+    check("open in another tab" in text, f"the second tab says: '{text}'")
+    time.sleep(2)
+    check(browser.run("return window.mazerollFrames") == 0 and not browser.run("return !!window.Module"),
+          "the second tab started the game")
+    browser.call("POST", "/window", {"handle": first})
+    browser.call("DELETE", "/window")
+    browser.call("POST", "/window", {"handle": second})
+    browser.click("#retry")
+    wait_frames(browser, 30)
+
+
+def bot_leaves_the_visitor_alone(base, work):
+    """?autoplay=1 plays on a scratch store: nothing of it is kept in the browser."""
+    browser = Browser(os.path.join(work, "visitor-profile"))
+    try:
+        played = play_a_level(browser, base, 1, store=None)
+        check(coin_lines(played), "the bot picked up no coin")
+        stores = browser.run("return indexedDB.databases().then(list => list.map(d => d.name))")
+        print(f"web: the bot on a visitor's page kept: {stores or 'nothing'}")
+        check(not [s for s in stores if "mazeroll" in s], f"the bot wrote progress: {stores}")
+    finally:
+        browser.quit()
+
+
 def measure_fps(browser, base, seconds):
     browser.go(f"{base}/?scene=level20&seed=20")
     wait_frames(browser, 60)
@@ -356,20 +568,25 @@ def main():
     parser.add_argument("--fps", type=float, default=0, help="also measure level 20 for this many seconds")
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="mazeroll-web-")
-    port = free_port()
-    server = subprocess.Popen([sys.executable, os.path.join(ROOT, "scripts/serve-web"), args.page, "--port", str(port)],
-                              stdout=subprocess.DEVNULL)
+    server = serve(args.page)
+    port = server.port
     profile = os.path.join(work, "profile")
     browser = None
     try:
-        wait_for_port(port)
         base = f"http://127.0.0.1:{port}"
+        sent_compressed(base, args.page)
         without_webgl2_the_page_says_so(base, work)
+        failed_download_says_so(base, work)
+        out_of_memory_says_so(base, work)
         sound_starts_at_the_first_click(base, work)
+        bot_leaves_the_visitor_alone(base, work)
         browser = Browser(profile)
         main_menu_matches_desktop(browser, base, args.desktop, work)
+        installable(browser, base)
         keys_reach_the_game(browser, base)
         touch_reaches_the_stick(browser, base)
+        refused_addresses_say_why(browser, base, args.desktop)
+        second_tab_stays_out(browser, base)
         first = play_a_level(browser, base, 3)
         reloaded = play_a_level(browser, base, 1)
         progress_kept(first, reloaded, "a reload")
@@ -381,6 +598,26 @@ def main():
         if args.fps:
             measure_fps(browser, base, args.fps)
             download_size(args.page)
+        offline_after_one_visit(browser, base, server)
+        browser.quit()
+        browser = None
+
+        # A copy of the page on hosts of other kinds: one that sends no headers, and one that
+        # gets a new build.
+        for name, plain in (("plain", True), ("updated", False)):
+            folder = os.path.join(work, f"{name}-host")
+            shutil.copytree(args.page, folder)
+            server = serve(folder, plain)
+            base = f"http://127.0.0.1:{server.port}"
+            if plain:
+                isolated_without_headers(base, work)
+            else:
+                browser = Browser(os.path.join(work, "update-profile"))
+                new_build_replaces_the_old(browser, base, folder)
+                browser.quit()
+                browser = None
+            server.terminate()
+            server.wait(10)
         print("web: all checks passed")
         shutil.rmtree(work, ignore_errors=True)
         return 0
@@ -392,6 +629,16 @@ def main():
             browser.quit()
         server.terminate()
         server.wait(10)
+
+
+def serve(folder, plain=False):
+    """scripts/serve-web on a free port; `plain` leaves out the isolation headers."""
+    port = free_port()
+    server = subprocess.Popen([sys.executable, os.path.join(ROOT, "scripts/serve-web"), folder, "--port", str(port),
+                               *(["--no-isolation"] if plain else [])], stdout=subprocess.DEVNULL)
+    server.port = port
+    wait_for_port(port)
+    return server
 
 
 if __name__ == "__main__":
