@@ -1,4 +1,4 @@
-# Finishes build/web/page after the game is linked (cmake -P, run by the mazeroll target):
+# Finishes build/web/page after the game is linked (cmake -P, the web_page target runs it):
 # icons drawn from the SVG, the manifest and headers file, index.html told the sizes of what it
 # downloads, sw.js named after this build's files, and a .gz and a .br beside every file a
 # browser downloads, so any static host (and scripts/serve-web) can send them compressed.

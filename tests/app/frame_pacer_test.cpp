@@ -37,7 +37,7 @@ TEST(FramePacer, KeepsTheClockTrueWhileShownFramesFitTheCatchUp) {
 TEST(FramePacer, AStallPastTheCatchUpOwesNothingAfterwards) {
   FramePacer pacer(30);
   EXPECT_EQ(pacer.due(5.0), 30);
-  EXPECT_EQ(pacer.due(1.0 / 60), 1);
+  EXPECT_EQ(pacer.due(FramePacer::kGameFrame), 1);
 }
 
 }  // namespace
