@@ -539,25 +539,92 @@ def bot_leaves_the_visitor_alone(base, work):
         browser.quit()
 
 
-def measure_fps(browser, base, seconds):
-    browser.go(f"{base}/?scene=level20&seed=20")
+def measure_fps(browser, base, seconds, scene):
+    browser.go(f"{base}/?scene={scene}&seed=20")
     wait_frames(browser, 60)
     start = browser.run("return [window.mazerollFrames, performance.now()]")
     time.sleep(seconds)
     end = browser.run("return [window.mazerollFrames, performance.now()]")
     fps = (end[0] - start[0]) * 1000.0 / (end[1] - start[1])
-    print(f"web: level 20 in headless Chromium (SwiftShader): {fps:.1f} frames per second")
+    print(f"web: {scene} in headless Chromium (SwiftShader): {fps:.1f} frames per second")
     return fps
 
 
+def browser_cpu_seconds(browser):
+    """CPU time (user + system) of every process under the browser's driver so far."""
+    stats = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                stats[int(entry)] = (int(fields[1]), int(fields[11]) + int(fields[12]))
+            except (FileNotFoundError, ProcessLookupError):
+                pass
+    ticks, pending = 0, [browser.driver.pid]
+    while pending:
+        pid = pending.pop()
+        ticks += stats.get(pid, (0, 0))[1]
+        pending += [child for child, (parent, _) in stats.items() if parent == pid]
+    return ticks / os.sysconf("SC_CLK_TCK")
+
+
+def cpu_share(browser, seconds):
+    before, start = browser_cpu_seconds(browser), time.time()
+    time.sleep(seconds)
+    return (browser_cpu_seconds(browser) - before) / (time.time() - start)
+
+
+def measure_sleep(browser, base, seconds):
+    """The browser's CPU (all its processes, share of one core) in a running, a paused and a
+    hidden level."""
+    browser.go(f"{base}/?scene=level1&seed=3")
+    wait_frames(browser, 60)
+    running = cpu_share(browser, seconds)
+    browser.click_canvas()
+    browser.keys("\ue00c", 0.1)  # Escape: the pause panel
+    time.sleep(1)
+    paused = cpu_share(browser, seconds)
+    game = browser.call("GET", "/window")
+    other = browser.call("POST", "/window/new", {"type": "tab"})["handle"]
+    browser.call("POST", "/window", {"handle": other})
+    browser.go("about:blank")
+    time.sleep(1)
+    hidden = cpu_share(browser, seconds)
+    browser.call("DELETE", "/window")
+    browser.call("POST", "/window", {"handle": game})
+    print(f"web: browser CPU in level 1: running {running:.0%} of a core, paused {paused:.0%}, hidden {hidden:.0%}")
+
+
+def first_menu_frame(base, work, megabits):
+    """Seconds from the address to the main menu's first frame on a line of `megabits` Mbit/s
+    (first visit: nothing cached)."""
+    browser = Browser(os.path.join(work, f"line-{megabits}-profile"))
+    try:
+        browser.cdp("Network.enable")
+        browser.cdp("Network.emulateNetworkConditions", {"offline": False, "latency": 40,
+                    "downloadThroughput": megabits * 1e6 / 8, "uploadThroughput": megabits * 1e6 / 8})
+        browser.go(f"{base}/?seed=1")
+        wait_until(browser, "return window.mazerollFirstFrame", 180, "the first frame")
+        seconds = browser.run("return window.mazerollFirstFrame / 1000")
+        print(f"web: first menu frame on a {megabits} Mbit/s line (40 ms): {seconds:.1f} s")
+        return seconds
+    finally:
+        browser.quit()
+
+
 def download_size(page):
-    total = 0
-    for name in ("mazeroll.wasm", "mazeroll.data", "mazeroll.js", "mazeroll.worker.js", "index.html"):
-        with open(os.path.join(page, name), "rb") as f:
-            size = len(zlib.compress(f.read(), 9))
-        total += size
-        print(f"web: {name}: {size / 1e6:.2f} MB compressed")
-    print(f"web: download: {total / 1e6:.2f} MB compressed")
+    """What a first visit downloads: raw, and as serve-web sends it (brotli, else gzip)."""
+    sizes = {"raw": 0, ".gz": 0, ".br": 0}
+    for name in ("index.html", "mazeroll.js", "mazeroll.worker.js", "mazeroll.wasm", "mazeroll.data"):
+        line = []
+        for kind in sizes:
+            size = os.path.getsize(os.path.join(page, name + ("" if kind == "raw" else kind)))
+            sizes[kind] += size
+            line.append(f"{kind} {size / 1e6:.2f}")
+        print(f"web: {name}: " + ", ".join(line) + " MB")
+    print(f"web: download: {sizes['raw'] / 1e6:.2f} MB raw, {sizes['.gz'] / 1e6:.2f} MB gzip, "
+          f"{sizes['.br'] / 1e6:.2f} MB brotli")
 
 
 def main():
@@ -596,7 +663,10 @@ def main():
         restarted = play_a_level(browser, base, 1)
         progress_kept(reloaded, restarted, "a browser restart")
         if args.fps:
-            measure_fps(browser, base, args.fps)
+            for scene in ("level1", "level20"):
+                measure_fps(browser, base, args.fps, scene)
+            measure_sleep(browser, base, min(args.fps, 5))
+            first_menu_frame(base, work, 10)
             download_size(args.page)
         offline_after_one_visit(browser, base, server)
         browser.quit()
