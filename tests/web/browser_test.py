@@ -165,18 +165,23 @@ class Browser:
         self.call("DELETE", "/actions")
 
     def drag_on_canvas(self, kind, start, end, hold):
-        """Presses at `start` (pixels of the 1280x720 canvas), moves to `end` and holds there
-        for `hold` seconds; `kind` is "touch" or "mouse"."""
+        """Presses at `start` (CSS pixels of the canvas from its top-left), moves to `end` and
+        holds there for `hold` seconds; `kind` is "touch" or "mouse"."""
         element = self.call("POST", "/element", {"using": "css selector", "value": "#canvas"})
-        origin = {"element-6066-11e4-a52e-4f735466cecf": next(iter(element.values()))}
+        element_id = next(iter(element.values()))
+        box = self.call("GET", f"/element/{element_id}/rect")
+        origin = {"element-6066-11e4-a52e-4f735466cecf": element_id}
         def at(point):
-            return {"origin": origin, "x": point[0] - 640, "y": point[1] - 360}
+            return {"origin": origin, "x": int(point[0] - box["width"] / 2), "y": int(point[1] - box["height"] / 2)}
         finger = {"type": "pointer", "id": "finger", "parameters": {"pointerType": kind}, "actions": [
             {"type": "pointerMove", **at(start)}, {"type": "pointerDown", "button": 0},
             {"type": "pointerMove", "duration": 200, **at(end)}, {"type": "pause", "duration": int(hold * 1000)},
             {"type": "pointerUp", "button": 0}]}
         self.call("POST", "/actions", {"actions": [finger]})
         self.call("DELETE", "/actions")
+
+    def tap(self, point):
+        self.drag_on_canvas("touch", point, point, 0.1)
 
     def click_canvas(self):
         element = self.call("POST", "/element", {"using": "css selector", "value": "#canvas"})
@@ -539,6 +544,60 @@ def bot_leaves_the_visitor_alone(base, work):
         browser.quit()
 
 
+# --- On a phone --------------------------------------------------------------------------------
+
+PHONES = (
+    # CSS size, where a thumb holds the stick (share of the width and height), a spot of the
+    # main menu's Levels 1-20 button
+    ((390, 844), (0.13, 0.94), (0.33, 0.485)),
+    ((844, 390), (0.11, 0.76), (0.36, 0.45)),
+)
+
+
+def on_a_phone(base, work):
+    """The page as a phone shows it (touch, device pixel ratio 3), upright and sideways: the
+    canvas fills the screen at full resolution, the page does not scroll, a finger on the stick
+    rolls the ball, and a tap on a menu button opens its page. Screenshots stay in `work`."""
+    for (width, height), stick, levels_button in PHONES:
+        browser = Browser(os.path.join(work, f"phone-{width}x{height}"), size=(width, height))
+        try:
+            browser.cdp("Emulation.setDeviceMetricsOverride",
+                        {"width": width, "height": height, "deviceScaleFactor": 3, "mobile": True})
+            browser.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+            browser.go(f"{base}/?seed=1")
+            wait_frames(browser, 30)
+            shape = f"{width}x{height}"
+            size = browser.run("const c = document.getElementById('canvas'); return [c.width, c.height]")
+            check(size == [width * 3, height * 3], f"{shape}: the canvas draws {size}, not the screen's pixels")
+            scroll = browser.run("return [document.scrollingElement.scrollHeight, document.scrollingElement.scrollWidth]")
+            check(scroll == [height, width], f"{shape}: the page scrolls ({scroll})")
+            for name in ("menu", "level-page", "level1"):
+                if name == "level-page":
+                    browser.tap((levels_button[0] * width, levels_button[1] * height))
+                    end = time.time() + 30
+                    while changed(shown, read_png(browser.canvas_png())) < 0.5:
+                        check(time.time() < end, f"{shape}: a tap on Levels 1-20 did not open the level page")
+                        time.sleep(0.5)
+                if name == "level1":
+                    browser.go(f"{base}/?scene=level1&seed=3")
+                    wait_frames(browser, 30)
+                path = os.path.join(work, f"phone-{shape}-{name}.png")
+                shot = browser.canvas_png()
+                shown = read_png(shot)
+                with open(path, "wb") as f:
+                    f.write(shot)
+                print(f"web: on a {shape} phone: {path}")
+            time.sleep(1.5)
+            waited = read_png(browser.canvas_png())
+            at = (stick[0] * width, stick[1] * height)
+            browser.drag_on_canvas("touch", at, (at[0], at[1] - 0.08 * min(width, height)), 1.5)
+            moved = changed(waited, read_png(browser.canvas_png()))
+            print(f"web: on a {shape} phone a finger on the stick changed {moved:.0%} of the sample points")
+            check(moved > 0.1, f"{shape}: a finger on the stick does not move the ball")
+        finally:
+            browser.quit()
+
+
 def measure_fps(browser, base, seconds, scene):
     browser.go(f"{base}/?scene={scene}&seed=20")
     wait_frames(browser, 60)
@@ -647,6 +706,7 @@ def main():
         out_of_memory_says_so(base, work)
         sound_starts_at_the_first_click(base, work)
         bot_leaves_the_visitor_alone(base, work)
+        on_a_phone(base, work)
         browser = Browser(profile)
         main_menu_matches_desktop(browser, base, args.desktop, work)
         installable(browser, base)
