@@ -8,8 +8,8 @@ int FramePacer::due(double seconds) {
   pending_ += std::max(0.0, seconds);
   int n = static_cast<int>(pending_ / kGameFrame);
   pending_ -= n * static_cast<double>(kGameFrame);
-  if (n > kMaxCatchUp) {
-    n = kMaxCatchUp;
+  if (n > maxCatchUp_) {
+    n = maxCatchUp_;
     pending_ = 0;
   }
   return n;

@@ -11,6 +11,8 @@ class FramePacer {
   // A stall never runs more than this many game frames at once; the game slows down instead.
   static constexpr int kMaxCatchUp = 6;
 
+  explicit FramePacer(int maxCatchUp = kMaxCatchUp) : maxCatchUp_(maxCatchUp) {}
+
   // Game frames due after a shown frame of `seconds`.
   int due(double seconds);
   // Game frames due after shown frame number `shown` (from 1) at a steady `fps`: exact, with
@@ -21,6 +23,7 @@ class FramePacer {
   int atSpeed(int due, float speed);
 
  private:
+  int maxCatchUp_;
   double pending_ = 0;
   double speedCarry_ = 0;
 };

@@ -1,8 +1,11 @@
 // The frame loop in a browser page: the browser calls one iteration per animation frame, so
 // the page stays responsive and IndexedDB, audio and input events get their turns between
 // frames. The game never ends here; the page closing ends it (the store has saved by then).
+// A paused game and a hidden tab cost nothing: the browser shows no frames of a hidden tab,
+// and a paused game looks at its events and returns until one comes.
 #include <alloca.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #include <emscripten/stack.h>
 
 #include <algorithm>
@@ -17,9 +20,18 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/window/window.h"
+#include "rules/watching.h"
 
 namespace mz {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A page's frames come as slowly as the browser's renderer draws (a software one may take a
+// quarter of a second on a large maze); up to half a second of game time is caught up after a
+// shown frame, so the clock stays true down to 2 frames per second.
+constexpr int kCatchUp = 30;
+constexpr float kLongestFrame = kCatchUp * FramePacer::kGameFrame;
 
 struct WebLoop {
   Engine* engine = nullptr;
@@ -27,21 +39,34 @@ struct WebLoop {
   std::unique_ptr<Window> window;
   std::unique_ptr<Renderer> renderer;
   MixerAudio* mixer = nullptr;
-  FramePacer pacer;
-  std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+  FramePacer pacer{kCatchUp};
+  Clock::time_point last = Clock::now();
   float frameSeconds = 1.0f / 60.0f;
   bool drawThisFrame = true;
   bool ended = false;
+  bool replay = false;   // a recorded run plays on whatever the window does
+  bool resting = false;  // paused after the last frame: the next draws only if something happened
 
   __attribute__((noinline)) void iterate() {
     Engine& e = *engine;
     Preferences& prefs = e.preferences();
-    window->pumpEvents(e);
+    if (resting) {
+      if (!window->waitEvents(e, 0)) {
+        e.store().endFrame();
+        return;
+      }
+      // The event that ended the rest is read by a game frame, so one is due at once; time
+      // does not move while paused, so none is owed for the rest itself.
+      last = Clock::now() - std::chrono::duration_cast<Clock::duration>(
+                                std::chrono::duration<double>(FramePacer::kGameFrame));
+    } else {
+      window->pumpEvents(e);
+    }
     window->apply(prefs);
     if (mixer) mixer->setVolumes(prefs.mute ? 0 : prefs.effectsVolume, prefs.mute ? 0 : prefs.musicVolume);
     e.setScreenSize(window->drawableSize());
-    const auto now = std::chrono::steady_clock::now();
-    frameSeconds = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.1f);
+    const auto now = Clock::now();
+    frameSeconds = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, kLongestFrame);
     last = now;
     const int due = ended ? 0 : pacer.due(frameSeconds);
     for (int i = 0; i < due; ++i) {
@@ -55,6 +80,23 @@ struct WebLoop {
     if (due == 0 && e.scene()) renderer->draw(*e.scene(), e.screenSize(), e.paused() ? 0 : frameSeconds);
     // The store's changes of the last frames go to its writer even when no game frame ran.
     e.store().endFrame();
+    resting = e.paused() && !replay && !Watching::active;
+  }
+
+  // The tab is hidden (another tab, the phone's home screen): the browser stops calling the
+  // loop. A level pauses, as it does when a desktop window is minimised: one game frame, not
+  // drawn, sees the page away. Shown again, the time away is not owed.
+  void hidden(bool away) {
+    Engine& e = *engine;
+    if (away && e.scene() && !ended && !e.paused() && !driver && !replay) {
+      const bool minimised = e.app().windowMinimised;
+      e.app().windowMinimised = true;
+      drawThisFrame = false;
+      e.runFrame(FramePacer::kGameFrame);
+      e.app().windowMinimised = minimised;
+      e.store().endFrame();
+    }
+    last = Clock::now();
   }
 };
 
@@ -84,6 +126,7 @@ int runWindowed(Engine& engine, const Options& options, const FrameDriver& drive
   loop = new WebLoop;  // lives as long as the page
   loop->engine = &engine;
   loop->driver = driver;
+  loop->replay = options.replay.has_value();
   try {
     loop->window = std::make_unique<Window>(wo);
     loop->renderer = std::make_unique<Renderer>(engine.assets().dir() / "shaders");
@@ -101,6 +144,11 @@ int runWindowed(Engine& engine, const Options& options, const FrameDriver& drive
       loop->renderer->draw(scene, loop->engine->screenSize(),
                            loop->engine->paused() ? 0 : loop->frameSeconds);
   });
+  emscripten_set_visibilitychange_callback(nullptr, false,
+                                           [](int, const EmscriptenVisibilityChangeEvent* event, void*) {
+                                             loop->hidden(event->hidden != 0);
+                                             return EM_FALSE;
+                                           });
   // Does not return: the browser calls the iteration from now on.
   callersEnd = emscripten_stack_get_current();
   emscripten_set_main_loop(iterateBelowCallers, 0, 1);

@@ -422,6 +422,28 @@ TEST_P(LevelRenderTest, TheMinimapAndTheFullMapShowTheExitWhereTheMazeHasIt) {
   }
 }
 
+// The corner map keeps to the screen's shorter side: a portrait window does not make it grow
+// over the maze, and it stays in the top-left of the screen.
+TEST(MapViewLayout, TheCornerMapFollowsTheShorterSide) {
+  MapView map;
+  map.areaMin = Vec2(0);
+  map.areaMax = Vec2(40, 40);
+  const struct {
+    Vec2 screen;
+    float side;
+  } cases[] = {{{1280, 720}, 216}, {{720, 1280}, 216}, {{1170, 2532}, 351}, {{2532, 1170}, 351}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
+    const Vec4 rect = map.screenRect(c.screen);
+    EXPECT_NEAR(rect.z, c.side, 0.5f);
+    EXPECT_NEAR(rect.w, c.side, 0.5f);
+    EXPECT_GT(rect.x, 0);
+    EXPECT_LE(rect.x + rect.z, c.screen.x / 2);
+    EXPECT_GT(rect.y, c.screen.y * 0.4f);
+    EXPECT_LT(rect.y + rect.w, c.screen.y);
+  }
+}
+
 // The ghost of the maze's best run is drawn where its way says, and goes with the setting.
 TEST_F(RenderTest, TheGhostBallOfTheBestRunShows) {
   const MazeCode code = *MazeCode::parse("6T7S9DX2");

@@ -4,7 +4,12 @@
 Checks that the main menu renders like the desktop game's, that keys reach the game, that a
 level is started and played (the autoplay bot taps through the menus and steers the ball by
 injected input), and that the progress is still there after the page reloads and after the
-browser restarts with the same profile. With --fps it also measures the frame rate of level 20.
+browser restarts with the same profile. The page must be installable (Chromium's own check,
+read through the DevTools protocol), play with the server gone after one visit, take a new
+build without losing progress, run on a host that sends no headers, be sent compressed, say
+what went wrong when a download fails, memory runs out, the address asks for what the game
+refuses or the game is open in another tab, and keep the bot off a visitor's progress.
+With --fps it also measures the frame rate of level 20 and the download.
 
     tests/web/browser_test.py --page build/web/page --desktop build/release/src/app/mazeroll
 """
@@ -98,7 +103,7 @@ def sample_points(image, columns=32, lines=18):
 # --- WebDriver over HTTP -----------------------------------------------------------------
 
 class Browser:
-    def __init__(self, profile, size=(1400, 900), extra_args=(), audio_needs_gesture=False):
+    def __init__(self, profile, size=(1280, 720), extra_args=(), audio_needs_gesture=False):
         self.port = free_port()
         self.driver = subprocess.Popen(["chromedriver", f"--port={self.port}"], stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
@@ -111,6 +116,13 @@ class Browser:
             "binary": shutil.which("chromium") or "/usr/bin/chromium", "args": args},
             "goog:loggingPrefs": {"browser": "ALL"}}}}
         self.session = self.call("POST", "/session", caps)["sessionId"]
+        # The page fills the window: the game's canvas is this size, at one pixel per CSS pixel.
+        self.cdp("Emulation.setDeviceMetricsOverride",
+                 {"width": size[0], "height": size[1], "deviceScaleFactor": 1, "mobile": False})
+
+    def cdp(self, command, params=None):
+        """A DevTools protocol command on the current tab."""
+        return self.call("POST", "/goog/cdp/execute", {"cmd": command, "params": params or {}})
 
     def call(self, method, path, body=None):
         if path != "/session":
@@ -128,7 +140,15 @@ class Browser:
         self.call("POST", "/url", {"url": url})
 
     def run(self, script, *args):
+        """Runs `script` in the page; a promise it returns is waited for."""
         return self.call("POST", "/execute/sync", {"script": script, "args": list(args)})
+
+    def status(self):
+        return self.run("return document.getElementById('status').textContent")
+
+    def click(self, selector):
+        element = self.call("POST", "/element", {"using": "css selector", "value": selector})
+        self.call("POST", f"/element/{next(iter(element.values()))}/click")
 
     def canvas_png(self):
         element = self.call("POST", "/element", {"using": "css selector", "value": "#canvas"})
@@ -145,18 +165,23 @@ class Browser:
         self.call("DELETE", "/actions")
 
     def drag_on_canvas(self, kind, start, end, hold):
-        """Presses at `start` (pixels of the 1280x720 canvas), moves to `end` and holds there
-        for `hold` seconds; `kind` is "touch" or "mouse"."""
+        """Presses at `start` (CSS pixels of the canvas from its top-left), moves to `end` and
+        holds there for `hold` seconds; `kind` is "touch" or "mouse"."""
         element = self.call("POST", "/element", {"using": "css selector", "value": "#canvas"})
-        origin = {"element-6066-11e4-a52e-4f735466cecf": next(iter(element.values()))}
+        element_id = next(iter(element.values()))
+        box = self.call("GET", f"/element/{element_id}/rect")
+        origin = {"element-6066-11e4-a52e-4f735466cecf": element_id}
         def at(point):
-            return {"origin": origin, "x": point[0] - 640, "y": point[1] - 360}
+            return {"origin": origin, "x": int(point[0] - box["width"] / 2), "y": int(point[1] - box["height"] / 2)}
         finger = {"type": "pointer", "id": "finger", "parameters": {"pointerType": kind}, "actions": [
             {"type": "pointerMove", **at(start)}, {"type": "pointerDown", "button": 0},
             {"type": "pointerMove", "duration": 200, **at(end)}, {"type": "pause", "duration": int(hold * 1000)},
             {"type": "pointerUp", "button": 0}]}
         self.call("POST", "/actions", {"actions": [finger]})
         self.call("DELETE", "/actions")
+
+    def tap(self, point):
+        self.drag_on_canvas("touch", point, point, 0.1)
 
     def click_canvas(self):
         element = self.call("POST", "/element", {"using": "css selector", "value": "#canvas"})
@@ -269,9 +294,10 @@ def touch_reaches_the_stick(browser, base):
     check(touched > idle + 0.05, "a touch on the stick changed no more than waiting: touch does not reach the game")
 
 
-def play_a_level(browser, base, coins):
-    """The bot starts a level from the main menu and picks up coins; returns the coins shown."""
-    browser.go(f"{base}/?autoplay=1&levels=1&seed=5")
+def play_a_level(browser, base, coins, store="bot"):
+    """The bot starts a level from the main menu and picks up coins; returns the game's lines.
+    It keeps its progress in a store of its own name (without one it plays on a scratch store)."""
+    browser.go(f"{base}/?autoplay=1&levels=1&seed=5" + (f"&store={store}" if store else ""))
     wait_until(browser, "return window.mazerollLines.some(l => /autoplay: level \\d+ started/.test(l))", 120,
                "level start")
     wait_until(browser, f"return window.mazerollLines.filter(l => /autoplay: coin: /.test(l)).length >= {coins}",
@@ -327,25 +353,337 @@ def wait_until_text(browser, seconds=20):
     return ""
 
 
-def measure_fps(browser, base, seconds):
-    browser.go(f"{base}/?scene=level20&seed=20")
+# --- The page as an installed, offline, hosted app -----------------------------------------
+
+def installable(browser, base):
+    """Chromium's own installability check (the Application panel's report) finds nothing."""
+    browser.go(f"{base}/?scene=level1&seed=3")
+    wait_frames(browser, 30)
+    errors = browser.cdp("Page.getInstallabilityErrors")["installabilityErrors"]
+    manifest = browser.cdp("Page.getAppManifest")
+    print(f"web: installability errors: {errors or 'none'}, manifest errors: {manifest['errors'] or 'none'}")
+    check(not errors, f"Chromium finds the page not installable: {errors}")
+    check(not manifest["errors"], f"the manifest has errors: {manifest['errors']}")
+    parsed = json.loads(manifest["data"])
+    check(parsed["display"] == "standalone" and parsed["orientation"] == "any",
+          f"the manifest asks for {parsed['display']} and {parsed['orientation']}")
+    for icon in parsed["icons"]:
+        with urllib.request.urlopen(f"{base}/{icon['src']}") as answer:
+            check(answer.status == 200, f"icon {icon['src']}: {answer.status}")
+    logged = browser.call("POST", "/se/log", {"type": "browser"})
+    not_found = [e["message"] for e in logged if "404" in e["message"]]
+    check(not not_found, f"the page asked for files that are not there: {not_found}")
+
+
+def wait_for_offline_copy(browser):
+    """Waits until the service worker has this build's files and controls the page."""
+    wait_until(browser, "return navigator.serviceWorker.ready.then(r => !!r.active && !!navigator.serviceWorker.controller)",
+               60, "the service worker in control")
+    return browser.run("return caches.keys()")
+
+
+def sent_compressed(base, page):
+    """serve-web sends the .br (or the .gz) of a download to a browser that takes it."""
+    for name in ("mazeroll.wasm", "mazeroll.data", "mazeroll.js"):
+        for encoding, suffix in (("br", ".br"), ("gzip", ".gz")):
+            request = urllib.request.Request(f"{base}/{name}", headers={"Accept-Encoding": encoding})
+            with urllib.request.urlopen(request) as answer:
+                body = answer.read()
+                check(answer.headers.get("Content-Encoding") == encoding, f"{name} was not sent as {encoding}")
+            with open(os.path.join(page, name + suffix), "rb") as f:
+                check(body == f.read(), f"{name} sent as {encoding} is not the {suffix} file")
+    with urllib.request.urlopen(f"{base}/mazeroll.wasm") as answer:
+        check(answer.headers.get("Content-Encoding") is None, "mazeroll.wasm was sent compressed unasked")
+    check(os.path.isfile(os.path.join(page, "_headers")), "the page has no _headers file")
+
+
+def offline_after_one_visit(browser, base, server):
+    """With the server gone the page loads from the service worker's copy, plays and keeps coins."""
+    before = play_a_level(browser, base, 1)
+    wait_for_offline_copy(browser)
+    server.terminate()
+    server.wait(10)
+    browser.cdp("Network.enable")
+    browser.cdp("Network.emulateNetworkConditions",
+                {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+    try:
+        offline = play_a_level(browser, base, 1)
+        progress_kept(before, offline, "a reload with no network")
+    finally:
+        browser.cdp("Network.emulateNetworkConditions",
+                    {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+
+
+def new_build_replaces_the_old(browser, base, folder):
+    """A new build on the host (a new sw.js) replaces the cached one; the progress stays."""
+    before = play_a_level(browser, base, 1)
+    old = wait_for_offline_copy(browser)
+    with open(os.path.join(folder, "index.html")) as f:
+        html = f.read()
+    with open(os.path.join(folder, "sw.js")) as f:
+        worker = f.read()
+    build = re.search(r'const build = "([0-9a-f]+)"', worker).group(1)
+    for name, text in (("index.html", html.replace("<title>", '<meta name="mazeroll-test-build" content="new"><title>')),
+                       ("sw.js", worker.replace(build, "0" * len(build)))):
+        for suffix in ("", ".gz", ".br"):
+            if os.path.exists(os.path.join(folder, name + suffix)):
+                os.remove(os.path.join(folder, name + suffix))
+        with open(os.path.join(folder, name), "w") as f:
+            f.write(text)
+    end = time.time() + 60
+    while time.time() < end:
+        browser.go(f"{base}/?scene=level1&seed=3")
+        if browser.run("return !!document.querySelector('meta[name=mazeroll-test-build]')"):
+            break
+        time.sleep(1)
+    else:
+        raise Failure("the page still shows the old build a minute after the new one was served")
+    caches_now = browser.run("return caches.keys()")
+    print(f"web: a new build replaced the cached one: {old} -> {caches_now}")
+    check(caches_now == ["mazeroll-" + "0" * len(build)], f"the caches after the update: {caches_now}")
+    after = play_a_level(browser, base, 1)
+    progress_kept(before, after, "an update")
+
+
+def isolated_without_headers(base, work):
+    """A host that sends no headers: the service worker adds them (one reload) and the game runs."""
+    browser = Browser(os.path.join(work, "plain-host-profile"))
+    try:
+        browser.go(f"{base}/?scene=level1&seed=3")
+        wait_frames(browser, 30)
+        check(browser.run("return window.crossOriginIsolated"), "the page is not cross-origin isolated")
+        print("web: on a host without headers the service worker isolated the page and the game runs")
+    finally:
+        browser.quit()
+
+
+# --- Loading and its errors ----------------------------------------------------------------
+
+def wait_for_failure(browser, seconds=60):
+    text = wait_until_text(browser, seconds)
+    check(text, "the page shows no problem")
+    return text
+
+
+def failed_download_says_so(base, work):
+    """A download that fails says so on the page, and Try again loads the game once it can."""
+    browser = Browser(os.path.join(work, "failing-profile"))
+    try:
+        browser.cdp("Network.enable")
+        browser.cdp("Network.setBlockedURLs", {"urls": ["*mazeroll.data*"]})
+        browser.go(f"{base}/?scene=level1&seed=3")
+        text = wait_for_failure(browser)
+        print(f"web: a failed download says: {text}")
+        check("could not be downloaded" in text and "mazeroll.data" in text, f"a failed download is told: '{text}'")
+        check(browser.run("return !document.getElementById('retry').classList.contains('hidden')"), "no Try again")
+        browser.cdp("Network.setBlockedURLs", {"urls": []})
+        browser.click("#retry")
+        wait_frames(browser, 30)
+    finally:
+        browser.quit()
+
+
+def out_of_memory_says_so(base, work):
+    browser = Browser(os.path.join(work, "small-profile"))
+    try:
+        browser.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            WebAssembly.Memory = function () { throw new RangeError("WebAssembly.Memory(): could not allocate memory"); };"""})
+        browser.go(f"{base}/?scene=level1&seed=3")
+        text = wait_for_failure(browser)
+        print(f"web: out of memory the page says: {text}")
+        check("out of memory" in text, f"running out of memory is told: '{text}'")
+        check(browser.run("return !document.getElementById('retry').classList.contains('hidden')"), "no Try again")
+    finally:
+        browser.quit()
+
+
+def refused_addresses_say_why(browser, base, desktop):
+    """An address the page passes on but the game refuses shows the game's own message."""
+    for query in ("scene=level99", "seed=" + "9" * 40, "autoplay=1&levels=0"):
+        browser.go(f"{base}/?{query}")
+        text = wait_for_failure(browser)
+        print(f"web: ?{query}: {text}")
+        check(text.startswith("mazeroll did not start: ") and len(text) > 40, f"?{query} is told: '{text}'")
+
+
+# --- One game per store ----------------------------------------------------------------------
+
+def second_tab_stays_out(browser, base):
+    """A second tab on the same progress says where the game is, writes nothing, and starts once
+    the first one is gone."""
+    first = browser.call("GET", "/window")
+    browser.go(f"{base}/?scene=level1&seed=3")
+    wait_frames(browser, 30)
+    second = browser.call("POST", "/window/new", {"type": "tab"})["handle"]
+    browser.call("POST", "/window", {"handle": second})
+    browser.cdp("Emulation.setDeviceMetricsOverride", {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False})
+    browser.go(f"{base}/?scene=level1&seed=3")
+    text = wait_for_failure(browser)
+    print(f"web: a second tab says: {text}")
+    check("open in another tab" in text, f"the second tab says: '{text}'")
+    time.sleep(2)
+    check(browser.run("return window.mazerollFrames") == 0 and not browser.run("return !!window.Module"),
+          "the second tab started the game")
+    browser.call("POST", "/window", {"handle": first})
+    browser.call("DELETE", "/window")
+    browser.call("POST", "/window", {"handle": second})
+    browser.click("#retry")
+    wait_frames(browser, 30)
+
+
+def bot_leaves_the_visitor_alone(base, work):
+    """?autoplay=1 plays on a scratch store: nothing of it is kept in the browser."""
+    browser = Browser(os.path.join(work, "visitor-profile"))
+    try:
+        played = play_a_level(browser, base, 1, store=None)
+        check(coin_lines(played), "the bot picked up no coin")
+        stores = browser.run("return indexedDB.databases().then(list => list.map(d => d.name))")
+        print(f"web: the bot on a visitor's page kept: {stores or 'nothing'}")
+        check(not [s for s in stores if "mazeroll" in s], f"the bot wrote progress: {stores}")
+    finally:
+        browser.quit()
+
+
+# --- On a phone --------------------------------------------------------------------------------
+
+PHONES = (
+    # CSS size, where a thumb holds the stick (share of the width and height), a spot of the
+    # main menu's Levels 1-20 button
+    ((390, 844), (0.13, 0.94), (0.33, 0.485)),
+    ((844, 390), (0.11, 0.76), (0.36, 0.45)),
+)
+
+
+def on_a_phone(base, work):
+    """The page as a phone shows it (touch, device pixel ratio 3), upright and sideways: the
+    canvas fills the screen at full resolution, the page does not scroll, a finger on the stick
+    rolls the ball, and a tap on a menu button opens its page. Screenshots stay in `work`."""
+    for (width, height), stick, levels_button in PHONES:
+        browser = Browser(os.path.join(work, f"phone-{width}x{height}"), size=(width, height))
+        try:
+            browser.cdp("Emulation.setDeviceMetricsOverride",
+                        {"width": width, "height": height, "deviceScaleFactor": 3, "mobile": True})
+            browser.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+            browser.go(f"{base}/?seed=1")
+            wait_frames(browser, 30)
+            shape = f"{width}x{height}"
+            size = browser.run("const c = document.getElementById('canvas'); return [c.width, c.height]")
+            check(size == [width * 3, height * 3], f"{shape}: the canvas draws {size}, not the screen's pixels")
+            scroll = browser.run("return [document.scrollingElement.scrollHeight, document.scrollingElement.scrollWidth]")
+            check(scroll == [height, width], f"{shape}: the page scrolls ({scroll})")
+            for name in ("menu", "level-page", "level1"):
+                if name == "level-page":
+                    browser.tap((levels_button[0] * width, levels_button[1] * height))
+                    end = time.time() + 30
+                    while changed(shown, read_png(browser.canvas_png())) < 0.5:
+                        check(time.time() < end, f"{shape}: a tap on Levels 1-20 did not open the level page")
+                        time.sleep(0.5)
+                if name == "level1":
+                    browser.go(f"{base}/?scene=level1&seed=3")
+                    wait_frames(browser, 30)
+                path = os.path.join(work, f"phone-{shape}-{name}.png")
+                shot = browser.canvas_png()
+                shown = read_png(shot)
+                with open(path, "wb") as f:
+                    f.write(shot)
+                print(f"web: on a {shape} phone: {path}")
+            time.sleep(1.5)
+            waited = read_png(browser.canvas_png())
+            at = (stick[0] * width, stick[1] * height)
+            browser.drag_on_canvas("touch", at, (at[0], at[1] - 0.08 * min(width, height)), 1.5)
+            moved = changed(waited, read_png(browser.canvas_png()))
+            print(f"web: on a {shape} phone a finger on the stick changed {moved:.0%} of the sample points")
+            check(moved > 0.1, f"{shape}: a finger on the stick does not move the ball")
+        finally:
+            browser.quit()
+
+
+def measure_fps(browser, base, seconds, scene):
+    browser.go(f"{base}/?scene={scene}&seed=20")
     wait_frames(browser, 60)
     start = browser.run("return [window.mazerollFrames, performance.now()]")
     time.sleep(seconds)
     end = browser.run("return [window.mazerollFrames, performance.now()]")
     fps = (end[0] - start[0]) * 1000.0 / (end[1] - start[1])
-    print(f"web: level 20 in headless Chromium (SwiftShader): {fps:.1f} frames per second")
+    print(f"web: {scene} in headless Chromium (SwiftShader): {fps:.1f} frames per second")
     return fps
 
 
+def browser_cpu_seconds(browser):
+    """CPU time (user + system) of every process under the browser's driver so far."""
+    stats = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                stats[int(entry)] = (int(fields[1]), int(fields[11]) + int(fields[12]))
+            except (FileNotFoundError, ProcessLookupError):
+                pass
+    ticks, pending = 0, [browser.driver.pid]
+    while pending:
+        pid = pending.pop()
+        ticks += stats.get(pid, (0, 0))[1]
+        pending += [child for child, (parent, _) in stats.items() if parent == pid]
+    return ticks / os.sysconf("SC_CLK_TCK")
+
+
+def cpu_share(browser, seconds):
+    before, start = browser_cpu_seconds(browser), time.time()
+    time.sleep(seconds)
+    return (browser_cpu_seconds(browser) - before) / (time.time() - start)
+
+
+def measure_sleep(browser, base, seconds):
+    """The browser's CPU (all its processes, share of one core) in a running, a paused and a
+    hidden level."""
+    browser.go(f"{base}/?scene=level1&seed=3")
+    wait_frames(browser, 60)
+    running = cpu_share(browser, seconds)
+    browser.click_canvas()
+    browser.keys("\ue00c", 0.1)  # Escape: the pause panel
+    time.sleep(1)
+    paused = cpu_share(browser, seconds)
+    game = browser.call("GET", "/window")
+    other = browser.call("POST", "/window/new", {"type": "tab"})["handle"]
+    browser.call("POST", "/window", {"handle": other})
+    browser.go("about:blank")
+    time.sleep(1)
+    hidden = cpu_share(browser, seconds)
+    browser.call("DELETE", "/window")
+    browser.call("POST", "/window", {"handle": game})
+    print(f"web: browser CPU in level 1: running {running:.0%} of a core, paused {paused:.0%}, hidden {hidden:.0%}")
+
+
+def first_menu_frame(base, work, megabits):
+    """Seconds from the address to the main menu's first frame on a line of `megabits` Mbit/s
+    (first visit: nothing cached)."""
+    browser = Browser(os.path.join(work, f"line-{megabits}-profile"))
+    try:
+        browser.cdp("Network.enable")
+        browser.cdp("Network.emulateNetworkConditions", {"offline": False, "latency": 40,
+                    "downloadThroughput": megabits * 1e6 / 8, "uploadThroughput": megabits * 1e6 / 8})
+        browser.go(f"{base}/?seed=1")
+        wait_until(browser, "return window.mazerollFirstFrame", 180, "the first frame")
+        seconds = browser.run("return window.mazerollFirstFrame / 1000")
+        print(f"web: first menu frame on a {megabits} Mbit/s line (40 ms): {seconds:.1f} s")
+        return seconds
+    finally:
+        browser.quit()
+
+
 def download_size(page):
-    total = 0
-    for name in ("mazeroll.wasm", "mazeroll.data", "mazeroll.js", "mazeroll.worker.js", "index.html"):
-        with open(os.path.join(page, name), "rb") as f:
-            size = len(zlib.compress(f.read(), 9))
-        total += size
-        print(f"web: {name}: {size / 1e6:.2f} MB compressed")
-    print(f"web: download: {total / 1e6:.2f} MB compressed")
+    """What a first visit downloads: raw, and as serve-web sends it (brotli, else gzip)."""
+    sizes = {"raw": 0, ".gz": 0, ".br": 0}
+    for name in ("index.html", "mazeroll.js", "mazeroll.worker.js", "mazeroll.wasm", "mazeroll.data"):
+        line = []
+        for kind in sizes:
+            size = os.path.getsize(os.path.join(page, name + ("" if kind == "raw" else kind)))
+            sizes[kind] += size
+            line.append(f"{kind} {size / 1e6:.2f}")
+        print(f"web: {name}: " + ", ".join(line) + " MB")
+    print(f"web: download: {sizes['raw'] / 1e6:.2f} MB raw, {sizes['.gz'] / 1e6:.2f} MB gzip, "
+          f"{sizes['.br'] / 1e6:.2f} MB brotli")
 
 
 def main():
@@ -356,20 +694,26 @@ def main():
     parser.add_argument("--fps", type=float, default=0, help="also measure level 20 for this many seconds")
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="mazeroll-web-")
-    port = free_port()
-    server = subprocess.Popen([sys.executable, os.path.join(ROOT, "scripts/serve-web"), args.page, "--port", str(port)],
-                              stdout=subprocess.DEVNULL)
+    server = serve(args.page)
+    port = server.port
     profile = os.path.join(work, "profile")
     browser = None
     try:
-        wait_for_port(port)
         base = f"http://127.0.0.1:{port}"
+        sent_compressed(base, args.page)
         without_webgl2_the_page_says_so(base, work)
+        failed_download_says_so(base, work)
+        out_of_memory_says_so(base, work)
         sound_starts_at_the_first_click(base, work)
+        bot_leaves_the_visitor_alone(base, work)
+        on_a_phone(base, work)
         browser = Browser(profile)
         main_menu_matches_desktop(browser, base, args.desktop, work)
+        installable(browser, base)
         keys_reach_the_game(browser, base)
         touch_reaches_the_stick(browser, base)
+        refused_addresses_say_why(browser, base, args.desktop)
+        second_tab_stays_out(browser, base)
         first = play_a_level(browser, base, 3)
         reloaded = play_a_level(browser, base, 1)
         progress_kept(first, reloaded, "a reload")
@@ -379,8 +723,31 @@ def main():
         restarted = play_a_level(browser, base, 1)
         progress_kept(reloaded, restarted, "a browser restart")
         if args.fps:
-            measure_fps(browser, base, args.fps)
+            for scene in ("level1", "level20"):
+                measure_fps(browser, base, args.fps, scene)
+            measure_sleep(browser, base, min(args.fps, 5))
+            first_menu_frame(base, work, 10)
             download_size(args.page)
+        offline_after_one_visit(browser, base, server)
+        browser.quit()
+        browser = None
+
+        # A copy of the page on hosts of other kinds: one that sends no headers, and one that
+        # gets a new build.
+        for name, plain in (("plain", True), ("updated", False)):
+            folder = os.path.join(work, f"{name}-host")
+            shutil.copytree(args.page, folder)
+            server = serve(folder, plain)
+            base = f"http://127.0.0.1:{server.port}"
+            if plain:
+                isolated_without_headers(base, work)
+            else:
+                browser = Browser(os.path.join(work, "update-profile"))
+                new_build_replaces_the_old(browser, base, folder)
+                browser.quit()
+                browser = None
+            server.terminate()
+            server.wait(10)
         print("web: all checks passed")
         shutil.rmtree(work, ignore_errors=True)
         return 0
@@ -392,6 +759,16 @@ def main():
             browser.quit()
         server.terminate()
         server.wait(10)
+
+
+def serve(folder, plain=False):
+    """scripts/serve-web on a free port; `plain` leaves out the isolation headers."""
+    port = free_port()
+    server = subprocess.Popen([sys.executable, os.path.join(ROOT, "scripts/serve-web"), folder, "--port", str(port),
+                               *(["--no-isolation"] if plain else [])], stdout=subprocess.DEVNULL)
+    server.port = port
+    wait_for_port(port)
+    return server
 
 
 if __name__ == "__main__":

@@ -21,11 +21,13 @@ Vec4 MapView::screenRect(Vec2 screen) const {
     const Vec2 size = area * scale;
     return {(screen.x - size.x) / 2, (screen.y - size.y) / 2, size.x, size.y};
   }
-  // Top left, under the score and the pause button, above the on-screen stick.
-  const float scale = screen.y * 0.3f / std::max(area.x, area.y);
+  // Top left, under the score and the pause button, above the on-screen stick; sized by the
+  // screen's shorter side, so a portrait screen keeps it as small as a landscape one does.
+  const float side = std::min(screen.x, screen.y);
+  const float scale = side * 0.3f / std::max(area.x, area.y);
   const Vec2 size = area * scale;
-  const float margin = screen.y * 0.03f;
-  return {margin, screen.y - screen.y * 0.26f - size.y, size.x, size.y};
+  const float margin = side * 0.03f;
+  return {margin, screen.y - side * 0.26f - size.y, size.x, size.y};
 }
 
 }  // namespace mz

@@ -6,6 +6,7 @@
 // screen points are pixels with the origin at the bottom-left.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,26 @@ class ScrollRect : public Component {
   bool dragging_ = false;
   float velocity_ = 0;
   float lastX_ = 0;
+};
+
+// Another layout of its object's rectangle for a screen taller than it is wide (a phone held
+// upright, a portrait window): the fields it gives replace the rectangle's while the screen is
+// portrait, and the rectangle's own come back when it is not.
+class PortraitLayout : public Component {
+ public:
+  std::optional<Vec2> anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+
+  bool runsWhilePaused() const override { return true; }
+  void start() override { follow(); }
+  void update() override { follow(); }
+  // Brings the rectangle in line with the screen's shape now.
+  void follow();
+
+ private:
+  struct Fields {
+    Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+  };
+  std::optional<Fields> landscape_;  // the rectangle's own fields while the portrait ones are in place
 };
 
 // A scrollable area whose content is dragged in both axes within the area and springs back on

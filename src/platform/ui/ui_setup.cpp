@@ -91,6 +91,17 @@ void installUi(Engine& engine) {
       .field("decelerationRate", &ScrollRect::decelerationRate)
       .field("wheelStep", &ScrollRect::wheelStep)
       .field("horizontal", &ScrollRect::horizontal);
+  const auto portraitField = [](std::optional<Vec2> PortraitLayout::*member) {
+    return [member](PortraitLayout& p, const json& v, LoadContext&) { p.*member = field::toVec2(v); };
+  };
+  r.add<PortraitLayout>("PortraitLayout")
+      .custom("anchorMin", portraitField(&PortraitLayout::anchorMin))
+      .custom("anchorMax", portraitField(&PortraitLayout::anchorMax))
+      .custom("anchor", [](PortraitLayout& p, const json& v,
+                           LoadContext&) { p.anchorMin = p.anchorMax = field::toVec2(v); })
+      .custom("pivot", portraitField(&PortraitLayout::pivot))
+      .custom("anchoredPosition", portraitField(&PortraitLayout::anchoredPosition))
+      .custom("sizeDelta", portraitField(&PortraitLayout::sizeDelta));
   r.add<DragArea>("DragArea").field("content", &DragArea::content);
   r.add<OnScreenStick>("OnScreenStick");
   engine.addSceneSetup([](Scene& scene) { scene.addSystem(std::make_unique<UiSystem>(scene)); });

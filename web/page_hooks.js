@@ -1,0 +1,7 @@
+// The page's view of the game's start. When the game refuses what the address asked for (a
+// scene that does not exist, a seed out of range), main returns before the frame loop starts;
+// the page then shows the game's own message (Module.onRefused) instead of a dark canvas.
+Module["postRun"] = Module["postRun"] || [];
+Module["postRun"].push(function () {
+  if (EXITSTATUS && Module["onRefused"]) Module["onRefused"](EXITSTATUS);
+});
