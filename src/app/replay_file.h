@@ -42,7 +42,9 @@ struct Replay {
   // 2: the state line and the ads line, what the level start depends on besides the code.
   static constexpr int kFormat = 2;
   // Raise whenever a change to the game makes old runs play out differently.
-  static constexpr int kSimulation = 1;
+  // 2: walls merged into long boxes (no seams to catch on); a key tapped between two frames
+  // steers for one.
+  static constexpr int kSimulation = 2;
 
   struct Change {
     long frame = 0;  // frames since the level start, from 0
