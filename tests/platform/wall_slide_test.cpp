@@ -69,17 +69,19 @@ TEST_F(WallSlide, AlongAStraightWallOfTenBoxesNoSeamSlowsTheBall) {
   struct Case {
     const char* name;
     bool alongZAxis;
-    float side;  // which face the ball rolls on
+    float side;   // which face the ball rolls on
+    float press;  // push into the wall against the push along it
   };
-  for (const Case& c : {Case{"x, north face", false, 1}, Case{"x, south face", false, -1},
-                        Case{"z, east face", true, 1}, Case{"z, west face", true, -1}}) {
+  for (const Case& c : {Case{"x, north face", false, 1, 0.2f}, Case{"x, south face", false, -1, 0.2f},
+                        Case{"z, east face", true, 1, 0.2f}, Case{"z, west face", true, -1, 0.2f},
+                        Case{"x, north face, hard", false, 1, 1}, Case{"z, west face, hard", true, -1, 1}}) {
     std::vector<Box> walls;
     for (int i = 0; i < 10; ++i) walls.push_back(c.alongZAxis ? alongZ(0, 2.0f * i) : alongX(2.0f * i, 0));
     const float off = c.side * 0.6f;  // touching the face
     const Vec3 start = c.alongZAxis ? Vec3(off, 0, 0.5f) : Vec3(0.5f, 0, off);
     const Vec3 along = c.alongZAxis ? Vec3(0, 0, 1) : Vec3(1, 0, 0);
     const Vec3 into = c.alongZAxis ? Vec3(-c.side, 0, 0) : Vec3(0, 0, -c.side);
-    const auto trace = run(walls, start, glm::normalize(along + 0.2f * into), 400);
+    const auto trace = run(walls, start, glm::normalize(along + c.press * into), 400);
     auto at = [&](const Sample& s) { return glm::dot(s.position, along); };
     for (int seam = 2; seam <= 18; seam += 2) {
       // The speed a little before the seam against the slowest from there to a little after it.

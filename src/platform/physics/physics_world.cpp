@@ -86,6 +86,8 @@ struct PhysicsWorld::Contact {
   uint64_t key;
   PhysicsBody* a;
   PhysicsBody* b;
+  const btCollisionObject* sleeperA;  // the Bullet objects of the manifold it came from
+  const btCollisionObject* sleeperB;
 };
 
 float bulletDamping(float drag) {
@@ -380,6 +382,7 @@ void PhysicsWorld::release(PhysicsBody* body) {
   body->object = nullptr;
   // Still in Bullet until the next sync, which drops it before anything can touch it.
   hasReleased_ = true;
+  membershipChanged_ = true;
 }
 
 void PhysicsWorld::queue(PhysicsBody& body) {
@@ -462,6 +465,7 @@ void PhysicsWorld::applyMembership(PhysicsBody& body) {
 
 void PhysicsWorld::addToBullet(PhysicsBody& body) {
   btDiscreteDynamicsWorld& world = bullet_->world;
+  membershipChanged_ = true;
   if (btRigidBody* r = body.rigid()) {
     const bool fixed = body.kind == BodyKind::Kinematic;
     world.addRigidBody(r, fixed ? kStaticGroup : kDynamicGroup, fixed ? kStaticMask : kDynamicMask);
@@ -494,6 +498,7 @@ void PhysicsWorld::addToBullet(PhysicsBody& body) {
 
 void PhysicsWorld::removeFromBullet(PhysicsBody& body) {
   btDiscreteDynamicsWorld& world = bullet_->world;
+  membershipChanged_ = true;
   if (btRigidBody* r = body.rigid()) {
     world.removeRigidBody(r);
     std::erase(bullet_->moving, &body);
@@ -564,7 +569,7 @@ void PhysicsWorld::followMove(Object& object) {
 
 void PhysicsWorld::sync() {
   applyMembership();
-  if (bullet_) bullet_->walls.rebuild(kAwakeSteps);
+  if (bullet_ && bullet_->walls.rebuild(kAwakeSteps)) membershipChanged_ = true;
   // Only what game code moved: the bodies hanging from the objects that told of a move.
   for (const Handle<Object>& h : moved_)
     if (Object* o = h.get()) {
@@ -621,16 +626,27 @@ void PhysicsWorld::writeBack() {
 }
 
 void PhysicsWorld::dispatchEvents() {
+  // A manifold of two sleeping objects is the same as a step ago: its contacts are kept, unless
+  // bodies joined, left or were freed since, which may have changed or dropped such manifolds.
+  previous_.swap(contacts_);
   std::vector<Contact>& current = contacts_;
   current.clear();
+  if (!membershipChanged_)
+    for (const Contact& c : previous_)
+      if (!c.sleeperA->isActive() && !c.sleeperB->isActive()) current.push_back(c);
   btDispatcher& dispatcher = bullet_->dispatcher;
+  const btCollisionObject* co0 = nullptr;
+  const btCollisionObject* co1 = nullptr;
   auto add = [&](PhysicsBody* a, PhysicsBody* b) {
     if (a->released() || b->released()) return;
     if (a->id > b->id) std::swap(a, b);
-    current.push_back({pairKey(a->id, b->id), a, b});
+    current.push_back({pairKey(a->id, b->id), a, b, co0, co1});
   };
   for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
     const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
+    co0 = m.getBody0();
+    co1 = m.getBody1();
+    if (!membershipChanged_ && !co0->isActive() && !co1->isActive()) continue;
     const bool wall0 = WallSet::isWall(m.getBody0());
     if (wall0 || WallSet::isWall(m.getBody1())) {
       // A merged wall: the pieces under each touching point.
@@ -647,6 +663,7 @@ void PhysicsWorld::dispatchEvents() {
     }
     if (touches(m)) add(bodyOf(m.getBody0()), bodyOf(m.getBody1()));
   }
+  membershipChanged_ = false;
   // At rest the same pairs touch step after step, met in the same order: nothing entered.
   if (current.size() == lastOrder_.size() &&
       std::equal(current.begin(), current.end(), lastOrder_.begin(),
@@ -700,7 +717,7 @@ void PhysicsWorld::dispatchEvents() {
 std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance) {
   // What was shown or hidden counts; moves made since the last step are not looked for.
   applyMembership();
-  if (bullet_) bullet_->walls.rebuild(kAwakeSteps);
+  if (bullet_ && bullet_->walls.rebuild(kAwakeSteps)) membershipChanged_ = true;
   const float length = glm::length(ray.direction);
   if (!bullet_ || length < 1e-9f || maxDistance <= 0) return std::nullopt;
   const btVector3 from = toBt(ray.origin);

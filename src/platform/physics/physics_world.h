@@ -88,10 +88,12 @@ class PhysicsWorld : public SceneSystem, public RayQuery {
   std::vector<uint64_t> scratch_;
   std::vector<uint64_t> lastOrder_;  // the touching pairs of the last step, in the dispatcher's order
   std::vector<Contact> contacts_;
+  std::vector<Contact> previous_;
   std::vector<PhysicsBody*> pieces_;  // scratch: the wall pieces under one contact
   std::vector<PhysicsBody*> awake_;  // static bodies awake for a few steps
   uint32_t nextId_ = 1;
   bool hasReleased_ = false;
+  bool membershipChanged_ = false;  // bodies joined, left or were freed since the last events
 };
 
 }  // namespace mz

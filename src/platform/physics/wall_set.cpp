@@ -37,7 +37,8 @@ Box boxOf(const PhysicsBody& body) {
 struct WallSet::Run {
   WallLine* line = nullptr;
   Box box;
-  std::vector<Piece> pieces;
+  std::vector<Piece> pieces;  // sorted by where they start
+  float longest = 0;          // the longest piece's length
   btBoxShape shape;
   Region* region = nullptr;                  // null: stands alone in `own`
   int child = -1;                            // its index in the region's compound
@@ -120,8 +121,8 @@ void WallSet::remove(PhysicsBody& body) {
   markDirty(line);
 }
 
-void WallSet::rebuild(int awakeSteps) {
-  if (dirtyLines_.empty()) return;
+bool WallSet::rebuild(int awakeSteps) {
+  if (dirtyLines_.empty()) return false;
   // The regions' old compounds still point at the old runs' boxes until they are rebuilt.
   std::vector<std::unique_ptr<Run>> old;
   // Merging may mark more lines: by index.
@@ -144,6 +145,7 @@ void WallSet::rebuild(int awakeSteps) {
   }
   dirtyRegions_.clear();
   for (auto& [co, steps] : awake_) steps = std::max(steps, awakeSteps);
+  return true;
 }
 
 void WallSet::merge(WallLine& line) {
@@ -162,6 +164,7 @@ void WallSet::merge(WallLine& line) {
     auto run = std::make_unique<Run>(box);
     run->line = &line;
     run->pieces.assign(line.pieces.begin() + long(i), line.pieces.begin() + long(j));
+    for (const Piece& p : run->pieces) run->longest = std::max(run->longest, p.hi - p.lo);
     line.runs.push_back(std::move(run));
     i = j;
   }
@@ -306,16 +309,19 @@ void WallSet::piecesAt(const btCollisionObject* co, int child, const btVector3& 
     if (child < 0 || size_t(child) >= region.runs.size()) return;
     run = region.runs[size_t(child)];
   }
+  // A run's pieces are sorted by where they start: only those starting at most the longest
+  // piece's length before the point can hold it.
   const float at = point[run->line->key.axis];
+  const auto& pieces = run->pieces;
+  auto end = std::upper_bound(pieces.begin(), pieces.end(), at + kPieceTolerance,
+                              [](float v, const Piece& p) { return v < p.lo; });
+  auto begin = std::lower_bound(pieces.begin(), end, at - kPieceTolerance - run->longest,
+                                [](const Piece& p, float v) { return p.lo < v; });
   const size_t before = out.size();
-  for (const Piece& p : run->pieces)
-    if (at >= p.lo - kPieceTolerance && at <= p.hi + kPieceTolerance) out.push_back(p.body);
-  if (out.size() > before) return;
-  // Not over any piece (a point rounded off a run's end): the nearest.
-  auto distance = [at](const Piece& p) { return std::max(p.lo - at, at - p.hi); };
-  out.push_back(std::min_element(run->pieces.begin(), run->pieces.end(), [&](const Piece& a, const Piece& b) {
-                  return distance(a) < distance(b);
-                })->body);
+  for (auto it = begin; it != end; ++it)
+    if (it->hi >= at - kPieceTolerance) out.push_back(it->body);
+  // Past either end (a run lengthened over a joint): the piece at that end.
+  if (out.size() == before) out.push_back(at < pieces.front().lo ? pieces.front().body : pieces.back().body);
 }
 
 size_t WallSet::objects() const { return objects_; }

@@ -34,7 +34,8 @@ class WallSet {
   void remove(PhysicsBody& body);
   // Merges the lines changed since the last call and rebuilds the Bullet objects they touch;
   // those are awake for `awakeSteps` steps, so what rests or stands in them hears of it.
-  void rebuild(int awakeSteps);
+  // False if nothing had changed.
+  bool rebuild(int awakeSteps);
   void sleepRested();
 
   // A Bullet object of this set, or null.
