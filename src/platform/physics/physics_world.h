@@ -10,7 +10,8 @@
 // Static walls and triggers sleep and are never stepped, and Bullet tests no pair of two
 // sleeping bodies. A static body is awake for a couple of steps after it joins or is moved by
 // game code, so a coin or a fire dropped into a wall, or nudged out of one, still hears it.
-// Static-static pairs are filtered out in the broadphase.
+// Static-static pairs are filtered out in the broadphase. Static solid boxes facing the axes
+// (walls, floors) join as pieces of merged walls (wall_set.h) rather than one by one.
 
 #include <cstdint>
 #include <memory>
