@@ -650,15 +650,19 @@ void PhysicsWorld::dispatchEvents() {
     const bool wall0 = WallSet::isWall(m.getBody0());
     if (wall0 || WallSet::isWall(m.getBody1())) {
       // A merged wall: the pieces under each touching point.
+      // Each piece once, however many of the manifold's points lie on it: their number comes
+      // and goes as a ball rolls.
       PhysicsBody* other = bodyOf(wall0 ? m.getBody1() : m.getBody0());
+      pieces_.clear();
       for (int p = 0; p < m.getNumContacts(); ++p) {
         const btManifoldPoint& cp = m.getContactPoint(p);
         if (cp.getDistance() >= kContactOffset) continue;
-        pieces_.clear();
         bullet_->walls.piecesAt(wall0 ? m.getBody0() : m.getBody1(), wall0 ? cp.m_index0 : cp.m_index1,
                                 wall0 ? cp.getPositionWorldOnA() : cp.getPositionWorldOnB(), pieces_);
-        for (PhysicsBody* piece : pieces_) add(other, piece);
       }
+      std::sort(pieces_.begin(), pieces_.end(), [](const PhysicsBody* x, const PhysicsBody* y) { return x->id < y->id; });
+      pieces_.erase(std::unique(pieces_.begin(), pieces_.end()), pieces_.end());
+      for (PhysicsBody* piece : pieces_) add(other, piece);
       continue;
     }
     if (touches(m)) add(bodyOf(m.getBody0()), bodyOf(m.getBody1()));
@@ -671,7 +675,9 @@ void PhysicsWorld::dispatchEvents() {
     return;
   lastOrder_.clear();
   for (const Contact& c : current) lastOrder_.push_back(c.key);
-  std::sort(current.begin(), current.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+  // Sorted apart: the next step keeps the sleeping contacts in the order they were met.
+  sorted_.assign(current.begin(), current.end());
+  std::sort(sorted_.begin(), sorted_.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
 
   struct Enter {
     Handle<Object> a, b;
@@ -679,7 +685,7 @@ void PhysicsWorld::dispatchEvents() {
   };
   std::vector<Enter> enters;
   scratch_.clear();
-  for (const Contact& c : current) {
+  for (const Contact& c : sorted_) {
     if (!scratch_.empty() && scratch_.back() == c.key) continue;
     scratch_.push_back(c.key);
     if (!std::binary_search(touching_.begin(), touching_.end(), c.key))

@@ -90,6 +90,7 @@ class PhysicsWorld : public SceneSystem, public RayQuery {
   std::vector<uint64_t> lastOrder_;  // the touching pairs of the last step, in the dispatcher's order
   std::vector<Contact> contacts_;
   std::vector<Contact> previous_;
+  std::vector<Contact> sorted_;
   std::vector<PhysicsBody*> pieces_;  // scratch: the wall pieces under one contact
   std::vector<PhysicsBody*> awake_;  // static bodies awake for a few steps
   uint32_t nextId_ = 1;
