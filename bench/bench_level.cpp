@@ -80,7 +80,7 @@ BENCHMARK(BM_Level20MazeAndPopulation)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-// Level 20 with its maze made N × N instead of 34 × 34, the population unchanged: how scene
+// Level 20 with its maze made N × N instead of 34 × 34 (up to 256), the population unchanged: how scene
 // start and a frame grow with the cells alone.
 class GridMazeSpawner : public mz::MazeSpawner {
  public:
@@ -145,7 +145,7 @@ void BM_GridSceneStart(benchmark::State& state) {
       grid * grid, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   mz::LevelFlags::reset();
 }
-BENCHMARK(BM_GridSceneStart)->ArgName("grid")->Arg(34)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridSceneStart)->ArgName("grid")->Arg(34)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
 
 // A headless frame of the settled level, everything but drawing.
 void BM_GridFrame(benchmark::State& state) {

@@ -2,11 +2,13 @@
 // monsters) at 1280 × 720 from the follow camera, offscreen on whatever GL the machine has
 // (llvmpipe in CI), the HUD included. Counters: all draw calls, the 3D and the UI ones (the map among them),
 // the instances drawn and culled. The frame time includes glFinish, so it is the whole frame, not just the
-// command submission.
+// command submission. The frame is wall time (frame_ms); a software GL does most of the work on
+// threads of its own, so the CPU beside it (cpu_ms, and the CPU column) is that of every thread.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 
 #include "control/controls_panel.h"
 #include "game/game_setup.h"
@@ -16,6 +18,12 @@
 #include "platform/window/window.h"
 
 namespace {
+
+double processCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 
 void BM_Level20Frame(benchmark::State& state) {
   mz::WindowOptions wo;
@@ -35,6 +43,8 @@ void BM_Level20Frame(benchmark::State& state) {
   mz::Scene& scene = *engine->scene();
   using Clock = std::chrono::steady_clock;
   Clock::duration submitting{}, finishing{};
+  const auto wallStart = Clock::now();
+  const double cpuStart = processCpuMs();
   for (auto _ : state) {
     const auto t0 = Clock::now();
     renderer.draw(scene, window.drawableSize(), 1.0f / 60.0f);
@@ -44,6 +54,8 @@ void BM_Level20Frame(benchmark::State& state) {
     finishing += Clock::now() - t1;
   }
   const double frames = double(state.iterations());
+  state.counters["frame_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - wallStart).count() / frames;
+  state.counters["cpu_ms"] = (processCpuMs() - cpuStart) / frames;
   state.counters["submit_ms"] = std::chrono::duration<double, std::milli>(submitting).count() / frames;
   state.counters["finish_ms"] = std::chrono::duration<double, std::milli>(finishing).count() / frames;
   const mz::RenderStats stats = renderer.stats();
@@ -55,7 +67,7 @@ void BM_Level20Frame(benchmark::State& state) {
   state.SetLabel(window.glDescription());
   mz::LevelFlags::reset();
 }
-BENCHMARK(BM_Level20Frame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Level20Frame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

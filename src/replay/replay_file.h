@@ -49,7 +49,9 @@ struct Replay {
   static constexpr int kFormat = 3;
   static constexpr int kOldestFormat = 2;
   // Raise whenever a change to the game makes old runs play out differently.
-  static constexpr int kSimulation = 1;
+  // 2: walls merged into long boxes (no seams to catch on); a key tapped between two frames
+  // steers for one.
+  static constexpr int kSimulation = 2;
   // Bounds of what a file may claim: an hour of play at 60 frames a second, and a size that an
   // hour of input changing on every frame stays well under.
   static constexpr long kMaxFrames = 60L * 60 * 60;

@@ -122,7 +122,7 @@ TEST(ReplayFile, RefusesDamagedAndForeignFiles) {
       {resealed(replaced("ads 4 0.25 0.5\n", "")), "lacks"},
       {resealed(replaced("zoom 40", "zoom 400")), "zoom 400"},
       {resealed(replaced("ads 4", "ads 7")), "no rewarded video state 7"},
-      {resealed(replaced("simulation 1", "simulation 9")), "another version"},
+      {resealed(replaced("simulation " + std::to_string(Replay::kSimulation), "simulation 9")), "another version"},
       {resealed(replaced("code 6T7S9DX2", "code 6T7S9DX3")), "bad maze code"},
       {resealed(replaced("level 7", "level 31")), "no level 31"},
       {resealed(replaced("k Up", "k Jump")), "unknown key or button 'Jump'"},

@@ -73,5 +73,29 @@ TEST_F(BallDrive, AfterATurnStickUpFollowsTheNewView) {
   EXPECT_GT(glm::normalize(v).x, 0.95f);
 }
 
+// Short presses of the forward key, the ball at rest in the first cell: each frame the key is
+// down adds one full push, so a tap that comes and goes between two frames still gives one.
+TEST(ShortPress, EveryFrameAKeyIsDownMovesTheBall) {
+  struct Case {
+    float fps;
+    int frames;     // the key is down in this many frames; 0: pressed and let go between two
+    float atLeast;  // distance rolled, in units (the ball is 1 across)
+  };
+  for (const Case& c : {Case{60, 0, 0.07f}, Case{60, 6, 0.35f}, Case{20, 0, 0.07f}, Case{20, 2, 0.15f}}) {
+    test::TestEngine game;
+    game->setScreenSize({1280, 720});
+    game.load("level1");
+    game.seconds(3);  // past the sideways hold, the ball settled
+    Object& ball = game.find("Player");
+    const Vec3 start = ball.position();
+    game->input().pressKey(Key::W);
+    if (c.frames == 0) game->input().releaseKey(Key::W);
+    game.frames(std::max(c.frames, 1), 1 / c.fps);
+    game->input().releaseKey(Key::W);
+    game.frames(int(2 * c.fps), 1 / c.fps);
+    EXPECT_GT(glm::length(ball.position() - start), c.atLeast) << c.fps << " fps, " << c.frames << " frames";
+  }
+}
+
 }  // namespace
 }  // namespace mz

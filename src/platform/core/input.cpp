@@ -223,9 +223,10 @@ void Input::beginFrame() {
 
 float Input::axisValue(int axis) const {
   const AxisBinding& a = axes_[axis];
+  // A tap pressed and let go between two frames still steers for the frame it arrives in.
   auto any = [this](const auto& keys, const auto& pads) {
-    return std::any_of(keys.begin(), keys.end(), [this](Key k) { return key(k); }) ||
-           std::any_of(pads.begin(), pads.end(), [this](PadButton b) { return pad(b); });
+    return std::any_of(keys.begin(), keys.end(), [this](Key k) { return key(k) || keyDown(k); }) ||
+           std::any_of(pads.begin(), pads.end(), [this](PadButton b) { return pad(b) || padDown(b); });
   };
   return float(any(a.positiveKeys, a.positivePads)) - float(any(a.negativeKeys, a.negativePads));
 }

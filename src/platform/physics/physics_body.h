@@ -19,6 +19,7 @@ class Rigidbody;
 class Collider;
 class Rigidbody2D;
 class PhysicsWorld;
+struct WallLine;
 
 enum class BodyKind { Static, Dynamic, Kinematic };
 
@@ -44,6 +45,7 @@ struct PhysicsBody : scene_memory::Pooled {
   bool inWorld = false;
   bool queued = false;  // waiting in the world's list of bodies to add or remove
   int awakeSteps = 0;   // a static body's steps left awake
+  WallLine* wallLine = nullptr;  // in the world as a piece of a merged wall, not on its own
 
   btRigidBody* rigid() const { return bullet ? btRigidBody::upcast(bullet.get()) : nullptr; }
   bool released() const { return object == nullptr; }

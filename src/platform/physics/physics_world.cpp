@@ -6,6 +6,7 @@
 
 #include "platform/core/time.h"
 #include "platform/physics/physics_body.h"
+#include "platform/physics/wall_set.h"
 
 namespace mz {
 namespace {
@@ -85,6 +86,8 @@ struct PhysicsWorld::Contact {
   uint64_t key;
   PhysicsBody* a;
   PhysicsBody* b;
+  const btCollisionObject* sleeperA;  // the Bullet objects of the manifold it came from
+  const btCollisionObject* sleeperB;
 };
 
 float bulletDamping(float drag) {
@@ -173,6 +176,7 @@ struct PhysicsWorld::Bullet {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  WallSet walls{broadphase, dispatcher, kStaticGroup, kStaticMask};
   std::map<ShapeKey, std::unique_ptr<btCollisionShape>> shapes;
   std::vector<PhysicsBody*> moving;  // dynamic bodies in the world
   size_t fixedCount = 0;             // static walls and triggers in the broadphase
@@ -228,7 +232,7 @@ PhysicsWorld::~PhysicsWorld() {
   } removeAll;
   bullet_->broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&removeAll, &bullet_->dispatcher);
   for (auto& body : bodies_) {
-    if (!body->inWorld) continue;
+    if (!body->inWorld || body->wallLine) continue;
     if (body->rigid())
       bullet_->world.removeRigidBody(body->rigid());
     else
@@ -378,6 +382,7 @@ void PhysicsWorld::release(PhysicsBody* body) {
   body->object = nullptr;
   // Still in Bullet until the next sync, which drops it before anything can touch it.
   hasReleased_ = true;
+  membershipChanged_ = true;
 }
 
 void PhysicsWorld::queue(PhysicsBody& body) {
@@ -418,7 +423,11 @@ void PhysicsWorld::teleport(PhysicsBody& body, const Mat4& m) {
   co.setWorldTransform(t);
   co.setInterpolationWorldTransform(t);
   if (btRigidBody* r = body.rigid(); r && body.kind != BodyKind::Static) r->activate(true);
-  if (body.inWorld && !turnedInPlace) {
+  if (body.inWorld && body.wallLine) {
+    // A moved wall piece leaves its line and joins the one it is on now.
+    bullet_->walls.remove(body);
+    addToBullet(body);
+  } else if (body.inWorld && !turnedInPlace) {
     bullet_->world.updateSingleAabb(&co);
     if (!body.rigid()) wake(body);
   }
@@ -456,11 +465,15 @@ void PhysicsWorld::applyMembership(PhysicsBody& body) {
 
 void PhysicsWorld::addToBullet(PhysicsBody& body) {
   btDiscreteDynamicsWorld& world = bullet_->world;
+  membershipChanged_ = true;
   if (btRigidBody* r = body.rigid()) {
     const bool fixed = body.kind == BodyKind::Kinematic;
     world.addRigidBody(r, fixed ? kStaticGroup : kDynamicGroup, fixed ? kStaticMask : kDynamicMask);
     r->activate(true);
     if (body.kind == BodyKind::Dynamic) bullet_->moving.push_back(&body);
+  } else if (WallSet::fits(body)) {
+    bullet_->walls.add(body);
+    ++bullet_->fixedCount;
   } else {
     // Walls and triggers go straight into the broadphase and stay out of the world's list of
     // objects, which Bullet walks in full several times a step (boxes, islands, kinematic
@@ -485,6 +498,7 @@ void PhysicsWorld::addToBullet(PhysicsBody& body) {
 
 void PhysicsWorld::removeFromBullet(PhysicsBody& body) {
   btDiscreteDynamicsWorld& world = bullet_->world;
+  membershipChanged_ = true;
   if (btRigidBody* r = body.rigid()) {
     world.removeRigidBody(r);
     std::erase(bullet_->moving, &body);
@@ -497,10 +511,14 @@ void PhysicsWorld::removeFromBullet(PhysicsBody& body) {
       m->bullet->getCollisionShape()->getAabb(m->bullet->getWorldTransform(), mlo, mhi);
       if (TestAabbAgainstAabb2(lo, hi, mlo, mhi)) m->bullet->activate(true);
     }
-    btBroadphaseProxy* proxy = body.bullet->getBroadphaseHandle();
-    bullet_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &bullet_->dispatcher);
-    bullet_->broadphase.destroyProxy(proxy, &bullet_->dispatcher);
-    body.bullet->setBroadphaseHandle(nullptr);
+    if (body.wallLine) {
+      bullet_->walls.remove(body);
+    } else {
+      btBroadphaseProxy* proxy = body.bullet->getBroadphaseHandle();
+      bullet_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &bullet_->dispatcher);
+      bullet_->broadphase.destroyProxy(proxy, &bullet_->dispatcher);
+      body.bullet->setBroadphaseHandle(nullptr);
+    }
     --bullet_->fixedCount;
     if (body.awakeSteps > 0) {
       body.awakeSteps = 0;
@@ -551,6 +569,7 @@ void PhysicsWorld::followMove(Object& object) {
 
 void PhysicsWorld::sync() {
   applyMembership();
+  if (bullet_ && bullet_->walls.rebuild(kAwakeSteps)) membershipChanged_ = true;
   // Only what game code moved: the bodies hanging from the objects that told of a move.
   for (const Handle<Object>& h : moved_)
     if (Object* o = h.get()) {
@@ -575,6 +594,7 @@ void PhysicsWorld::physicsStep(float dt) {
   writeBack();
   if (bullet_) {
     sleepRested();
+    bullet_->walls.sleepRested();
     dispatchEvents();
   }
 }
@@ -606,18 +626,48 @@ void PhysicsWorld::writeBack() {
 }
 
 void PhysicsWorld::dispatchEvents() {
+  // A manifold of two sleeping objects is the same as a step ago: its contacts are kept, unless
+  // bodies joined, left or were freed since, which may have changed or dropped such manifolds.
+  previous_.swap(contacts_);
   std::vector<Contact>& current = contacts_;
   current.clear();
+  if (!membershipChanged_)
+    for (const Contact& c : previous_)
+      if (!c.sleeperA->isActive() && !c.sleeperB->isActive()) current.push_back(c);
   btDispatcher& dispatcher = bullet_->dispatcher;
+  const btCollisionObject* co0 = nullptr;
+  const btCollisionObject* co1 = nullptr;
+  auto add = [&](PhysicsBody* a, PhysicsBody* b) {
+    if (a->released() || b->released()) return;
+    if (a->id > b->id) std::swap(a, b);
+    current.push_back({pairKey(a->id, b->id), a, b, co0, co1});
+  };
   for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
     const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
-    if (!touches(m)) continue;
-    PhysicsBody* a = bodyOf(m.getBody0());
-    PhysicsBody* b = bodyOf(m.getBody1());
-    if (a->released() || b->released()) continue;
-    if (a->id > b->id) std::swap(a, b);
-    current.push_back({pairKey(a->id, b->id), a, b});
+    co0 = m.getBody0();
+    co1 = m.getBody1();
+    if (!membershipChanged_ && !co0->isActive() && !co1->isActive()) continue;
+    const bool wall0 = WallSet::isWall(m.getBody0());
+    if (wall0 || WallSet::isWall(m.getBody1())) {
+      // A merged wall: the pieces under each touching point.
+      // Each piece once, however many of the manifold's points lie on it: their number comes
+      // and goes as a ball rolls.
+      PhysicsBody* other = bodyOf(wall0 ? m.getBody1() : m.getBody0());
+      pieces_.clear();
+      for (int p = 0; p < m.getNumContacts(); ++p) {
+        const btManifoldPoint& cp = m.getContactPoint(p);
+        if (cp.getDistance() >= kContactOffset) continue;
+        bullet_->walls.piecesAt(wall0 ? m.getBody0() : m.getBody1(), wall0 ? cp.m_index0 : cp.m_index1,
+                                wall0 ? cp.getPositionWorldOnA() : cp.getPositionWorldOnB(), pieces_);
+      }
+      std::sort(pieces_.begin(), pieces_.end(), [](const PhysicsBody* x, const PhysicsBody* y) { return x->id < y->id; });
+      pieces_.erase(std::unique(pieces_.begin(), pieces_.end()), pieces_.end());
+      for (PhysicsBody* piece : pieces_) add(other, piece);
+      continue;
+    }
+    if (touches(m)) add(bodyOf(m.getBody0()), bodyOf(m.getBody1()));
   }
+  membershipChanged_ = false;
   // At rest the same pairs touch step after step, met in the same order: nothing entered.
   if (current.size() == lastOrder_.size() &&
       std::equal(current.begin(), current.end(), lastOrder_.begin(),
@@ -625,7 +675,9 @@ void PhysicsWorld::dispatchEvents() {
     return;
   lastOrder_.clear();
   for (const Contact& c : current) lastOrder_.push_back(c.key);
-  std::sort(current.begin(), current.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+  // Sorted apart: the next step keeps the sleeping contacts in the order they were met.
+  sorted_.assign(current.begin(), current.end());
+  std::sort(sorted_.begin(), sorted_.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
 
   struct Enter {
     Handle<Object> a, b;
@@ -633,7 +685,7 @@ void PhysicsWorld::dispatchEvents() {
   };
   std::vector<Enter> enters;
   scratch_.clear();
-  for (const Contact& c : current) {
+  for (const Contact& c : sorted_) {
     if (!scratch_.empty() && scratch_.back() == c.key) continue;
     scratch_.push_back(c.key);
     if (!std::binary_search(touching_.begin(), touching_.end(), c.key))
@@ -671,16 +723,33 @@ void PhysicsWorld::dispatchEvents() {
 std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance) {
   // What was shown or hidden counts; moves made since the last step are not looked for.
   applyMembership();
+  if (bullet_ && bullet_->walls.rebuild(kAwakeSteps)) membershipChanged_ = true;
   const float length = glm::length(ray.direction);
   if (!bullet_ || length < 1e-9f || maxDistance <= 0) return std::nullopt;
   const btVector3 from = toBt(ray.origin);
   const btVector3 to = toBt(ray.origin + ray.direction / length * maxDistance);
-  btCollisionWorld::ClosestRayResultCallback hit(from, to);
+  // Remembers which box of a merged wall was hit.
+  struct Closest : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    int child = -1;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+      child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+      return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+  } hit(from, to);
   hit.m_collisionFilterGroup = kDynamicGroup;  // seen by every group
   hit.m_collisionFilterMask = kDynamicMask;
   bullet_->world.rayTest(from, to, hit);
   if (!hit.hasHit()) return std::nullopt;
-  PhysicsBody* body = bodyOf(hit.m_collisionObject);
+  PhysicsBody* body = nullptr;
+  if (WallSet::isWall(hit.m_collisionObject)) {
+    std::vector<PhysicsBody*> pieces;
+    bullet_->walls.piecesAt(hit.m_collisionObject, hit.child, hit.m_hitPointWorld, pieces);
+    if (pieces.empty()) return std::nullopt;
+    body = pieces.front();
+  } else {
+    body = bodyOf(hit.m_collisionObject);
+  }
   if (body->released()) return std::nullopt;
   return RaycastHit{body->object, fromBt(hit.m_hitPointWorld), hit.m_closestHitFraction * maxDistance};
 }

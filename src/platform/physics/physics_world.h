@@ -10,7 +10,8 @@
 // Static walls and triggers sleep and are never stepped, and Bullet tests no pair of two
 // sleeping bodies. A static body is awake for a couple of steps after it joins or is moved by
 // game code, so a coin or a fire dropped into a wall, or nudged out of one, still hears it.
-// Static-static pairs are filtered out in the broadphase.
+// Static-static pairs are filtered out in the broadphase. Static solid boxes facing the axes
+// (walls, floors) join as pieces of merged walls (wall_set.h) rather than one by one.
 
 #include <cstdint>
 #include <memory>
@@ -88,9 +89,13 @@ class PhysicsWorld : public SceneSystem, public RayQuery {
   std::vector<uint64_t> scratch_;
   std::vector<uint64_t> lastOrder_;  // the touching pairs of the last step, in the dispatcher's order
   std::vector<Contact> contacts_;
+  std::vector<Contact> previous_;
+  std::vector<Contact> sorted_;
+  std::vector<PhysicsBody*> pieces_;  // scratch: the wall pieces under one contact
   std::vector<PhysicsBody*> awake_;  // static bodies awake for a few steps
   uint32_t nextId_ = 1;
   bool hasReleased_ = false;
+  bool membershipChanged_ = false;  // bodies joined, left or were freed since the last events
 };
 
 }  // namespace mz
