@@ -47,6 +47,7 @@ mazeroll_fence(bullet PkgConfig::BULLET "physics"
   bullet/btBulletDynamicsCommon.h bullet/btBulletCollisionCommon.h)
 mazeroll_fence(box2d box2d::box2d "physics" box2d/box2d.h)
 mazeroll_fence(sqlite PkgConfig::SQLITE "store" sqlite3.h)
+# The HTTP library of the board server compresses with zlib too.
 mazeroll_fence(zlib PkgConfig::ZLIB "store" zlib.h)
 mazeroll_fence(x11 PkgConfig::X11 "window" X11/Xlib.h X11/Xutil.h X11/X.h)
 if(NOT EMSCRIPTEN)

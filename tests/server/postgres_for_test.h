@@ -42,8 +42,10 @@ class PostgresForTest {
     base_ = base;
   }
   ~PostgresForTest() {
-    if (!ownDir_.empty())
-      std::system((std::string(MAZEROLL_SOURCE_DIR "/scripts/pg-test-cluster stop ") + ownDir_).c_str());
+    // A cluster that does not stop is removed with the test machine's temporary files.
+    if (!ownDir_.empty() &&
+        std::system((std::string(MAZEROLL_SOURCE_DIR "/scripts/pg-test-cluster stop ") + ownDir_).c_str()) != 0)
+      std::fprintf(stderr, "could not stop the PostgreSQL cluster in %s\n", ownDir_.c_str());
   }
   PostgresForTest(const PostgresForTest&) = delete;
   PostgresForTest& operator=(const PostgresForTest&) = delete;
