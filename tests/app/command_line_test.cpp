@@ -134,6 +134,9 @@ TEST(CommandLine, HelpAndReadmeListEveryOption) {
     if (*o.value) args.push_back(std::string(o.flag) == "--scene" ? "level3" : "1");
     if (std::string(o.flag) == "--size") args.back() = "640x480";
     if (std::string(o.flag) == "--maze-code") args = {"--scene", "level3", o.flag, "6T7S9DX2"};
+    // The three go together.
+    if (std::string(o.flag) == "--submit" || std::string(o.flag) == "--server" || std::string(o.flag) == "--name")
+      args = {"--submit", "run.replay", "--server", "http://127.0.0.1:1", "--name", "Ada"};
     EXPECT_NO_THROW(parseOptions(args)) << o.flag << " is listed but not understood";
   }
   for (size_t at = table.find("--"); at != std::string::npos; at = table.find("--", at + 2)) {
