@@ -21,12 +21,12 @@ TEST(FramePacer, KeepsTheClockTrueWhileShownFramesFitTheCatchUp) {
     long expected;   // game frames over 10 s of them
   };
   const Case cases[] = {
-      {FramePacer::kMaxCatchUp, 1.0 / 60, 600},  // one game frame per shown frame
-      {FramePacer::kMaxCatchUp, 1.0 / 144, 600}, // some shown frames run none
-      {FramePacer::kMaxCatchUp, 0.1, 600},       // 10 fps: the desktop's limit
-      {FramePacer::kMaxCatchUp, 0.25, 240},      // below it the game slows down
-      {30, 0.25, 600},                           // a page's pacer keeps up at 4 fps
-      {30, 1.0, 300},                            // and slows down below 2
+      {FramePacer::kMaxCatchUp, 1.0 / 60, 600},   // one game frame per shown frame
+      {FramePacer::kMaxCatchUp, 1.0 / 144, 600},  // some shown frames run none
+      {FramePacer::kMaxCatchUp, 0.1, 600},        // 10 fps: the desktop's limit
+      {FramePacer::kMaxCatchUp, 0.25, 240},       // below it the game slows down
+      {30, 0.25, 600},                            // a page's pacer keeps up at 4 fps
+      {30, 1.0, 300},                             // and slows down below 2
   };
   for (const Case& c : cases) {
     FramePacer pacer(c.catchUp);

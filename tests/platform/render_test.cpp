@@ -74,7 +74,8 @@ void collectControls(Object& o, std::vector<Object*>& out) {
 
 class RenderTest : public ::testing::Test {
  protected:
-  RenderTest() : window(offscreenWindow()), renderer(game->assets().dir() / "shaders") {
+  explicit RenderTest(const WindowOptions& options = offscreenWindow())
+      : window(options), renderer(game->assets().dir() / "shaders") {
     game->setScreenSize(window.drawableSize());
   }
   ~RenderTest() override { LevelFlags::reset(); }
@@ -191,6 +192,25 @@ TEST_F(RenderTest, TestSceneShowsWallsBallAndHud) {
   expectFillFromLeft("Canvas/HealthBack/Fill");
   EXPECT_GT(pixelsDrawnBy(game.find("Canvas/CoinText"), rectOf("Canvas/CoinText")), 200);
   EXPECT_LE(renderer.stats().sceneDrawCalls, 20);
+}
+
+// A phone held sideways at a pixel ratio of 3: the UI scale makes the main menu's title wider
+// than a small text atlas, which then dropped it.
+class WideRenderTest : public RenderTest {
+ protected:
+  static WindowOptions wide() {
+    WindowOptions o = offscreenWindow();
+    o.width = 2532;
+    o.height = 1170;
+    return o;
+  }
+  WideRenderTest() : RenderTest(wide()) {}
+};
+
+TEST_F(WideRenderTest, LargeTextsAreDrawn) {
+  game.load("glav");
+  game.frames(2);
+  EXPECT_GT(pixelsDrawnBy(game.find("Canvas/Title"), rectOf("Canvas/Title")), 5000);
 }
 
 TEST_F(RenderTest, SkyTurnsWithItsRotationAndTexturesScrollWithTheirOffset) {

@@ -21,7 +21,9 @@ namespace {
 constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr long kTextKeepFrames = 120;  // a string not drawn for this long is forgotten
-constexpr int kAtlasSize = 1024;
+// A string wider than the atlas is not drawn: at 2048 the title still fits on a phone held
+// sideways at a pixel ratio of 3 or a 1440p window (1024 dropped it); WebGL2 has 2048 at least.
+constexpr int kAtlasSize = 2048;
 
 int alignmentOf(const std::string& a) { return a == "left" ? 0 : a == "right" ? 2 : 1; }
 
