@@ -43,7 +43,9 @@ start() {
 }
 quit() {
   kill -TERM "$game"
-  wait "$game" || { echo "FAIL: the game did not quit cleanly"; cat "$work/log"; exit 1; }
+  wait "$game"
+  # 143: ended by SIGTERM after saving, as shells expect.
+  [ $? -eq 143 ] || { echo "FAIL: the game did not quit cleanly"; cat "$work/log"; exit 1; }
 }
 
 start

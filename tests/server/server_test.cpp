@@ -336,8 +336,8 @@ TEST_F(BoardServer, APlayerRenamesAndDeletesWithASignatureAndAnOperatorHides) {
 // A run of an hour in which nothing is pressed: a valid file that takes a while to play.
 std::string idleHour() {
   std::string text =
-      "mazeroll-replay 3\nsimulation 1\nplatform " + std::string(thisPlatform()) +
-      "\nlevel 1\ncode CMBJ434A\ncoins 0\nstart 0.01666666753590107 1\nscreen 1280 720\n"
+      "mazeroll-replay 3\nsimulation " + std::to_string(Replay::kSimulation) + "\nplatform " +
+      std::string(thisPlatform()) + "\nlevel 1\ncode CMBJ434A\ncoins 0\nstart 0.01666666753590107 1\nscreen 1280 720\n"
       "state controls 0 zoom 0\nads 0 0 0\nfinish 216000 100 0 0\nf 0\n";
   return resealed(text);
 }
