@@ -24,7 +24,8 @@
 namespace mz {
 
 void registerControlComponents(Registry& registry) {
-  registry.add<VirtualJostick>("VirtualJostick").needs("its knob as its first child", &VirtualJostick::hasKnob);
+  registry.add<VirtualJostick>("VirtualJostick")
+      .needs("its knob as its first child", &VirtualJostick::hasKnob);
   registry.add<ControlsPanel>("ControlsPanel")
       .field("Panel", &ControlsPanel::Panel)
       .field("Body", &ControlsPanel::Body)

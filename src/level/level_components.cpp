@@ -39,7 +39,10 @@ void addSequenceSpawner(Registry& registry, const std::string& name) {
 
 void registerLevelComponents(Registry& registry) {
   addMarkers(registry, std::make_integer_sequence<int, LevelFlags::kLevelCount>{});
-  registry.add<SpownObject>("SpownObject").field("size", &SpownObject::size).field("kub", &SpownObject::kub).required({"kub"});
+  registry.add<SpownObject>("SpownObject")
+      .field("size", &SpownObject::size)
+      .field("kub", &SpownObject::kub)
+      .required({"kub"});
   addSequenceSpawner<Spownfire>(registry, "Spownfire");
   addSequenceSpawner<Spownmonstre>(registry, "Spownmonstre");
   registry.addStaticReset(&LevelFlags::reset);

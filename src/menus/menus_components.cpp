@@ -68,7 +68,9 @@ void addUnlockButtons(Registry& r, std::integer_sequence<int, I...>) {
 template <class Page>
 void addPage(Registry& r, const std::string& name, int first, int last) {
   auto type = r.add<Page>(name);
-  type.field("Perehod", &LevelSelectPage::Perehod).field("sen", &LevelSelectPage::sen).required({"Perehod", "sen"});
+  type.field("Perehod", &LevelSelectPage::Perehod)
+      .field("sen", &LevelSelectPage::sen)
+      .required({"Perehod", "sen"});
   objectSlots<LevelSelectPage>(type, "z", &LevelSelectPage::z, first, last);
   objectSlots<LevelSelectPage>(type, "b", &LevelSelectPage::b, first, last);
 }

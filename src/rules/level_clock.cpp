@@ -49,7 +49,8 @@ void LevelClock::fixedUpdate() {
 
 void LevelClock::tally() {
   // Spending coins (a continue) lowers the count; only rises are coins taken.
-  if (Score::coin > lastCoins_) coinsTaken_ = addCoins(coinsTaken_, static_cast<long long>(Score::coin) - lastCoins_);
+  if (Score::coin > lastCoins_)
+    coinsTaken_ = addCoins(coinsTaken_, static_cast<long long>(Score::coin) - lastCoins_);
   lastCoins_ = Score::coin;
   const bool dead = deathPanel && deathPanel->activeSelf();
   if (dead && !deathShown_) ++deaths_;

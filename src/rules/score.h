@@ -54,8 +54,8 @@ class Score : public Component {
 // Coin counts come from the store and from replay files, so any int can be there: sums stop at
 // the ends of the range instead of wrapping.
 inline int addCoins(int count, long long more) {
-  return static_cast<int>(std::clamp<long long>(count + more, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<long long>(count + more, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 struct RecordKey {

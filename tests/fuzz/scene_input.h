@@ -20,7 +20,8 @@ class SceneInputs {
   explicit SceneInputs(std::filesystem::path assets) : dir_(std::move(assets)) {
     namespace fs = std::filesystem;
     for (const auto& entry : fs::recursive_directory_iterator(dir_))
-      if (entry.path().extension() == ".json") original_[fs::relative(entry.path(), dir_).string()] = read(entry.path());
+      if (entry.path().extension() == ".json")
+        original_[fs::relative(entry.path(), dir_).string()] = read(entry.path());
     // A scene file starts itself; a part or template starts the first scene that reaches it
     // through its base, the parts it lists and the templates named in any of them.
     const auto isScene = [](const std::string& file) {
@@ -76,7 +77,8 @@ class SceneInputs {
     return {std::istreambuf_iterator<char>(in), {}};
   }
   static void write(const std::filesystem::path& file, std::string_view text) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
   }
   std::filesystem::path dir_;
   std::map<std::string, std::string> original_;  // "templates/cell.json" → its text

@@ -125,9 +125,7 @@ TEST_F(SceneFileTest, EveryBadFileIsASceneErrorNamingThePlace) {
       {"EnabledOfWrongType",
        R"({"objects": [{"name": "A", "components": [{"type": "Image", "enabled": 1}]}]})",
        {"mod.json", "'A'", "component 'Image': field 'enabled'", "expected true or false, got 1"}},
-      {"NulInAPartName",
-       R"({"include": ["hud\u0000x"]})",
-       {"mod.json", "bad part name 'hud\\x00x'"}},
+      {"NulInAPartName", R"({"include": ["hud\u0000x"]})", {"mod.json", "bad part name 'hud\\x00x'"}},
       {"UnknownMesh",
        R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "mesh": "teapot"}]}]})",
        {"mod.json", "'A'", "unknown mesh 'teapot'", "sphere"}},
@@ -175,8 +173,8 @@ TEST_F(SceneFileTest, ATemplateIsCheckedWhenTheSceneThatNamesItLoads) {
     SCOPED_TRACE(floor);
     cell(floor, child);
     const std::string error = loadError(scene);
-    EXPECT_NE(error.find("mine.json: object 'cell': component 'Cell': field 'floor': no object at path '" + floor +
-                         "'"),
+    EXPECT_NE(error.find("mine.json: object 'cell': component 'Cell': field 'floor': no object at path '" +
+                         floor + "'"),
               std::string::npos)
         << error;
   }

@@ -21,10 +21,16 @@ namespace {
 
 TEST(LevelClock, FormatsMinutesSecondsAndTenths) {
   const std::pair<long, const char*> cases[] = {
-      {0, "0:00.0"},    {4, "0:00.0"},    {5, "0:00.1"},      {50, "0:01.0"},
-      {2999, "0:59.9"}, {3000, "1:00.0"}, {30555, "10:11.1"},
+      {0, "0:00.0"},
+      {4, "0:00.0"},
+      {5, "0:00.1"},
+      {50, "0:01.0"},
+      {2999, "0:59.9"},
+      {3000, "1:00.0"},
+      {30555, "10:11.1"},
       // What a damaged or forged runs table can hold.
-      {-7, "0:00.0"},   {std::numeric_limits<long>::min(), "0:00.0"},
+      {-7, "0:00.0"},
+      {std::numeric_limits<long>::min(), "0:00.0"},
       {std::numeric_limits<long>::max(), "3074457345618258:36.1"},
   };
   for (const auto& [steps, text] : cases) EXPECT_EQ(formatClock(steps), text) << steps;

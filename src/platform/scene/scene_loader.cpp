@@ -11,7 +11,6 @@
 #include "platform/core/scene.h"
 
 namespace mz {
-
 namespace {
 
 using json = nlohmann::json;
@@ -69,7 +68,8 @@ std::string nameIn(const json& d, const char* key, const std::string& where) {
 // A name that becomes one file name in its folder: no way out of the folder, and no NUL or other
 // control character, which would cut the path short or hide in a message.
 bool fileNameOnly(std::string_view name) {
-  return !name.empty() && name.find('/') == std::string_view::npos && name.find("..") == std::string_view::npos &&
+  return !name.empty() && name.find('/') == std::string_view::npos &&
+         name.find("..") == std::string_view::npos &&
          std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
@@ -97,7 +97,7 @@ struct TemplateObjectPlan {
     std::string type;
     std::function<std::unique_ptr<Component>()> create;
     std::optional<bool> enabled;
-    std::vector<Field> fields;                           // in the description's order
+    std::vector<Field> fields;                                // in the description's order
     const std::vector<ComponentType::Need>* needs = nullptr;  // the registry's, when it has any
   };
   std::string name;
@@ -143,13 +143,11 @@ json Assets::readFile(const std::filesystem::path& file) const {
 
 bool Assets::templateExists(const std::string& name) const {
   return templates_.count(name) ||
-         (fileNameOnly(name) &&
-          std::filesystem::exists(dir_ / "templates" / (name + ".json")));
+         (fileNameOnly(name) && std::filesystem::exists(dir_ / "templates" / (name + ".json")));
 }
 
 bool Assets::sceneExists(const std::string& name) const {
-  return fileNameOnly(name) &&
-         std::filesystem::exists(dir_ / "scenes" / (name + ".json"));
+  return fileNameOnly(name) && std::filesystem::exists(dir_ / "scenes" / (name + ".json"));
 }
 
 std::shared_ptr<const json> Assets::scene(const std::string& name) const {
@@ -202,8 +200,7 @@ std::shared_ptr<const json> Assets::scene(const std::string& name) const {
   // Parts shared by many scenes (HUD, controls), from assets/scenes/parts/, after the base.
   addParts(own, file);
   for (const auto& part : parts) {
-    if (!fileNameOnly(part))
-      throw SceneError(file.string() + ": bad part name '" + part + "'");
+    if (!fileNameOnly(part)) throw SceneError(file.string() + ": bad part name '" + part + "'");
     const auto partFile = dir_ / "scenes" / "parts" / (part + ".json");
     json partScene = readFile(partFile);
     json partObjects = objectsOf(partScene, partFile);
@@ -221,8 +218,7 @@ std::shared_ptr<const json> Assets::scene(const std::string& name) const {
 const json& Assets::templ(const std::string& name) {
   auto it = templates_.find(name);
   if (it != templates_.end()) return it->second;
-  if (!fileNameOnly(name))
-    throw SceneError("bad template name '" + name + "'");
+  if (!fileNameOnly(name)) throw SceneError("bad template name '" + name + "'");
   const auto file = dir_ / "templates" / (name + ".json");
   json d = readFile(file);
   if (!d.is_object()) throw SceneError(file.string() + ": a template must be one object");
@@ -463,7 +459,8 @@ void SceneBuilder::checkTemplate(const std::string& name, const char* rootCompon
   if (!rootComponent) return;
   for (const TemplateObjectPlan::ComponentPlan& c : plan->root.components)
     if (c.type == rootComponent) return;
-  throw std::runtime_error("template '" + name + "' has no " + rootComponent + " component on its root object");
+  throw std::runtime_error("template '" + name + "' has no " + rootComponent +
+                           " component on its root object");
 }
 
 Object& SceneBuilder::resolve(const std::string& path, Object& from) {

@@ -141,7 +141,7 @@ class SceneBuilder : public LoadContext {
   };
   void checkPaths(const TemplateObjectPlan& root, const TemplatePaths& paths) const;
   TemplatePaths* templatePaths_ = nullptr;
-  FieldPlace compilingField_;  // the field whose setter is running in compile()
+  FieldPlace compilingField_;          // the field whose setter is running in compile()
   std::vector<std::string> checking_;  // templates being compiled from a reference, outermost first
 };
 
