@@ -200,7 +200,8 @@ Replay parseReplay(const std::string& text, const std::string& name) {
       if (std::string more; words >> more) {  // a run without assists names none
         if (more != "assists") in.fail("the state line names controls, zoom and assists");
         r.assists = in.get<int>();
-        if (r.assists < 0 || r.assists > 255) in.fail("assists " + std::to_string(r.assists) + " are not assists");
+        if (r.assists < 0 || r.assists > 255)
+          in.fail("assists " + std::to_string(r.assists) + " are not assists");
       }
       sawState = true;
     } else if (head == "ads") {

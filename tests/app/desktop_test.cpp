@@ -543,8 +543,9 @@ TEST_F(DesktopTest, AgainPlaysTheSameMazeFromTheFinishPanelAndFromTheLevelPage) 
   game.run("level1", 14);
   EXPECT_FALSE(offeredAtStart) << "offered before the level was finished";
   EXPECT_TRUE(offeredAtFinish);
-  EXPECT_EQ(seen, (std::vector<std::string>{"Again: this maze\nLevel 1  \u00b7  PW7HWAZS", "level1 PW7HWAZS",
-                                            "Again: this maze\nLevel 1  \u00b7  PW7HWAZS", "level1 PW7HWAZS"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"Again: this maze\nLevel 1  \u00b7  PW7HWAZS", "level1 PW7HWAZS",
+                                      "Again: this maze\nLevel 1  \u00b7  PW7HWAZS", "level1 PW7HWAZS"}));
 }
 
 // The code box shows a blinking bar where the next character goes, takes a code pasted with
@@ -555,7 +556,8 @@ TEST_F(DesktopTest, TheCodeBoxShowsACaretAndTakesAPastedCode) {
   std::string pasted, help;
   game.at(3, [](Engine&) { pushKey(SDLK_p); });
   game.at(4, [](Engine&) { pushKey(SDLK_w); });
-  for (int f = 6; f < 80; ++f) game.at(f, [&](Engine& e) { shownWhileTyping.insert(text(e, "Canvas/Code/Field")); });
+  for (int f = 6; f < 80; ++f)
+    game.at(f, [&](Engine& e) { shownWhileTyping.insert(text(e, "Canvas/Code/Field")); });
   game.at(80, [&](Engine& e) {
     help = text(e, "Canvas/CodeHelp");
     pushKey(SDLK_BACKSPACE);
@@ -597,7 +599,8 @@ std::vector<std::string> coveredByTheNotice(Engine& e) {
   const Rect view = uiFrameOf(*e.scene()->findPath("Canvas/Scroll")).screenRect();
   std::vector<std::string> covered;
   for (int n = 1; n <= 20; ++n) {
-    const Rect card = uiFrameOf(*e.scene()->findPath("Canvas/Scroll/Strip/Level" + std::to_string(n))).screenRect();
+    const Rect card =
+        uiFrameOf(*e.scene()->findPath("Canvas/Scroll/Strip/Level" + std::to_string(n))).screenRect();
     if (overlap(card, view) && overlap(card, notice)) covered.push_back("Level" + std::to_string(n));
   }
   for (const char* other : {"Canvas/Play", "Canvas/Code", "Canvas/Sen"})
@@ -763,7 +766,8 @@ TEST_F(DesktopTest, AWatchedRunIsHeldSpedUpAndStartedAgainFromItsBar) {
     holdLabel = text(e, "ReplayCanvas/Bar/Hold/Label");
   });
   game.at(94, [&](Engine& e) {
-    heldStill = e.paused() && Watching::progress == heldProgress && e.scene()->find("Player")->position() == heldBall;
+    heldStill =
+        e.paused() && Watching::progress == heldProgress && e.scene()->find("Player")->position() == heldBall;
     pushClick(e, "ReplayCanvas/Bar/Hold");
   });
   game.at(120, [&](Engine& e) {
@@ -771,7 +775,8 @@ TEST_F(DesktopTest, AWatchedRunIsHeldSpedUpAndStartedAgainFromItsBar) {
     progressBeforeRestart = Watching::progress;
     pushClick(e, "ReplayCanvas/Bar/Restart");
   });
-  game.at(123, [&](Engine&) { startedAgain = session.watching() && Watching::progress < progressBeforeRestart; });
+  game.at(123,
+          [&](Engine&) { startedAgain = session.watching() && Watching::progress < progressBeforeRestart; });
   long ended = 0;
   for (long f = 124; f < 6000; f += 10)
     game.at(f, [&, f](Engine& e) {

@@ -88,11 +88,12 @@ TEST_F(RunsTable, AnOlderTableGainsAssistsAndAnAssistedRunEarnsNoMedal) {
   }
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open((dir / "settings.db").c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "BEGIN; CREATE TABLE old AS SELECT id, level, code, steps, coins, deaths, date, replay, path "
-                         "FROM runs; DROP TABLE runs; ALTER TABLE old RENAME TO runs; "
-                         "UPDATE schema_versions SET version = 2 WHERE name = 'runs'; COMMIT",
-                         nullptr, nullptr, nullptr),
+  ASSERT_EQ(sqlite3_exec(
+                db,
+                "BEGIN; CREATE TABLE old AS SELECT id, level, code, steps, coins, deaths, date, replay, path "
+                "FROM runs; DROP TABLE runs; ALTER TABLE old RENAME TO runs; "
+                "UPDATE schema_versions SET version = 2 WHERE name = 'runs'; COMMIT",
+                nullptr, nullptr, nullptr),
             SQLITE_OK)
       << sqlite3_errmsg(db);
   sqlite3_close(db);

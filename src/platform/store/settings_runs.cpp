@@ -95,7 +95,8 @@ class SqliteRunStore : public RunStore {
     // Version 3: the assists a run was made with.
     if (version < 3) {
       if (!exec("BEGIN") || !exec("ALTER TABLE runs ADD COLUMN assists INTEGER NOT NULL DEFAULT 0") ||
-          !exec("INSERT OR REPLACE INTO schema_versions(name, version) VALUES('runs', 3)") || !exec("COMMIT")) {
+          !exec("INSERT OR REPLACE INTO schema_versions(name, version) VALUES('runs', 3)") ||
+          !exec("COMMIT")) {
         const std::string why = error();
         exec("ROLLBACK");
         return why;
@@ -106,7 +107,8 @@ class SqliteRunStore : public RunStore {
 
   long long add(const RunRecord& run) override {
     Stmt s(db_.get(),
-           "INSERT INTO runs(level, code, steps, coins, deaths, date, replay, path, assists) VALUES(?, ?, ?, ?, ?, "
+           "INSERT INTO runs(level, code, steps, coins, deaths, date, replay, path, assists) VALUES(?, ?, ?, "
+           "?, ?, "
            "?, ?, ?, ?)");
     const std::string date = run.date.empty() ? nowUtc() : run.date;
     sqlite3_bind_int(s.get(), 1, run.level);

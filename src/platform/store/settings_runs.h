@@ -1,9 +1,9 @@
 #pragma once
 // Finished level runs, in a table of their own ("runs") in the settings store's file, beside
 // and apart from the settings: level, maze code, time in physics steps, coins, deaths, date
-// replay, the ball's way and the assists it was made with. The table carries its schema version in "schema_versions"; an older table is
-// migrated when the file opens, a newer one is left alone and runs are kept in memory.
-// A run is written once, when it finishes, in one short transaction.
+// replay, the ball's way and the assists it was made with. The table carries its schema version in
+// "schema_versions"; an older table is migrated when the file opens, a newer one is left alone and runs are
+// kept in memory. A run is written once, when it finishes, in one short transaction.
 
 #include <filesystem>
 #include <memory>
