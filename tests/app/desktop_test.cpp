@@ -454,6 +454,42 @@ TEST_F(DesktopTest, AssistsTurnedOnInTheSettingsChangeTheLevelAndMarkTheRun) {
   EXPECT_EQ(game.engine().runs().fastest(1, 1)[0].assists, 3);
 }
 
+// "< Levels" and "Main menu" leave a level at once while its clock has barely run; once it
+// has run five seconds, the first press asks and a second one leaves.
+TEST_F(DesktopTest, LeavingARunningLevelAsksOnce) {
+  markControlsListSeen(dir_);
+  struct Case {
+    const char* button;
+    long pressAt;  // frames: the ball starts rolling 1.5 s in, the clock with it
+    bool asks;
+    const char* leavesFor;
+  };
+  const Case cases[] = {
+      {"MenuCanvas/BackMenu", 100, false, "Menu"},
+      {"MenuCanvas/BackMenu", 500, true, "Menu"},
+      {"MenuCanvas/Glav", 500, true, "glav"},
+  };
+  for (const Case& c : cases) {
+    Desktop game(dir_);
+    std::string afterFirst, said, afterSecond;
+    game.at(1, [](Engine&) { pushKeyHeld(SDLK_w, true); });
+    game.at(c.pressAt, [&](Engine& e) { pushClick(e, c.button); });
+    game.at(c.pressAt + 3, [&](Engine& e) {
+      afterFirst = e.sceneName();
+      said = text(e, "PauseHud/Notice");
+      if (afterFirst == "level1") pushClick(e, c.button);
+    });
+    game.at(c.pressAt + 6, [&](Engine& e) { afterSecond = e.sceneName(); });
+    game.run("level1", c.pressAt + 7);
+    pushKeyHeld(SDLK_w, false);
+    EXPECT_EQ(afterFirst, c.asks ? "level1" : c.leavesFor) << c.button << " at " << c.pressAt;
+    if (c.asks) {
+      EXPECT_EQ(said, "Press again to leave: this run ends") << c.button;
+    }
+    EXPECT_EQ(afterSecond, c.leavesFor) << c.button << " at " << c.pressAt;
+  }
+}
+
 TEST_F(DesktopTest, MainMenuLevelPageAndPlayAreReachableWithKeysOnly) {
   Desktop game(dir_);
   std::vector<std::string> path;
