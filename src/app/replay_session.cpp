@@ -12,8 +12,8 @@
 #include "platform/core/notice_board.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
-#include "platform/ui/ui_space.h"
 #include "platform/ui/ui_language.h"
+#include "platform/ui/ui_space.h"
 #include "rules/level_clock.h"
 #include "rules/score.h"
 #include "rules/watching.h"
@@ -198,7 +198,8 @@ bool ReplaySession::operator()(Engine& engine) {
   }
   if (watch_) {
     const long frames = std::max(1L, watch_->player.replay().frames);
-    Watching::progress = std::min(1.0f, static_cast<float>(watch_->player.frame()) / static_cast<float>(frames));
+    Watching::progress =
+        std::min(1.0f, static_cast<float>(watch_->player.frame()) / static_cast<float>(frames));
   }
   if (!watch_ && Watching::requested) {
     const long long id = *Watching::requested;

@@ -38,9 +38,11 @@ class ReplaySession {
  private:
   struct Watch;
   enum class Control { None, Hold, Restart, Speed1, Speed2, Speed4 };
-  static constexpr std::pair<const char*, Control> kBarButtons[] = {
-      {"Hold", Control::Hold}, {"Speed1", Control::Speed1}, {"Speed2", Control::Speed2},
-      {"Speed4", Control::Speed4}, {"Restart", Control::Restart}};
+  static constexpr std::pair<const char*, Control> kBarButtons[] = {{"Hold", Control::Hold},
+                                                                    {"Speed1", Control::Speed1},
+                                                                    {"Speed2", Control::Speed2},
+                                                                    {"Speed4", Control::Speed4},
+                                                                    {"Restart", Control::Restart}};
   Control control(const Input& input) const;
   void onInput(Input& input);
   void beginWatch(long long id);

@@ -14,7 +14,8 @@ void HintRenderer::start() { componentLine = object().getComponent<LineRenderer>
 
 void HintRenderer::update() {
   // The assist shows the way once the maze is built; the Hint key still hides it.
-  if (!assistShown_ && MazeSpawner && MazeSpawner->maze && (assistsOn(engine().store()) & kAssistShowTheWay)) {
+  if (!assistShown_ && MazeSpawner && MazeSpawner->maze &&
+      (assistsOn(engine().store()) & kAssistShowTheWay)) {
     assistShown_ = true;
     DrawPath();
   }

@@ -10,8 +10,8 @@ namespace mz {
 
 class AgainButton : public Component {
  public:
-  Object* entry = nullptr;  // the page's code box (MazeCodeEntry); none on a finish panel
-  Object* label = nullptr;  // Text: "Again: this maze" and which one
+  Object* entry = nullptr;             // the page's code box (MazeCodeEntry); none on a finish panel
+  Object* label = nullptr;             // Text: "Again: this maze" and which one
   int firstLevel = 1, lastLevel = 30;  // the levels this button offers
 
   void start() override;

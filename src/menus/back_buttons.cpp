@@ -2,9 +2,14 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/notice_board.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
 #include "platform/render/render_components.h"
+#include "platform/ui/ui_language.h"
 #include "rules/hp.h"
+#include "rules/level_clock.h"
 #include "rules/score.h"
+#include "rules/watching.h"
 
 namespace mz {
 
@@ -21,9 +26,20 @@ void nazad::RequestInterstitial() {
 
 void nazad::enlarge(Object* o) { o->setLocalScale({1.1f, 1.1f, 1.1f}); }
 
+bool nazad::mayLeave() {
+  const Object* clockObject = scene().find("LevelClock");
+  const auto* clock = clockObject ? clockObject->getComponent<LevelClock>() : nullptr;
+  if (!clock || clock->stopped() || clock->steps() < kAskAfterSteps || Watching::active) return true;
+  const double now = engine().time().time;
+  if (askedAt_ >= 0 && now - askedAt_ <= kConfirmSeconds) return true;
+  askedAt_ = now;
+  sayNotice(scene(), N_("Press again to leave: this run ends"));
+  return false;
+}
+
 void nazad::onPointerDown() {
   enlarge(n1);
-  engine().loadScene("Menu");
+  if (mayLeave()) engine().loadScene("Menu");
 }
 
 void nazad::onPointerUp() {
@@ -33,12 +49,12 @@ void nazad::onPointerUp() {
 
 void nazad::Glav() {
   enlarge(n1);
-  engine().loadScene("glav");
+  if (mayLeave()) engine().loadScene("glav");
 }
 
 void nazad::Menu2() {
   enlarge(n1);
-  engine().loadScene("Menu2");
+  if (mayLeave()) engine().loadScene("Menu2");
 }
 
 void nazad::PlayPressed() {

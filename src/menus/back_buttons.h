@@ -27,8 +27,15 @@ class nazad : public Component {
   void PlayPressed();
   void RequestInterstitial();
 
+  // Leaving a level whose clock has run this long asks once: the first press says what a
+  // second press within kConfirmSeconds will do.
+  static constexpr long kAskAfterSteps = 250;  // 5 s on the level clock
+  static constexpr double kConfirmSeconds = 3.0;
+
  private:
   void enlarge(Object* o);
+  bool mayLeave();
+  double askedAt_ = -1;
 };
 
 class resume : public Component {

@@ -98,7 +98,8 @@ void MazeCodeEntry::show() {
   // No bar once the code is whole: nothing more goes in.
   const bool full = typed_.size() >= static_cast<size_t>(MazeCode::kLength);
   const std::string caret = caretShown_ && !full ? "|" : "";
-  text->text = typed_.empty() ? (caretShown_ ? "|" : " ") + translate(N_("Type or paste a code")) : typed_ + caret;
+  text->text =
+      typed_.empty() ? (caretShown_ ? "|" : " ") + translate(N_("Type or paste a code")) : typed_ + caret;
 }
 
 }  // namespace mz

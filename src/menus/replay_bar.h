@@ -12,10 +12,10 @@ class Text;
 
 class ReplayBar : public Component {
  public:
-  Object* bar = nullptr;        // shown only while a stored run plays
-  Image* progress = nullptr;    // filled from the left as the run goes on
-  Text* holdLabel = nullptr;    // "Pause" or "Play"
-  Image* speed1 = nullptr;      // the chosen speed's button is lit
+  Object* bar = nullptr;      // shown only while a stored run plays
+  Image* progress = nullptr;  // filled from the left as the run goes on
+  Text* holdLabel = nullptr;  // "Pause" or "Play"
+  Image* speed1 = nullptr;    // the chosen speed's button is lit
   Image* speed2 = nullptr;
   Image* speed4 = nullptr;
 

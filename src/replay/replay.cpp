@@ -4,10 +4,10 @@
 
 #include "control/controls_panel.h"
 #include "level/level_flags.h"
-#include "rules/assists.h"
 #include "level/level_scene.h"
 #include "level/maze_code.h"
 #include "platform/core/engine.h"
+#include "rules/assists.h"
 #include "rules/level_clock.h"
 #include "rules/score.h"
 

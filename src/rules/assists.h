@@ -18,7 +18,7 @@ struct Assist {
   const char* setting;  // the settings row's name, and the key "settings.<setting>"
   const char* name;     // what the settings row says
   int bit;
-  bool changesPlay;     // it changes what happens in a run, so a replay must carry it
+  bool changesPlay;  // it changes what happens in a run, so a replay must carry it
 };
 
 inline constexpr int kAssistSlower = 1, kAssistNoDamage = 2, kAssistShowTheWay = 4;

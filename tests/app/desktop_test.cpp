@@ -457,6 +457,42 @@ TEST_F(DesktopTest, AssistsTurnedOnInTheSettingsChangeTheLevelAndMarkTheRun) {
   EXPECT_EQ(game.engine().runs().fastest(1, 1)[0].assists, 3);
 }
 
+// "< Levels" and "Main menu" leave a level at once while its clock has barely run; once it
+// has run five seconds, the first press asks and a second one leaves.
+TEST_F(DesktopTest, LeavingARunningLevelAsksOnce) {
+  markControlsListSeen(dir_);
+  struct Case {
+    const char* button;
+    long pressAt;  // frames: the ball starts rolling 1.5 s in, the clock with it
+    bool asks;
+    const char* leavesFor;
+  };
+  const Case cases[] = {
+      {"MenuCanvas/BackMenu", 100, false, "Menu"},
+      {"MenuCanvas/BackMenu", 500, true, "Menu"},
+      {"MenuCanvas/Glav", 500, true, "glav"},
+  };
+  for (const Case& c : cases) {
+    Desktop game(dir_);
+    std::string afterFirst, said, afterSecond;
+    game.at(1, [](Engine&) { pushKeyHeld(SDLK_w, true); });
+    game.at(c.pressAt, [&](Engine& e) { pushClick(e, c.button); });
+    game.at(c.pressAt + 3, [&](Engine& e) {
+      afterFirst = e.sceneName();
+      said = text(e, "PauseHud/Notice");
+      if (afterFirst == "level1") pushClick(e, c.button);
+    });
+    game.at(c.pressAt + 6, [&](Engine& e) { afterSecond = e.sceneName(); });
+    game.run("level1", c.pressAt + 7);
+    pushKeyHeld(SDLK_w, false);
+    EXPECT_EQ(afterFirst, c.asks ? "level1" : c.leavesFor) << c.button << " at " << c.pressAt;
+    if (c.asks) {
+      EXPECT_EQ(said, "Press again to leave: this run ends") << c.button;
+    }
+    EXPECT_EQ(afterSecond, c.leavesFor) << c.button << " at " << c.pressAt;
+  }
+}
+
 TEST_F(DesktopTest, MainMenuLevelPageAndPlayAreReachableWithKeysOnly) {
   Desktop game(dir_);
   std::vector<std::string> path;
@@ -546,8 +582,9 @@ TEST_F(DesktopTest, AgainPlaysTheSameMazeFromTheFinishPanelAndFromTheLevelPage) 
   game.run("level1", 14);
   EXPECT_FALSE(offeredAtStart) << "offered before the level was finished";
   EXPECT_TRUE(offeredAtFinish);
-  EXPECT_EQ(seen, (std::vector<std::string>{"Again: this maze\nLevel 1  \u00b7  PW7HWAZS", "level1 PW7HWAZS",
-                                            "Again: this maze\nLevel 1  \u00b7  PW7HWAZS", "level1 PW7HWAZS"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"Again: this maze\nLevel 1  \u00b7  PW7HWAZS", "level1 PW7HWAZS",
+                                      "Again: this maze\nLevel 1  \u00b7  PW7HWAZS", "level1 PW7HWAZS"}));
 }
 
 // The code box shows a blinking bar where the next character goes, takes a code pasted with
@@ -558,7 +595,8 @@ TEST_F(DesktopTest, TheCodeBoxShowsACaretAndTakesAPastedCode) {
   std::string pasted, help;
   game.at(3, [](Engine&) { pushKey(SDLK_p); });
   game.at(4, [](Engine&) { pushKey(SDLK_w); });
-  for (int f = 6; f < 80; ++f) game.at(f, [&](Engine& e) { shownWhileTyping.insert(text(e, "Canvas/Code/Field")); });
+  for (int f = 6; f < 80; ++f)
+    game.at(f, [&](Engine& e) { shownWhileTyping.insert(text(e, "Canvas/Code/Field")); });
   game.at(80, [&](Engine& e) {
     help = text(e, "Canvas/CodeHelp");
     pushKey(SDLK_BACKSPACE);
@@ -600,7 +638,8 @@ std::vector<std::string> coveredByTheNotice(Engine& e) {
   const Rect view = uiFrameOf(*e.scene()->findPath("Canvas/Scroll")).screenRect();
   std::vector<std::string> covered;
   for (int n = 1; n <= 20; ++n) {
-    const Rect card = uiFrameOf(*e.scene()->findPath("Canvas/Scroll/Strip/Level" + std::to_string(n))).screenRect();
+    const Rect card =
+        uiFrameOf(*e.scene()->findPath("Canvas/Scroll/Strip/Level" + std::to_string(n))).screenRect();
     if (overlap(card, view) && overlap(card, notice)) covered.push_back("Level" + std::to_string(n));
   }
   for (const char* other : {"Canvas/Play", "Canvas/Code", "Canvas/Sen"})
@@ -771,7 +810,8 @@ TEST_F(DesktopTest, AWatchedRunIsHeldSpedUpAndStartedAgainFromItsBar) {
     holdLabel = text(e, "ReplayCanvas/Bar/Hold/Label");
   });
   game.at(94, [&](Engine& e) {
-    heldStill = e.paused() && Watching::progress == heldProgress && e.scene()->find("Player")->position() == heldBall;
+    heldStill =
+        e.paused() && Watching::progress == heldProgress && e.scene()->find("Player")->position() == heldBall;
     pushClick(e, "ReplayCanvas/Bar/Hold");
   });
   game.at(120, [&](Engine& e) {
@@ -779,7 +819,8 @@ TEST_F(DesktopTest, AWatchedRunIsHeldSpedUpAndStartedAgainFromItsBar) {
     progressBeforeRestart = Watching::progress;
     pushClick(e, "ReplayCanvas/Bar/Restart");
   });
-  game.at(123, [&](Engine&) { startedAgain = session.watching() && Watching::progress < progressBeforeRestart; });
+  game.at(123,
+          [&](Engine&) { startedAgain = session.watching() && Watching::progress < progressBeforeRestart; });
   long ended = 0;
   for (long f = 124; f < 6000; f += 10)
     game.at(f, [&, f](Engine& e) {

@@ -4,7 +4,8 @@
 // replay, the ball's way and the assists it was made with. The table carries its schema version
 // in "schema_versions"; when the file opens, the tables are made to have the columns this version
 // uses (an older table gains them, one that cannot be used is rebuilt in place with its rows), a
-// newer one is left alone and runs are kept in memory. A run is written once, when it finishes, in one short transaction.
+// newer one is left alone and runs are kept in memory. A run is written once, when it finishes,
+// in one short transaction.
 //
 // What a player uses is kept whole, the rest as a row without its replay: the replays of each
 // level's fastest runs (the Records view) and of its latest ones, and the ball's way of the
