@@ -15,6 +15,7 @@
 #include "level/level_scene.h"
 #include "level/maze_code.h"
 #include "platform/core/engine.h"
+#include "platform/store/settings_runs.h"
 #include "rules/watching.h"
 
 extern char** environ;

@@ -7,6 +7,9 @@
 #include "level/level_scene.h"
 #include "level/maze_code.h"
 #include "platform/core/engine.h"
+#include "platform/store/settings_prefs.h"
+#include "platform/store/settings_runs.h"
+#include "platform/store/settings_store.h"
 #include "rules/level_clock.h"
 #include "rules/score.h"
 

@@ -15,6 +15,9 @@
 #include "level/level_scene.h"
 #include "level/maze_code.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/services/push.h"
+#include "platform/store/settings_runs.h"
+#include "platform/store/settings_store.h"
 #include "platform/ui/ui_language.h"
 
 namespace mz {
@@ -79,7 +82,7 @@ int runGame(const Options& options) {
     return 3;
   }
   auto engine = makeGameEngine(std::move(config));
-  if (!player) engine->setRuns(RunStore::open(dataDir, engine->log()));
+  if (!player) engine->exchange<RunStore>(RunStore::open(dataDir, engine->log()));
   if (!engine->assets().sceneExists(options.scene)) {
     std::fprintf(stderr, "mazeroll: unknown scene '%s'\n", options.scene.c_str());
     return 2;

@@ -1,8 +1,9 @@
 #include "menus/back_buttons.h"
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/notice_board.h"
-#include "platform/render/render_components.h"
+#include "platform/store/settings_store.h"
 #include "rules/hp.h"
 #include "rules/score.h"
 

@@ -1,7 +1,7 @@
 #include "rules/dhp.h"
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
-#include "platform/render/render_components.h"
 #include "rules/hp.h"
 #include "rules/player_tag.h"
 

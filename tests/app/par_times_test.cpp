@@ -9,6 +9,7 @@
 #include "level/level_flags.h"
 #include "level/maze_code.h"
 #include "platform/core/engine.h"
+#include "platform/store/settings_runs.h"
 #include "rules/level_clock.h"
 #include "support/test_engine.h"
 

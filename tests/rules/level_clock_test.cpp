@@ -133,7 +133,7 @@ TEST_F(LevelClockRun, BeatingTheParOfTheMazeEarnsAMedal) {
     t.frames(1);
     const std::string button = t.find("Canvas/Scroll/Strip/Level1/Best").getComponent<Text>()->text;
     EXPECT_EQ(button.find("\u2605") != std::string::npos, *c.button != 0) << button;
-    t->setRuns(RunStore::inMemory());
+    t->exchange<RunStore>(RunStore::inMemory());
   }
 }
 
