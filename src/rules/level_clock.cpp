@@ -12,6 +12,7 @@
 #include "platform/ui/ui_language.h"
 #include "rules/score.h"
 #include "rules/watching.h"
+#include "rules/par.h"
 
 namespace mz {
 
@@ -82,7 +83,7 @@ void LevelClock::stop() {
     // Beating the bot's time on this maze earns its medal.
     if (par && !Watching::active)
       finishPanel->text +=
-          "\n" + (steps_ < *par ? "\u2605 " + translated(N_("Medal: faster than par %s"), {formatClock(*par)})
+          "\n" + (beatsPar(steps_, *par) ? "\u2605 " + translated(N_("Medal: faster than par %s"), {formatClock(*par)})
                                 : translated(N_("Par %s"), {formatClock(*par)}));
     finishPanel->object().setActive(true);
   }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -192,6 +194,28 @@ TEST_F(RenderTest, TestSceneShowsWallsBallAndHud) {
   expectFillFromLeft("Canvas/HealthBack/Fill");
   EXPECT_GT(pixelsDrawnBy(game.find("Canvas/CoinText"), rectOf("Canvas/CoinText")), 200);
   EXPECT_LE(renderer.stats().sceneDrawCalls, 20);
+}
+
+// A frame that uploads text to the atlas, and reading it back, leave GL's pixel store and
+// switches as GL starts them: whatever reads or writes pixels next finds no stride of ours.
+TEST_F(RenderTest, AFrameLeavesThePixelStoreAndSwitchesAsGlStartsThem) {
+  game.load("render_test");
+  game.frames(2);
+  frame();  // the first frame draws every text anew
+  const struct {
+    GLenum name;
+    GLint value;
+  } stores[] = {
+      {GL_UNPACK_ROW_LENGTH, 0}, {GL_UNPACK_SKIP_ROWS, 0}, {GL_UNPACK_SKIP_PIXELS, 0},
+      {GL_UNPACK_ALIGNMENT, 4},  {GL_PACK_ROW_LENGTH, 0},  {GL_PACK_ALIGNMENT, 4},
+  };
+  for (const auto& store : stores) {
+    GLint value = -1;
+    glGetIntegerv(store.name, &value);
+    EXPECT_EQ(value, store.value) << "pixel store 0x" << std::hex << store.name;
+  }
+  for (const GLenum off : {GL_SCISSOR_TEST, GL_POLYGON_OFFSET_FILL, GL_STENCIL_TEST})
+    EXPECT_FALSE(glIsEnabled(off)) << "switch 0x" << std::hex << off;
 }
 
 TEST_F(RenderTest, SkyTurnsWithItsRotationAndTexturesScrollWithTheirOffset) {
