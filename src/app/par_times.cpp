@@ -14,6 +14,7 @@
 #include "level/maze_code.h"
 #include "platform/core/engine.h"
 #include "platform/store/private_files.h"
+#include "platform/store/settings_runs.h"
 #include "rules/watching.h"
 
 namespace mz {

@@ -12,6 +12,9 @@
 #include "platform/core/notice_board.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
+#include "platform/store/settings_prefs.h"
+#include "platform/store/settings_runs.h"
+#include "platform/store/settings_store.h"
 #include "platform/ui/ui_language.h"
 #include "platform/ui/ui_space.h"
 #include "rules/level_clock.h"
@@ -227,8 +230,8 @@ void ReplaySession::beginWatch(long long id) {
   // The level's Score reads the coins the run began with; a first level's controls list opens.
   scratch->setInt("Score1", watch_->player.replay().coins);
   if (watch_->player.replay().controlsShown) scratch->forget(ControlsPanel::kShownOnceKey);
-  watch_->store = engine_.setStore(std::move(scratch));
-  watch_->runs = engine_.setRuns(RunStore::inMemory());
+  watch_->store = engine_.exchange<SettingsStore>(std::move(scratch));
+  watch_->runs = engine_.exchange<RunStore>(RunStore::inMemory());
   Watching::active = true;
   watch_->player.begin(engine_);
   watch_->player(engine_);  // the first frame's recorded input, before that frame runs
@@ -239,8 +242,8 @@ void ReplaySession::endWatch(bool backToPage) {
   lastWatch_ =
       ended ? watch_->player.report() : "watch: left at frame " + std::to_string(watch_->player.frame());
   lastAsRecorded_ = watch_->player.asRecorded();
-  engine_.setStore(std::move(watch_->store));
-  engine_.setRuns(std::move(watch_->runs));
+  engine_.exchange<SettingsStore>(std::move(watch_->store));
+  engine_.exchange<RunStore>(std::move(watch_->runs));
   watch_->saved.restore(engine_);
   engine_.preferences().save(engine_.store());
   engine_.setPaused(false);

@@ -16,6 +16,9 @@
 #include "level/level_scene.h"
 #include "level/maze_code.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/services/push.h"
+#include "platform/store/settings_runs.h"
+#include "platform/store/settings_store.h"
 #include "platform/ui/ui_language.h"
 
 namespace mz {
@@ -87,7 +90,7 @@ int runGame(const Options& options) {
   auto engine = makeGameEngine(std::move(config));
   // A player's terminal gets the errors; the game's information lines only when asked.
   engine->log().setPrintInfo(options.verbose);
-  if (!player) engine->setRuns(RunStore::open(engine->store(), engine->log()));
+  if (!player) engine->exchange<RunStore>(RunStore::open(engine->store(), engine->log()));
   if (!engine->assets().sceneExists(options.scene)) {
     std::fprintf(stderr, "mazeroll: unknown scene '%s'\n", options.scene.c_str());
     return 2;

@@ -10,6 +10,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/screenshot.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/store/settings_store.h"
 #include "platform/window/window.h"
 #include "rules/watching.h"
 

@@ -19,6 +19,8 @@
 #include "platform/core/engine.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/store/settings_prefs.h"
+#include "platform/store/settings_store.h"
 #include "platform/window/window.h"
 #include "rules/watching.h"
 

@@ -5,6 +5,7 @@
 
 #include "control/controls.h"
 #include "platform/core/engine.h"
+#include "platform/store/settings_prefs.h"
 
 namespace mz {
 

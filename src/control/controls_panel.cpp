@@ -3,6 +3,7 @@
 #include "control/controls.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/store/settings_store.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_language.h"
 

@@ -12,7 +12,9 @@
 #include "level/maze_code.h"
 #include "maze/maze_components.h"
 #include "menus/menus_components.h"
-#include "platform/core/platform_setup.h"
+#include "platform/platform_setup.h"
+#include "platform/services/ads.h"
+#include "platform/store/settings_store.h"
 #include "rules/rules_components.h"
 #include "rules/score.h"
 
@@ -51,14 +53,14 @@ DeploymentSettings readDeployment(const std::filesystem::path& file) {
 
 std::unique_ptr<Engine> makeGameEngine(EngineConfig config) {
   auto store = config.store ? std::move(config.store) : SettingsStore::inMemory();
-  auto engine = std::make_unique<Engine>(config.assetDir, std::move(store));
+  auto engine = std::make_unique<Engine>(config.assetDir);
+  registerContent();
+  installPlatform(*engine, std::move(store));
   // Coins, finishes and unlock buttons write their keys from memory; with the saved record in
   // memory from the start, a run that begins in a level cannot overwrite it with zeros.
   Score::loadRecord(engine->store());
   if (config.seed) engine->random().seed(*config.seed);
   engine->ads().settings = readDeployment(config.assetDir / "config" / "deployment.json");
-  registerContent();
-  installPlatform(*engine);
   Engine* e = engine.get();
   engine->addSceneSetup([e](Scene& scene) { startSceneMazeCode(*e, scene.name()); });
   Registry& r = engine->registry();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/store/settings_store.h"
 
 namespace mz {
 

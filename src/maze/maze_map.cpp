@@ -10,6 +10,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/map_view.h"
 #include "platform/render/render_components.h"
+#include "platform/store/settings_prefs.h"
 #include "rules/coin.h"
 #include "rules/enemy_ai.h"
 #include "rules/lava.h"

@@ -1,10 +1,12 @@
 #include "menus/back_buttons.h"
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/notice_board.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/render/render_components.h"
+#include "platform/store/settings_store.h"
 #include "platform/ui/ui_language.h"
 #include "rules/hp.h"
 #include "rules/level_clock.h"

@@ -3,6 +3,7 @@
 #include "level/level_flags.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/store/settings_runs.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_language.h"
 #include "rules/level_clock.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/store/settings_prefs.h"
 #include "platform/ui/ui.h"
 
 namespace mz {

@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "platform/core/engine.h"
+#include "platform/services/ads.h"
+#include "platform/store/settings_store.h"
 
 namespace mz {
 namespace {

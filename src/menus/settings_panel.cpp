@@ -6,6 +6,7 @@
 #include "menus/keys_panel.h"
 #include "menus/menu_keys.h"
 #include "platform/core/engine.h"
+#include "platform/store/settings_prefs.h"
 #include "platform/ui/ui.h"
 #include "rules/assists.h"
 

@@ -1,8 +1,9 @@
 #include "menus/unlock_button.h"
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/notice_board.h"
-#include "platform/render/render_components.h"
+#include "platform/store/settings_store.h"
 #include "rules/score.h"
 
 namespace mz {

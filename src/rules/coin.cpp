@@ -1,7 +1,8 @@
 #include "rules/coin.h"
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
-#include "platform/render/render_components.h"
+#include "platform/store/settings_store.h"
 #include "rules/player_tag.h"
 #include "rules/score.h"
 

@@ -1,5 +1,6 @@
 #include "rules/dhp.h"
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/render/render_components.h"

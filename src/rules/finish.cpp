@@ -1,6 +1,7 @@
 #include "rules/finish.h"
 
 #include "platform/core/engine.h"
+#include "platform/store/settings_store.h"
 #include "rules/level_clock.h"
 #include "rules/player_tag.h"
 #include "rules/score.h"

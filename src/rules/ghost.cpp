@@ -3,6 +3,8 @@
 #include "level/maze_code.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/store/settings_prefs.h"
+#include "platform/store/settings_runs.h"
 #include "rules/level_clock.h"
 #include "rules/watching.h"
 

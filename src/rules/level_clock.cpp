@@ -8,11 +8,13 @@
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/time.h"
+#include "platform/store/settings_runs.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_language.h"
 #include "rules/assists.h"
 #include "rules/score.h"
 #include "rules/watching.h"
+#include "rules/par.h"
 
 namespace mz {
 
@@ -92,7 +94,7 @@ void LevelClock::stop() {
       finishPanel->text += "\n" + translate(N_("Made with assists: no medal"));
     else if (par && !Watching::active)
       finishPanel->text +=
-          "\n" + (steps_ < *par ? "\u2605 " + translated(N_("Medal: faster than par %s"), {formatClock(*par)})
+          "\n" + (beatsPar(steps_, *par) ? "\u2605 " + translated(N_("Medal: faster than par %s"), {formatClock(*par)})
                                 : translated(N_("Par %s"), {formatClock(*par)}));
     finishPanel->object().setActive(true);
   }

@@ -1,7 +1,7 @@
 #include "rules/rules_components.h"
 #include "control/motor.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/registry.h"
-#include "platform/render/render_components.h"
 #include "platform/ui/ui.h"
 #include "rules/coin.h"
 #include "rules/destroy.h"

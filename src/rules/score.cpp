@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/store/settings_store.h"
 #include "platform/ui/ui.h"
 
 namespace mz {

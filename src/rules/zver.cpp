@@ -1,7 +1,7 @@
 #include "rules/zver.h"
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
-#include "platform/render/render_components.h"
 #include "rules/player_tag.h"
 
 namespace mz {

@@ -8,6 +8,7 @@
 
 #include "app/options.h"
 #include "game/game_setup.h"
+#include "platform/services/ads.h"
 #include "support/run_game.h"
 
 namespace mz {

@@ -21,6 +21,8 @@
 #include "level/maze_code.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/store/settings_prefs.h"
+#include "platform/store/settings_runs.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_space.h"
 #include "platform/ui/ui_system.h"
@@ -734,7 +736,7 @@ TEST_F(DesktopTest, WatchingARecordPlaysItAndKeepsTheRecord) {
   bool recordsReopened = false;
   {
     Desktop game(dir_);
-    game.engine().setRuns(RunStore::open(dir_, game.engine().log()));
+    game.engine().exchange<RunStore>(RunStore::open(dir_, game.engine().log()));
     runsBefore = game.engine().runs().count();
     ReplaySession session(game.engine(), "", {});
     game.drive([&](Engine& e) { return session(e); });

@@ -17,6 +17,7 @@
 #include "level/level_flags.h"
 #include "level/maze_code.h"
 #include "platform/core/engine.h"
+#include "platform/store/settings_runs.h"
 #include "rules/level_clock.h"
 #include "support/temp_dir.h"
 #include "support/test_engine.h"

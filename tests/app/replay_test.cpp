@@ -13,6 +13,7 @@
 #include "replay/replay.h"
 #include "replay/replay_file.h"
 #include "app/replay_session.h"
+#include "platform/store/settings_prefs.h"
 #include "platform/store/settings_runs.h"
 #include "rules/score.h"
 #include "rules/watching.h"
@@ -234,7 +235,7 @@ TEST_F(ReplayRun, AWatchedRunFinishesAsRecordedInAGameWithProgress) {
   const auto runs = stored->fastest(1, 1);
   ASSERT_EQ(runs.size(), 1u);
   test::TestEngine t;
-  t->setRuns(std::move(stored));
+  t->exchange<RunStore>(std::move(stored));
   t->store().setInt("Score", 2);
   t->store().setInt("Score1", 14);
   t->store().setInt("ControlsPanelShown", 1);

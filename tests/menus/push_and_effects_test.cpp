@@ -4,6 +4,7 @@
 
 #include "menus/effects.h"
 #include "platform/render/render_components.h"
+#include "platform/services/push.h"
 #include "support/test_engine.h"
 
 namespace mz {

@@ -17,6 +17,31 @@ bool logged(const Log& log, const std::string& part) {
   return false;
 }
 
+// Every setting's default, pinned here: {name, value stored under "settings." + name, the text
+// its row on the settings screen shows ("" for the window's place, which has no row)}.
+const struct {
+  const char* name;
+  int stored;
+  const char* shown;
+} kDefaults[] = {
+    {"musicVolume", 100, "100"}, {"effectsVolume", 100, "100"}, {"mute", 0, "Off"},
+    {"fullscreen", 0, "Off"},    {"vsync", 1, "On"},            {"frameCap", 120, "120"},
+    {"showFps", 0, "Off"},       {"minimap", 1, "On"},          {"ghost", 1, "On"},
+    {"cameraZoom", 0, "0%"},     {"windowX", 0, ""},            {"windowY", 0, ""},
+    {"windowWidth", 0, ""},      {"windowHeight", 0, ""},
+};
+
+TEST(Preferences, EverySettingStartsAtItsDefault) {
+  const Preferences defaults;
+  auto store = SettingsStore::inMemory();
+  defaults.save(*store);
+  for (const auto& d : kDefaults) {
+    SCOPED_TRACE(d.name);
+    EXPECT_EQ(preferenceText(defaults, d.name), d.shown);
+    EXPECT_EQ(store->getInt(std::string("settings.") + d.name, -1), d.stored);
+  }
+}
+
 TEST(Preferences, ABadStoredValueFallsBackWithOneLineNamingIt) {
   auto store = SettingsStore::inMemory();
   store->setInt("settings.musicVolume", 40);     // good

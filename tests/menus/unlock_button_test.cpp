@@ -24,6 +24,31 @@ class UnlockTest : public ::testing::Test {
   test::TestEngine game;
 };
 
+// Every level's price, written out here rather than read from the game's table, so a wrong row
+// there fails: {level, coins the press needs, coins the unlock takes}.
+constexpr int kPrices[][3] = {
+    {2, 5, 4},    {3, 10, 10},  {4, 10, 10},  {5, 10, 10},  {6, 20, 20},  {7, 20, 20},  {8, 20, 20},
+    {9, 20, 20},  {10, 20, 20}, {11, 30, 30}, {12, 30, 30}, {13, 30, 30}, {14, 30, 30}, {15, 30, 30},
+    {16, 40, 40}, {17, 40, 40}, {18, 40, 40}, {19, 40, 40}, {20, 40, 40}, {22, 10, 10}, {23, 10, 10},
+    {24, 10, 10}, {25, 10, 10}, {26, 15, 15}, {27, 15, 15}, {28, 15, 15}, {29, 20, 20}, {30, 20, 20},
+};
+
+TEST_F(UnlockTest, EveryLevelRefusesOneCoinShortAndTakesItsPrice) {
+  for (const auto& [level, needed, taken] : kPrices) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    for (const int coins : {needed - 1, needed}) {
+      UnlockButton& b = button(level);
+      Score::coin = coins;
+      Score::b[level] = 2;
+      b.onPointerDown();
+      game.seconds(0.55f);
+      const bool accepted = coins >= needed;
+      EXPECT_EQ(Score::b[level], accepted ? 1 : 0) << coins << " coins";
+      EXPECT_EQ(Score::coin, accepted ? coins - taken : coins) << coins << " coins";
+    }
+  }
+}
+
 struct PriceCase {
   int level;
   int coins;

@@ -48,7 +48,7 @@ struct AssetDir : test::TempDir {
 
 class EngineTest : public ::testing::Test {
  protected:
-  EngineTest() : game(1, nullptr, assets.path) {
+  EngineTest() : game(test::engineLayerOnly(assets.path)) {
     journal = &moments;
     game->registry()
         .add<Probe>("Probe")
@@ -273,7 +273,8 @@ TEST(EulerAngles, FollowTheGameConvention) {
 }
 
 TEST(LookAt, KeepsTheWorldUp) {
-  test::TestEngine game;
+  test::TempDir noAssets;
+  test::TestEngine game{test::engineLayerOnly(noAssets.path)};
   game.loadJson(R"({"objects": [{"name": "Cam", "position": [0, 3.5, -5]}]})");
   Object& cam = game.find("Cam");
   cam.lookAt({0, 1, 0});

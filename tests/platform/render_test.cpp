@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -17,8 +19,8 @@
 #include "maze/maze_spawner.h"
 #include "platform/audio/audio_clips.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/core/camera.h"
 #include "platform/physics/physics.h"
-#include "platform/render/camera.h"
 #include "platform/render/map_view.h"
 #include "platform/render/particle_looks.h"
 #include "platform/render/render_components.h"
@@ -28,6 +30,7 @@
 #include "platform/render/screenshot.h"
 #include "platform/render/ui_look.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/store/settings_runs.h"
 #include "platform/ui/ui.h"
 #include "platform/window/window.h"
 #include "rules/ghost_path.h"
@@ -211,6 +214,28 @@ TEST_F(WideRenderTest, LargeTextsAreDrawn) {
   game.load("glav");
   game.frames(2);
   EXPECT_GT(pixelsDrawnBy(game.find("Canvas/Title"), rectOf("Canvas/Title")), 5000);
+}
+
+// A frame that uploads text to the atlas, and reading it back, leave GL's pixel store and
+// switches as GL starts them: whatever reads or writes pixels next finds no stride of ours.
+TEST_F(RenderTest, AFrameLeavesThePixelStoreAndSwitchesAsGlStartsThem) {
+  game.load("render_test");
+  game.frames(2);
+  frame();  // the first frame draws every text anew
+  const struct {
+    GLenum name;
+    GLint value;
+  } stores[] = {
+      {GL_UNPACK_ROW_LENGTH, 0}, {GL_UNPACK_SKIP_ROWS, 0}, {GL_UNPACK_SKIP_PIXELS, 0},
+      {GL_UNPACK_ALIGNMENT, 4},  {GL_PACK_ROW_LENGTH, 0},  {GL_PACK_ALIGNMENT, 4},
+  };
+  for (const auto& store : stores) {
+    GLint value = -1;
+    glGetIntegerv(store.name, &value);
+    EXPECT_EQ(value, store.value) << "pixel store 0x" << std::hex << store.name;
+  }
+  for (const GLenum off : {GL_SCISSOR_TEST, GL_POLYGON_OFFSET_FILL, GL_STENCIL_TEST})
+    EXPECT_FALSE(glIsEnabled(off)) << "switch 0x" << std::hex << off;
 }
 
 TEST_F(RenderTest, SkyTurnsWithItsRotationAndTexturesScrollWithTheirOffset) {

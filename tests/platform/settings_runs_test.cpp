@@ -81,6 +81,24 @@ constexpr const char* kVersion2 =
     "INSERT INTO runs VALUES(1, 3, '22222222', 900, 4, 1, '2026-12-31 10:00:00', 'mazeroll-replay 2', '1,2,3');"
     "INSERT INTO pars VALUES(3, '22222222', 950);";
 
+// The medal needs a run of fewer steps than its maze's par: equal is not enough, and another
+// maze's par does not count.
+TEST_F(RunsTable, AMedalNeedsFewerStepsThanTheParOfItsMaze) {
+  const struct {
+    long steps;
+    bool medal;
+  } cases[] = {{699, true}, {700, false}, {701, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.steps);
+    auto runs = RunStore::inMemory();
+    runs->setPar(3, "22222222", 700);
+    runs->setPar(3, "6T7S9DX2", 10000);
+    runs->add({0, 3, "22222222", c.steps, 0, 0, "", "", ""});
+    runs->add({0, 4, "6T7S9DX2", 5, 0, 0, "", "", ""});
+    EXPECT_EQ(runs->medal(3), c.medal);
+  }
+}
+
 TEST_F(RunsTable, KeepsRunsBesideTheSettingsAcrossRestarts) {
   {
     auto settings = SettingsStore::open(dir, log);

@@ -261,6 +261,28 @@ TEST_F(UiTest, TopmostElementTakesThePress) {
   }
 }
 
+// A 200 x 100 target at the centre of a 1280 x 720 screen covers pixels 540 … 740 across and
+// 310 … 410 up, its edges included: a press a pixel further out misses.
+TEST_F(UiTest, APressHitsATargetUpToEachOfItsEdgesAndNoFurther) {
+  load({canvas({element("Target", {rect({0, 0}, {200, 100}), {{"type", "Image"}}})})}, {1280, 720});
+  const UiSystem& ui = *game.scene().system<UiSystem>();
+  const struct {
+    Vec2 at;
+    bool hit;
+  } cases[] = {
+      {{540, 360}, true},  {{539, 360}, false},  // left edge
+      {{740, 360}, true},  {{741, 360}, false},  // right edge
+      {{640, 310}, true},  {{640, 309}, false},  // bottom edge
+      {{640, 410}, true},  {{640, 411}, false},  // top edge
+      {{540, 310}, true},  {{740, 410}, true},   // corners
+      {{539, 309}, false}, {{741, 411}, false},
+  };
+  for (const auto& c : cases) {
+    Object* hit = ui.elementAt(c.at);
+    EXPECT_EQ(hit != nullptr, c.hit) << c.at.x << ", " << c.at.y;
+  }
+}
+
 TEST_F(UiTest, ReleaseReachesThePressedObjectWhereverThePointerWent) {
   load({canvas({probeButton("A", {-200, 0}, {200, 100}), probeButton("B", {200, 0}, {200, 100})})});
   press(screenOf({-200, 0}));

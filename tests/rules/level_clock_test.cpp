@@ -118,8 +118,9 @@ TEST_F(LevelClockRun, TheFinishPanelAndTheLevelButtonShowTheBestTime) {
 }
 
 // A par above the run's time earns the medal, on the finish panel and the level's button; one
-// below is only told.
+// below, or equal to it, is only told.
 TEST_F(LevelClockRun, BeatingTheParOfTheMazeEarnsAMedal) {
+  constexpr long kTie = -1;  // the par is the run's own time, set once the run is known
   const struct {
     long par;
     const char* panel;
@@ -127,16 +128,18 @@ TEST_F(LevelClockRun, BeatingTheParOfTheMazeEarnsAMedal) {
   } cases[] = {
       {5000, "\u2605 Medal: faster than par 1:40.0", "\u2605"},
       {5, "Par 0:00.1", ""},
+      {kTie, "Par ", ""},
   };
   for (const auto& c : cases) {
     LevelFlags::select(1);
     t.load("level1");
     t.frames(2);
-    t->runs().setPar(1, currentMazeCodeText(), c.par);
-    t->runs().setPar(1, currentMazeCodeText(), 1);  // the first par of a maze stays
+    if (c.par != kTie) t->runs().setPar(1, currentMazeCodeText(), c.par);
     t->input().pressKey(Key::Up);
     t.frames(30);
     t->input().releaseKey(Key::Up);
+    if (c.par == kTie) t->runs().setPar(1, currentMazeCodeText(), clock().steps());
+    t->runs().setPar(1, currentMazeCodeText(), 1);  // the first par of a maze stays
     t.find("Finish/North").getComponent<finish>()->onTriggerEnter(t.find("Player"));
     const std::string text = t.find("Canvas/FinishPanel").getComponent<Text>()->text;
     EXPECT_NE(text.find(c.panel), std::string::npos) << text;
@@ -144,7 +147,7 @@ TEST_F(LevelClockRun, BeatingTheParOfTheMazeEarnsAMedal) {
     t.frames(1);
     const std::string button = t.find("Canvas/Scroll/Strip/Level1/Best").getComponent<Text>()->text;
     EXPECT_EQ(button.find("\u2605") != std::string::npos, *c.button != 0) << button;
-    t->setRuns(RunStore::inMemory());
+    t->exchange<RunStore>(RunStore::inMemory());
   }
 }
 

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "platform/core/platform_setup.h"
+#include "platform/platform_setup.h"
+#include "platform/services/ads.h"
+#include "platform/store/settings_store.h"
 
 namespace mz::test {
 
@@ -19,9 +21,9 @@ void TestEngine::quiet() {
 }
 
 std::unique_ptr<Engine> engineLayerOnly(const std::filesystem::path& assetDir, uint64_t seed) {
-  auto engine = std::make_unique<Engine>(assetDir, SettingsStore::inMemory());
+  auto engine = std::make_unique<Engine>(assetDir);
   engine->random().seed(seed);
-  installPlatform(*engine);
+  installPlatform(*engine, SettingsStore::inMemory());
   return engine;
 }
 

@@ -11,6 +11,7 @@
 
 #include "game/game_setup.h"
 #include "platform/core/engine.h"
+#include "platform/services/ads.h"
 
 namespace mz::test {
 

@@ -1,21 +1,21 @@
 #include "platform/core/engine.h"
 
-#include "platform/scene/scene_loader.h"
+#include <stdexcept>
 
 namespace mz {
 
-Engine::Engine(std::filesystem::path assetDir, std::unique_ptr<SettingsStore> store)
-    : assetDir_(std::move(assetDir)),
-      store_(std::move(store)),
-      audio_(std::make_unique<Audio>()),
-      assets_(std::make_unique<Assets>(assetDir_)) {
-  if (store_) preferences_.load(*store_, log_);
-}
+Engine::Engine(std::filesystem::path assetDir)
+    : assetDir_(std::move(assetDir)), audio_(std::make_unique<Audio>()) {}
 
 Engine::~Engine() {
-  // Components may reach the engine's services while they go.
+  // Components may reach the engine's parts while they go.
   scene_.reset();
-  if (store_) store_->flush();
+  for (const auto& hook : close_) hook();
+}
+
+SceneMaker& Engine::sceneMaker() const {
+  if (!sceneMaker_) throw std::logic_error("the engine has no scene maker (see installPlatform)");
+  return *sceneMaker_;
 }
 
 void Engine::loadSceneNow(const std::string& name) { swapScene(name); }
@@ -26,7 +26,7 @@ void Engine::loadSceneNow(const std::string& name, const nlohmann::json& descrip
 
 void Engine::swapScene(const std::string& name) {
   // Parse first: a broken file leaves the running scene as it was.
-  auto description = assets_->scene(name);
+  auto description = sceneMaker().description(name);
   swapScene(name, *description);
 }
 
@@ -38,7 +38,7 @@ void Engine::swapScene(const std::string& name, const nlohmann::json& descriptio
   paused_ = false;  // a new scene starts running
   auto scene = std::make_unique<Scene>(*this, name);
   for (const auto& setup : sceneSetups_) setup(*scene);
-  SceneBuilder(*this, *scene).build(description, name);
+  sceneMaker().build(*scene, description, name);
   scene_ = std::move(scene);
   ++sceneLoads_;
 }
@@ -47,8 +47,7 @@ void Engine::runFrame(float seconds) {
   time_.advance(paused_ ? 0.0f : seconds);
   input_.beginFrame();
   if (inputHook_) inputHook_(input_);
-  ads_.pump(time_.time);
-  push_.pump();
+  for (const auto& hook : frameStart_) hook(time_.time);
   if (!scene_) return;
   Scene& scene = *scene_;
 
@@ -87,7 +86,7 @@ void Engine::runFrame(float seconds) {
       if (!scene_) swapScene(previous);
     }
   }
-  store_->endFrame();
+  for (const auto& hook : frameEnd_) hook();
 }
 
 }  // namespace mz

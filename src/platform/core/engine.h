@@ -1,9 +1,12 @@
 #pragma once
-// The engine: services, the running scene, and the frame.
+// The engine: time, input, the running scene, and the frame. It is the ground floor: the rooms
+// above give it what they add (platform/platform_setup.h wires them): the scene maker that
+// builds scenes from files, hooks at fixed points of the frame, and parts it holds for the game
+// (the store, the runs, the services), which it knows by name only.
 //
 // One frame, in this order:
 //   1. input poll (queued and injected events applied)
-//   2. advertising and push events delivered
+//   2. frame-start hooks (the advertising and push services deliver their events)
 //   3. "created" already ran at creation; scene-start steps for components not yet started
 //   4. zero or more fixed physics steps of 0.02 s from an accumulator, at most 5:
 //      per-step components, then each scene system's physicsStep (simulate, enter events)
@@ -14,7 +17,7 @@
 //   9. render
 //  10. pending destroys
 //  11. pending scene load
-//  12. settings store: changed values handed to its writer
+//  12. frame-end hooks (the settings store hands changed values to its writer)
 // While paused, game time stands still: no physics steps and no delayed routines run, and only
 // components that run while paused get steps 6 and 8; input, UI pointer events and rendering go on.
 
@@ -22,28 +25,32 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "platform/core/engine_parts.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
+#include "platform/core/scene_maker.h"
 #include "platform/core/services.h"
 #include "platform/core/time.h"
-#include "platform/services/ads.h"
-#include "platform/services/push.h"
-#include "platform/store/settings_prefs.h"
-#include "platform/store/settings_runs.h"
-#include "platform/store/settings_store.h"
 
 namespace mz {
 
-class Assets;
+// Parts the rooms above give the engine; their headers are theirs.
+class Ads;                // platform/services/ads.h
+class Assets;             // platform/scene/scene_loader.h
+class PushService;        // platform/services/push.h
+class RunStore;           // platform/store/settings_runs.h
+class SettingsStore;      // platform/store/settings_store.h
+struct Preferences;       // platform/store/settings_prefs.h
 
 class Engine {
  public:
-  Engine(std::filesystem::path assetDir, std::unique_ptr<SettingsStore> store);
+  explicit Engine(std::filesystem::path assetDir);
   ~Engine();
 
   Registry& registry() { return registry_; }
@@ -52,26 +59,36 @@ class Engine {
   Random& random() { return random_; }
   Log& log() { return log_; }
   App& app() { return app_; }
-  SettingsStore& store() { return *store_; }
-  // Puts another store in place (a watched replay plays against a scratch copy); returns the
-  // one it replaces.
-  std::unique_ptr<SettingsStore> setStore(std::unique_ptr<SettingsStore> store) {
-    std::swap(store_, store);
-    return store;
-  }
-  // Finished level runs; in memory unless a file store is set.
-  RunStore& runs() { return *runs_; }
-  std::unique_ptr<RunStore> setRuns(std::unique_ptr<RunStore> runs) {
-    std::swap(runs_, runs);
-    return runs;
-  }
-  Ads& ads() { return ads_; }
-  PushService& push() { return push_; }
   Audio& audio() { return *audio_; }
   void setAudio(std::unique_ptr<Audio> audio) { audio_ = std::move(audio); }
-  Assets& assets() { return *assets_; }
+  const std::filesystem::path& assetDir() const { return assetDir_; }
+
+  // What the rooms above gave the engine to hold; exchange() puts another in place of one (a
+  // watched replay plays against a scratch store) and hands back the one it replaces.
+  EngineParts& parts() { return parts_; }
+  template <class T>
+  T& get() const { return parts_.get<T>(); }
+  template <class T>
+  std::unique_ptr<T> exchange(std::type_identity_t<std::unique_ptr<T>> part) {
+    return parts_.exchange<T>(std::move(part));
+  }
+  // The parts every area reaches for.
+  SettingsStore& store() const { return get<SettingsStore>(); }
+  // Finished level runs; in memory unless a file store is given.
+  RunStore& runs() const { return get<RunStore>(); }
+  Ads& ads() const { return get<Ads>(); }
+  PushService& push() const { return get<PushService>(); }
+  Assets& assets() const { return get<Assets>(); }
   // Loaded from the store with the engine; the window and the sound output apply them.
-  Preferences& preferences() { return preferences_; }
+  Preferences& preferences() const { return get<Preferences>(); }
+
+  // Called with the game time at step 2 of every frame, and at step 12.
+  void onFrameStart(std::function<void(double now)> hook) { frameStart_.push_back(std::move(hook)); }
+  void onFrameEnd(std::function<void()> hook) { frameEnd_.push_back(std::move(hook)); }
+  // Called when the engine goes, after its scene and before its parts (the store commits).
+  void onClose(std::function<void()> hook) { close_.push_back(std::move(hook)); }
+  void setSceneMaker(std::unique_ptr<SceneMaker> maker) { sceneMaker_ = std::move(maker); }
+  SceneMaker& sceneMaker() const;
 
   // Screen size in pixels; the UI canvas scales to it.
   Vec2 screenSize() const { return screen_; }
@@ -80,7 +97,8 @@ class Engine {
   // Each new scene gets its systems (physics, UI) from these, in order.
   void addSceneSetup(std::function<void(Scene&)> setup) { sceneSetups_.push_back(std::move(setup)); }
 
-  // Loads a scene now (start-up, tests). Throws SceneError when the file is bad.
+  // Loads a scene now (start-up, tests). Throws (a SceneError of the scene room) when the file
+  // is bad.
   void loadSceneNow(const std::string& name);
   // Loads a scene from a description in memory ({"objects": [...]}): test fixtures.
   void loadSceneNow(const std::string& name, const nlohmann::json& description);
@@ -113,13 +131,12 @@ class Engine {
   Random random_;
   Log log_;
   App app_;
-  std::unique_ptr<SettingsStore> store_;
-  std::unique_ptr<RunStore> runs_ = RunStore::inMemory();
-  Preferences preferences_;
-  Ads ads_;
-  PushService push_;
+  EngineParts parts_;
+  std::vector<std::function<void(double)>> frameStart_;
+  std::vector<std::function<void()>> frameEnd_;
+  std::vector<std::function<void()>> close_;
   std::unique_ptr<Audio> audio_;
-  std::unique_ptr<Assets> assets_;
+  std::unique_ptr<SceneMaker> sceneMaker_;
   std::vector<std::function<void(Scene&)>> sceneSetups_;
   std::unique_ptr<Scene> scene_;
   std::string pendingScene_;

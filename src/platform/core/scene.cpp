@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "platform/core/engine.h"
-#include "platform/scene/scene_loader.h"
 
 namespace mz {
 namespace {
@@ -105,8 +104,7 @@ Object& Scene::adopt(std::unique_ptr<Object> object) {
 }
 
 Object& Scene::instantiate(const TemplateRef& ref, Vec3 position) {
-  const nlohmann::json& description = engine_->assets().templ(ref.name);
-  Object& copy = SceneBuilder(*engine_, *this).instantiate(ref.name, description);
+  Object& copy = engine_->sceneMaker().instantiate(*this, ref.name);
   copy.setLocalRotation(Quat{1, 0, 0, 0});
   copy.setLocalPosition(position);
   return copy;

@@ -1,3 +1,5 @@
+#include "platform/physics/physics_setup.h"
+
 #include <array>
 #include <stdexcept>
 #include <utility>
@@ -5,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
-#include "platform/core/platform_setup.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
 

@@ -1,7 +1,5 @@
 #include "platform/render/render_components.h"
 
-#include "platform/core/engine.h"
-
 namespace mz {
 
 Material& MaterialLibrary::get(const std::string& name) {
@@ -19,9 +17,5 @@ MaterialLibrary& materials() {
 }
 
 const std::vector<std::string>& materialNames() { return materials().names(); }
-
-void AudioSource::playOneShot() {
-  if (!clip.empty()) engine().audio().playOnce(clip);
-}
 
 }  // namespace mz

@@ -1,6 +1,5 @@
 #pragma once
-// What the renderer draws and plays: meshes with materials, lights, lines, particles, the
-// sky, and sound sources. Materials are shared by name, so a texture offset or a float set
+// What the renderer draws: meshes with materials, lights, lines, particles and the sky. Materials are shared by name, so a texture offset or a float set
 // on one shows on every object that uses it.
 
 #include <map>
@@ -95,13 +94,6 @@ class Skybox : public Component {
   std::string material = "sky";
   bool hasMoments() const override { return false; }
   Material& sharedMaterial() const { return materials().get(material); }
-};
-
-class AudioSource : public Component {
- public:
-  std::string clip;  // a synthesised clip: "coin", "damage", "beast", "lava", "unlock", "resume", "button"
-  bool hasMoments() const override { return false; }
-  void playOneShot();
 };
 
 }  // namespace mz

@@ -1,13 +1,12 @@
-#include "platform/audio/audio_clips.h"
+#include "platform/render/render_setup.h"
+
+#include "platform/core/camera.h"
 #include "platform/core/engine.h"
-#include "platform/core/platform_setup.h"
-#include "platform/render/camera.h"
 #include "platform/render/map_view.h"
 #include "platform/render/material_file.h"
 #include "platform/render/particle_looks.h"
 #include "platform/render/render_components.h"
 #include "platform/render/renderer_meshes.h"
-#include "platform/scene/scene_loader.h"
 
 namespace mz {
 
@@ -36,9 +35,8 @@ void installRendering(Engine& engine) {
       .field("color", &ParticleSystem::color)
       .field("size", &ParticleSystem::size);
   r.add<Skybox>("Skybox").name("material", &Skybox::material, materialNames, "material", false);
-  r.add<AudioSource>("AudioSource").name("clip", &AudioSource::clip, clipNames, "clip", true);
   // The looks scenes name their materials by.
-  loadMaterials(engine.assets().dir() / "materials.json", materials());
+  loadMaterials(engine.assetDir() / "materials.json", materials());
 }
 
 }  // namespace mz

@@ -5,11 +5,11 @@
 #include <map>
 #include <typeinfo>
 
+#include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/ray_query.h"
 #include "platform/core/scene.h"
-#include "platform/render/camera.h"
 #include "platform/render/map_view.h"
 #include "platform/render/particle_looks.h"
 #include "platform/render/render_components.h"

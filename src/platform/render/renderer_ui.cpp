@@ -1,4 +1,5 @@
 #include "platform/render/renderer_ui.h"
+#include "platform/services/ads.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -24,6 +24,7 @@ FrameImage readFrame(Vec2 size) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadBuffer(GL_BACK);
   glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);  // back as GL starts it, for whatever reads next
   // GL rows come bottom-up.
   image.rgba.resize(bottomUp.size());
   const size_t row = static_cast<size_t>(image.width) * 4;

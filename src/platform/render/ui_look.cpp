@@ -2,32 +2,26 @@
 
 #include <map>
 
+#include "platform/ui/ui_sprites.h"
+
 namespace mz {
 namespace {
 
-struct Sprites {
-  std::vector<std::string> names;
-  std::map<std::string, SpriteShape> shapes;
-};
-
-Sprites& sprites() {
-  static Sprites all;
+std::map<std::string, SpriteShape>& shapes() {
+  static std::map<std::string, SpriteShape> all;
   return all;
 }
 
 }  // namespace
 
 void registerSprite(const std::string& name, SpriteShape shape) {
-  Sprites& s = sprites();
-  if (!s.shapes.count(name)) s.names.push_back(name);
-  s.shapes[name] = shape;
+  addSpriteName(name);
+  shapes()[name] = shape;
 }
 
 SpriteShape spriteShape(const std::string& sprite) {
-  auto it = sprites().shapes.find(sprite);
-  return it == sprites().shapes.end() ? SpriteShape::Rect : it->second;
+  auto it = shapes().find(sprite);
+  return it == shapes().end() ? SpriteShape::Rect : it->second;
 }
-
-const std::vector<std::string>& spriteNames() { return sprites().names; }
 
 }  // namespace mz

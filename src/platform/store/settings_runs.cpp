@@ -365,6 +365,7 @@ class SqliteRunStore : public RunStore {
   }
 
   bool medal(int level) const override {
+    // The game's medal rule (rules/par.h): fewer steps than par, a tie is none.
     Stmt s(db_,
            "SELECT 1 FROM runs JOIN pars ON runs.level = pars.level AND runs.code = pars.code "
            "WHERE runs.level = ? AND runs.assists = 0 AND runs.steps < pars.steps LIMIT 1");

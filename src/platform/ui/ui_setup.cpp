@@ -1,10 +1,11 @@
+#include "platform/ui/ui_setup.h"
+
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "platform/core/engine.h"
-#include "platform/core/platform_setup.h"
-#include "platform/render/ui_look.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/ui_sprites.h"
 #include "platform/ui/ui_system.h"
 
 namespace mz {

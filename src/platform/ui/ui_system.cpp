@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/ray_query.h"
-#include "platform/render/camera.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_space.h"
 

@@ -1,4 +1,4 @@
-#include "platform/render/camera.h"
+#include "platform/core/camera.h"
 
 #include <cmath>
 
