@@ -1,5 +1,7 @@
 #include "menus/saving_notice.h"
 
+#include "platform/store/settings_store.h"
+
 #include "platform/core/engine.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_language.h"

@@ -1,6 +1,7 @@
 #include "replay/replay_verify.h"
 
 #include "game/game_setup.h"
+#include "platform/services/push.h"
 #include "replay/replay.h"
 #include "rules/level_clock.h"
 

@@ -441,7 +441,7 @@ TEST_F(DesktopTest, AssistsTurnedOnInTheSettingsChangeTheLevelAndMarkTheRun) {
   }
   markControlsListSeen(dir_);
   Desktop game(dir_);
-  game.engine().setRuns(RunStore::open(dir_, game.engine().log()));
+  game.engine().exchange<RunStore>(RunStore::open(game.engine().store(), game.engine().log()));
   float levelSpeed = 0, health = 0;
   std::string panel;
   game.at(3, [](Engine&) { pushKey(SDLK_k); });
@@ -787,7 +787,7 @@ TEST_F(DesktopTest, AWatchedRunIsHeldSpedUpAndStartedAgainFromItsBar) {
   ASSERT_EQ(recorded.code, 0) << recorded.output;
   markControlsListSeen(dir_);
   Desktop game(dir_);
-  game.engine().setRuns(RunStore::open(dir_, game.engine().log()));
+  game.engine().exchange<RunStore>(RunStore::open(game.engine().store(), game.engine().log()));
   ReplaySession session(game.engine(), "", {});
   game.drive([&](Engine& e) { return session(e); });
   game.at(5, [](Engine& e) { pushClick(e, "Canvas/Scroll/Strip/Level1"); });

@@ -27,7 +27,7 @@ TEST(SavingNotice, SaysWhyOnTheMenuAndInTheHudUntilSavingWorks) {
   Log log;
   log.setCapture(true);
   log.setQuiet(true);
-  auto working = t->setStore(SettingsStore::open(dir.path, log));
+  auto working = t->exchange<SettingsStore>(SettingsStore::open(dir.path, log));
   LevelFlags::select(1);
   for (const char* scene : {"glav", "level1"}) {
     t.load(scene);
@@ -36,7 +36,7 @@ TEST(SavingNotice, SaysWhyOnTheMenuAndInTheHudUntilSavingWorks) {
     EXPECT_TRUE(shown.starts_with("Progress is not being saved: ")) << scene << ": " << shown;
     EXPECT_NE(shown.find("symbolic link"), std::string::npos) << scene << ": " << shown;
   }
-  t->setStore(std::move(working));
+  t->exchange<SettingsStore>(std::move(working));
   t.frames(1);
   EXPECT_EQ(t.find("Canvas/Saving").getComponent<Text>()->text, "");
 }
