@@ -368,6 +368,11 @@ class SqliteRunStore : public RunStore {
     return s.step();
   }
 
+  int unsaved() override {
+    follow();
+    return unsaved_;
+  }
+
   // Where the runs live: the file at the guard's path while it is the one they were written to,
   // else (deleted, replaced, not writable yet) memory, from which they move into the file at the
   // path as soon as it can take them.
