@@ -27,13 +27,15 @@ struct Column {
 
 // The runs table after its id. A later version adds its column at the end (with a fallback, so an
 // older table gains it by ALTER TABLE) and raises kSchemaVersion.
-constexpr Column kRunColumns[] = {
-    {"level", "INTEGER", "0"},  {"code", "TEXT", "''"},  {"steps", "INTEGER", "0"},
-    {"coins", "INTEGER", "0"},  {"deaths", "INTEGER", "0"}, {"date", "TEXT", "''"},
-    {"replay", "TEXT", "''"},  // packed (a BLOB) since version 3, plain text before
-    {"path", "TEXT", "''"},    // the same
+constexpr Column kRunColumns[] =
+    {
+        {"level", "INTEGER", "0"}, {"code", "TEXT", "''"},     {"steps", "INTEGER", "0"},
+        {"coins", "INTEGER", "0"}, {"deaths", "INTEGER", "0"}, {"date", "TEXT", "''"},
+        {"replay", "TEXT", "''"},  // packed (a BLOB) since version 3, plain text before
+        {"path", "TEXT", "''"},    // the same
 };
-constexpr Column kParColumns[] = {{"level", "INTEGER", "0"}, {"code", "TEXT", "''"}, {"steps", "INTEGER", "0"}};
+constexpr Column kParColumns[] = {
+    {"level", "INTEGER", "0"}, {"code", "TEXT", "''"}, {"steps", "INTEGER", "0"}};
 constexpr Column kVersionColumns[] = {{"name", "TEXT", "''"}, {"version", "INTEGER", "0"}};
 
 struct Table {
@@ -153,7 +155,8 @@ class Migration {
     if (!kind.empty() && kind != "table") {
       // A view, trigger or index holds no rows of its own: nothing is lost by dropping it.
       if (!exec("DROP " + kind + " \"" + t.name + "\"")) return false;
-      repairs_.push_back(std::string("a ") + kind + " named " + t.name + " stood where its table belongs; dropped it");
+      repairs_.push_back(std::string("a ") + kind + " named " + t.name +
+                         " stood where its table belongs; dropped it");
       kind.clear();
     }
     if (kind.empty()) return exec(createSql(t, t.name));
@@ -165,7 +168,8 @@ class Migration {
     };
     std::map<std::string, Found> found;
     {
-      Stmt s(db_, "SELECT name, upper(type), \"notnull\" AND dflt_value IS NULL, pk FROM pragma_table_info(?1)");
+      Stmt s(db_,
+             "SELECT name, upper(type), \"notnull\" AND dflt_value IS NULL, pk FROM pragma_table_info(?1)");
       sqlite3_bind_text(s.get(), 1, t.name, -1, SQLITE_STATIC);
       while (s.step())
         found[text(s.get(), 0)] = {text(s.get(), 1), sqlite3_column_int(s.get(), 2) != 0,
@@ -204,7 +208,8 @@ class Migration {
 
  private:
   template <typename Found>
-  bool rebuild(const Table& t, bool keepIds, const std::string& wrong, const std::map<std::string, Found>& found) {
+  bool rebuild(const Table& t, bool keepIds, const std::string& wrong,
+               const std::map<std::string, Found>& found) {
     const std::string scratch = std::string(t.name) + "_rebuilt";
     std::string into, from;
     if (t.rowId() && keepIds) into = from = "id";
@@ -214,8 +219,8 @@ class Migration {
       from += (from.empty() ? "" : ", ") + std::string("COALESCE(\"") + c.name + "\", " + c.fallback + ")";
     }
     if (!exec("DROP TABLE IF EXISTS " + scratch) || !exec(createSql(t, scratch)) ||
-        (!into.empty() &&
-         !exec("INSERT OR IGNORE INTO " + scratch + "(" + into + ") SELECT " + from + " FROM \"" + t.name + "\"")) ||
+        (!into.empty() && !exec("INSERT OR IGNORE INTO " + scratch + "(" + into + ") SELECT " + from +
+                                " FROM \"" + t.name + "\"")) ||
         !exec("DROP TABLE \"" + std::string(t.name) + "\"") ||
         !exec("ALTER TABLE " + scratch + " RENAME TO " + t.name))
       return false;
@@ -262,7 +267,9 @@ class SqliteRunStore : public RunStore {
     follow();
     const std::string date = run.date.empty() ? utcNow("%Y-%m-%d %H:%M:%S") : run.date;
     const bool began = exec("BEGIN IMMEDIATE");
-    Stmt s(db_, "INSERT INTO runs(level, code, steps, coins, deaths, date, replay, path) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+    Stmt s(db_,
+           "INSERT INTO runs(level, code, steps, coins, deaths, date, replay, path) VALUES(?, ?, ?, ?, ?, ?, "
+           "?, ?)");
     sqlite3_bind_int(s.get(), 1, run.level);
     sqlite3_bind_text(s.get(), 2, run.code.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int64(s.get(), 3, run.steps);
@@ -307,7 +314,9 @@ class SqliteRunStore : public RunStore {
   }
 
   std::vector<RunRecord> fastest(int level, int limit) const override {
-    Stmt s(db_, "SELECT id, code, steps, coins, deaths, date FROM runs WHERE level = ? ORDER BY steps, id LIMIT ?");
+    Stmt s(
+        db_,
+        "SELECT id, code, steps, coins, deaths, date FROM runs WHERE level = ? ORDER BY steps, id LIMIT ?");
     sqlite3_bind_int(s.get(), 1, level);
     sqlite3_bind_int(s.get(), 2, limit);
     std::vector<RunRecord> out;
@@ -331,7 +340,8 @@ class SqliteRunStore : public RunStore {
   }
 
   std::string bestPath(int level, const std::string& code) const override {
-    Stmt s(db_, "SELECT path FROM runs WHERE level = ? AND code = ? AND path != '' ORDER BY steps, id LIMIT 1");
+    Stmt s(db_,
+           "SELECT path FROM runs WHERE level = ? AND code = ? AND path != '' ORDER BY steps, id LIMIT 1");
     sqlite3_bind_int(s.get(), 1, level);
     sqlite3_bind_text(s.get(), 2, code.c_str(), -1, SQLITE_TRANSIENT);
     return s.step() ? unpacked(s.get(), 0) : std::string();
@@ -380,8 +390,9 @@ class SqliteRunStore : public RunStore {
     if (!guard_ || guard_->refused() || newer_) return;
     if (inFile_ && fileAt(guard_->file()) == file_) return;
     if (inFile_) {
-      say(Log::Level::Info, "runs: " + guard_->file().string() +
-                                " was deleted or replaced while the game ran; writing the runs to the new file there");
+      say(Log::Level::Info,
+          "runs: " + guard_->file().string() +
+              " was deleted or replaced while the game ran; writing the runs to the new file there");
       // The lost file is let go before anything opens the path anew, kept in memory meanwhile;
       // its -wal, named after the path, is never deleted by name, as it may be the new file's by then.
       sqlite3* memory = nullptr;
@@ -402,13 +413,15 @@ class SqliteRunStore : public RunStore {
     sqlite3* fresh = nullptr;
     std::string why;
     if (sqlite3_open_v2(guard_->file().c_str(), &fresh,
-                        SQLITE_OPEN_READWRITE | (guard_->makesFile() ? 0 : SQLITE_OPEN_CREATE), nullptr) != SQLITE_OK) {
+                        SQLITE_OPEN_READWRITE | (guard_->makesFile() ? 0 : SQLITE_OPEN_CREATE),
+                        nullptr) != SQLITE_OK) {
       why = fresh ? sqlite3_errmsg(fresh) : "cannot open";
     } else {
       sqlite3_busy_timeout(fresh, 2000);
       std::vector<std::string> repairs;
       why = prepare(fresh, repairs);
-      for (const std::string& repair : repairs) say(Log::Level::Error, "runs: " + guard_->file().string() + ": " + repair);
+      for (const std::string& repair : repairs)
+        say(Log::Level::Error, "runs: " + guard_->file().string() + ": " + repair);
       if (why.empty()) why = moveInto(fresh);
     }
     const std::optional<FileId> at = fileAt(guard_->file());
@@ -423,7 +436,8 @@ class SqliteRunStore : public RunStore {
     file_ = *at;
     inFile_ = true;
     unsaved_ = 0;
-    if (!problem_.empty()) say(Log::Level::Info, "runs: saving to " + guard_->file().string() + " works again");
+    if (!problem_.empty())
+      say(Log::Level::Info, "runs: saving to " + guard_->file().string() + " works again");
     problem_.clear();
     guard_->setProblem(StoreGuard::Part::Runs, {});
   }
@@ -463,8 +477,9 @@ class SqliteRunStore : public RunStore {
       while (s.step()) levels.push_back(sqlite3_column_int(s.get(), 0));
     }
     for (int level : levels) pruneIn(db, level);
-    Stmt rows(db, "SELECT id, replay, path FROM runs WHERE typeof(replay) = 'text' AND replay != '' "
-                  "OR typeof(path) = 'text' AND path != ''");
+    Stmt rows(db,
+              "SELECT id, replay, path FROM runs WHERE typeof(replay) = 'text' AND replay != '' "
+              "OR typeof(path) = 'text' AND path != ''");
     Stmt update(db, "UPDATE runs SET replay = ?, path = ? WHERE id = ?");
     while (rows.step()) {
       bindPacked(update.get(), 1, unpacked(rows.get(), 1));
@@ -527,7 +542,8 @@ class SqliteRunStore : public RunStore {
       const long long id = sqlite3_column_int64(rows.get(), 0);
       if (!empty) {
         constexpr int kSameBy[] = {1, 2, 3, 6};  // level, code, steps, date
-        for (int i = 0; i < 4; ++i) sqlite3_bind_value(same.get(), i + 1, sqlite3_column_value(rows.get(), kSameBy[i]));
+        for (int i = 0; i < 4; ++i)
+          sqlite3_bind_value(same.get(), i + 1, sqlite3_column_value(rows.get(), kSameBy[i]));
         const bool there = same.step();
         if (there) moved[id] = sqlite3_column_int64(same.get(), 0);
         sqlite3_reset(same.get());
@@ -544,7 +560,8 @@ class SqliteRunStore : public RunStore {
     Stmt pars(db_, "SELECT level, code, steps FROM pars");
     Stmt insertPar(fresh, "INSERT OR IGNORE INTO pars(level, code, steps) VALUES(?, ?, ?)");
     while (ok && pars.step()) {
-      for (int i = 0; i < 3; ++i) sqlite3_bind_value(insertPar.get(), i + 1, sqlite3_column_value(pars.get(), i));
+      for (int i = 0; i < 3; ++i)
+        sqlite3_bind_value(insertPar.get(), i + 1, sqlite3_column_value(pars.get(), i));
       ok = sqlite3_step(insertPar.get()) == SQLITE_DONE;
       sqlite3_reset(insertPar.get());
     }
@@ -565,9 +582,10 @@ class SqliteRunStore : public RunStore {
     if (!guard_) return;
     const std::string text = "cannot save runs to " + guard_->file().string() + " (" + why + ")";
     if (text != problem_)
-      say(Log::Level::Error, "runs: " + text +
-                                 (newer_ ? "; runs are kept for this session only"
-                                         : "; runs are kept in memory and saved once the file can take them"));
+      say(Log::Level::Error,
+          "runs: " + text +
+              (newer_ ? "; runs are kept for this session only"
+                      : "; runs are kept in memory and saved once the file can take them"));
     problem_ = text;
     guard_->setProblem(StoreGuard::Part::Runs, text);
   }
