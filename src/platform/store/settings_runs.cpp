@@ -286,7 +286,7 @@ class SqliteRunStore : public RunStore {
       return 0;
     }
     movedIds_.erase(id);
-    if (!inFile_) ++unsaved_;
+    if (guard_ && !inFile_) ++unsaved_;  // a store in memory by design loses nothing
     return id;
   }
 
