@@ -7,8 +7,8 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -111,7 +111,8 @@ mz::RunRecord finishedRun(std::mt19937& random, int n) {
   for (int i = 0; i < 8; ++i) run.code += kAlphabet[random() % 31];
   run.steps = 1000 + static_cast<long>(random() % 5000);
   run.coins = static_cast<int>(random() % 20);
-  run.replay = "mazeroll-replay 2\nsimulation 1\nlevel " + std::to_string(run.level) + "\ncode " + run.code + "\n";
+  run.replay =
+      "mazeroll-replay 2\nsimulation 1\nlevel " + std::to_string(run.level) + "\ncode " + run.code + "\n";
   for (int frame = 0; run.replay.size() < 200000; frame += 1 + static_cast<int>(random() % 4))
     run.replay += "f " + std::to_string(frame) + " ax " + std::to_string(axis(random) / 1000.0).substr(0, 6) +
                   " " + std::to_string(axis(random) / 1000.0).substr(0, 6) + "\n";
@@ -167,8 +168,10 @@ const std::filesystem::path& folderWithRuns(int n) {
     sql(db, "BEGIN");
     first = std::max(0, n - 28);
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO runs(level, code, steps, coins, deaths, date, replay, path) "
-                           "VALUES(?, ?, ?, ?, 0, '2027-01-01 12:00:00', '', '')", -1, &insert, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO runs(level, code, steps, coins, deaths, date, replay, path) "
+                       "VALUES(?, ?, ?, ?, 0, '2027-01-01 12:00:00', '', '')",
+                       -1, &insert, nullptr);
     for (int i = 0; i < first; ++i) {
       const mz::RunRecord run = finishedRun(random, i);
       sqlite3_bind_int(insert, 1, run.level);
@@ -182,11 +185,12 @@ const std::filesystem::path& folderWithRuns(int n) {
     // What the store keeps of them: each level's 8 fastest and 3 latest replays, the way of the
     // fastest run of the 100 latest mazes.
     sqlite3_stmt* keep = nullptr;
-    sqlite3_prepare_v2(db,
-                       "UPDATE runs SET replay = ?2 WHERE level = ?1 AND (id IN (SELECT id FROM runs WHERE level = ?1 "
-                       "ORDER BY steps, id LIMIT 8) OR id IN (SELECT id FROM runs WHERE level = ?1 ORDER BY id DESC "
-                       "LIMIT 3))",
-                       -1, &keep, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "UPDATE runs SET replay = ?2 WHERE level = ?1 AND (id IN (SELECT id FROM runs WHERE level = ?1 "
+        "ORDER BY steps, id LIMIT 8) OR id IN (SELECT id FROM runs WHERE level = ?1 ORDER BY id DESC "
+        "LIMIT 3))",
+        -1, &keep, nullptr);
     for (int level = 1; level <= 28; ++level) {
       sqlite3_bind_int(keep, 1, level);
       sqlite3_bind_blob(keep, 2, pool[level - 1].first.data(), static_cast<int>(pool[level - 1].first.size()),
@@ -195,8 +199,10 @@ const std::filesystem::path& folderWithRuns(int n) {
       sqlite3_reset(keep);
     }
     sqlite3_finalize(keep);
-    sqlite3_prepare_v2(db, "UPDATE runs SET path = ?1 WHERE id IN (SELECT MAX(id) FROM runs GROUP BY level, code "
-                           "ORDER BY MAX(id) DESC LIMIT 100)", -1, &keep, nullptr);
+    sqlite3_prepare_v2(db,
+                       "UPDATE runs SET path = ?1 WHERE id IN (SELECT MAX(id) FROM runs GROUP BY level, code "
+                       "ORDER BY MAX(id) DESC LIMIT 100)",
+                       -1, &keep, nullptr);
     sqlite3_bind_blob(keep, 1, pool[0].second.data(), static_cast<int>(pool[0].second.size()), SQLITE_STATIC);
     sqlite3_step(keep);
     sqlite3_finalize(keep);

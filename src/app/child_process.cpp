@@ -23,8 +23,8 @@ namespace {
 
 // Between fork and exec the child may only make async-signal-safe calls: everything it needs is
 // prepared before the fork, and a failure is reported through the pipe as an errno.
-[[noreturn]] void becomeChild(pid_t parent, const char* program, char* const* argv, int outputFd,
-                              int devNull, int report) {
+[[noreturn]] void becomeChild(pid_t parent, const char* program, char* const* argv, int outputFd, int devNull,
+                              int report) {
   int error = 0;
   if (::setpgid(0, 0) != 0 || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) error = errno;
   // The parent may have died before the death signal was asked for.

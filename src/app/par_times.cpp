@@ -25,7 +25,9 @@ constexpr const char* kFolderPrefix = "mazeroll-par";
 
 }  // namespace
 
-ParTimes::ParTimes(Settings settings) : settings_(std::move(settings)) { removeFoldersOfDeadGames(kFolderPrefix); }
+ParTimes::ParTimes(Settings settings) : settings_(std::move(settings)) {
+  removeFoldersOfDeadGames(kFolderPrefix);
+}
 
 ParTimes::~ParTimes() { stop(); }
 

@@ -168,12 +168,15 @@ int runGame(const Options& options) {
     if (code == 0 && !player->asRecorded()) code = 6;
   }
   const SettingsStore::Unsaved unsaved = engine->store().unsaved();
+  const int runsLost = engine->runs().unsaved();
   engine.reset();  // the store's own last lines come before the summary below
-  if (unsaved.count) {
+  if (runsLost)
+    std::fprintf(stderr, "mazeroll: %d finished runs could not be saved to %s and are lost\n", runsLost,
+                 unsaved.file.c_str());
+  if (unsaved.count)
     std::fprintf(stderr, "mazeroll: %zu changed settings could not be saved to %s and are lost\n",
                  unsaved.count, unsaved.file.c_str());
-    return 5;  // 4 is a window that could not open
-  }
+  if (unsaved.count || runsLost) return 5;  // 4 is a window that could not open
   // Saved, and stopped by a signal: 128 + its number, as shells expect of an interrupted program.
   if (code == 0 && stopSignal()) return 128 + stopSignal();
   return code;

@@ -120,6 +120,26 @@ TEST(CommandLine, InformationLinesOnlyWhenVerbose) {
   std::filesystem::remove_all(data);
 }
 
+// Finished runs that could not be saved (a runs table of a newer game) end with the same code.
+TEST(CommandLine, RunsThatCouldNotBeSavedEndWithAnErrorCode) {
+  const auto data =
+      std::filesystem::temp_directory_path() / ("mazeroll-runs-lost-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  ASSERT_EQ(runGame("--headless --frames 2 --scene Menu --data-dir " + data.string()).code, 0);
+  ASSERT_EQ(std::system(("sqlite3 " + (data / "settings.db").string() +
+                         " \"UPDATE schema_versions SET version = 9 WHERE name = 'runs'\"")
+                            .c_str()),
+            0);
+  const test::GameRun run =
+      runGame("--headless --scene level1 --autoplay --levels 1 --seed 3 --data-dir " + data.string());
+  EXPECT_EQ(run.code, 5) << run.output;
+  EXPECT_NE(run.output.find("\nmazeroll: 1 finished runs could not be saved to " +
+                            (data / "settings.db").string() + " and are lost\n"),
+            std::string::npos)
+      << run.output;
+  std::filesystem::remove_all(data);
+}
+
 TEST(CommandLine, HelpAndReadmeListEveryOption) {
   const std::string help = usage();
   std::ifstream readme(MAZEROLL_SOURCE_DIR "/README.md");

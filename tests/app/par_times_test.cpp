@@ -1,8 +1,8 @@
 // Par times: the bot plays the player's maze in a child process while the level goes on; its
 // time is kept once per maze, and a bot that fails gives no par and stops nothing.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -148,7 +148,8 @@ TEST_F(ParTimesTest, TheBotsFolderIsNewAndPrivateAndAPlantedOneIsNeverWritten) {
   tmp.folder.write("victim", "the player's own file\n");
   ::chmod(victim.c_str(), 0600);
   for (int n = 1; n <= 3; ++n) {
-    const auto planted = tmp.folder.path / ("mazeroll-par-" + std::to_string(::getpid()) + "-" + std::to_string(n));
+    const auto planted =
+        tmp.folder.path / ("mazeroll-par-" + std::to_string(::getpid()) + "-" + std::to_string(n));
     std::filesystem::create_directories(planted);
     for (const char* name : {"output.txt", "par.replay.part", "par.replay"})
       std::filesystem::create_symlink(victim, planted / name);
@@ -162,8 +163,8 @@ TEST_F(ParTimesTest, TheBotsFolderIsNewAndPrivateAndAPlantedOneIsNeverWritten) {
     struct stat st {};
     ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
     const std::string name = entry.path().filename().string();
-    if (name.starts_with("mazeroll-par-") && name.size() == std::string("mazeroll-par-").size() +
-                                                                std::to_string(::getpid()).size() + 7) {
+    if (name.starts_with("mazeroll-par-") &&
+        name.size() == std::string("mazeroll-par-").size() + std::to_string(::getpid()).size() + 7) {
       ++ours;
       EXPECT_EQ(st.st_mode & 0777, 0700u) << name;
     }
@@ -198,7 +199,8 @@ TEST(ChildProcessTest, IsStoppedWithEverythingItStarted) {
   const auto pidFile = dir.path / "pid";
   ChildProcess child;
   const int out = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  ASSERT_EQ(child.start("/bin/sh", {"sh", "-c", "sleep 300 & echo $! > " + pidFile.string() + "; wait"}, out), "");
+  ASSERT_EQ(child.start("/bin/sh", {"sh", "-c", "sleep 300 & echo $! > " + pidFile.string() + "; wait"}, out),
+            "");
   ::close(out);
   const pid_t grandchild = readPid(pidFile);
   ASSERT_GT(grandchild, 0);
@@ -220,13 +222,15 @@ TEST(ChildProcessTest, FoldersOfDeadGamesAreRemovedAndOthersKept) {
   if (dead == 0) ::_exit(0);
   ::waitpid(dead, nullptr, 0);
   const std::string live = std::to_string(::getpid());
-  for (const std::string& name : {"mazeroll-par-" + std::to_string(dead) + "-a1b2c3",
-                                  "mazeroll-par-" + live + "-d4e5f6", std::string("mazeroll-par-x-1"), std::string("other-1-2")})
+  for (const std::string& name :
+       {"mazeroll-par-" + std::to_string(dead) + "-a1b2c3", "mazeroll-par-" + live + "-d4e5f6",
+        std::string("mazeroll-par-x-1"), std::string("other-1-2")})
     tmp.folder.write(name + "/output.txt", "left\n");
   std::filesystem::create_symlink(tmp.folder.path / "other-1-2",
                                   tmp.folder.path / ("mazeroll-par-" + std::to_string(dead) + "-link"));
   EXPECT_EQ(removeFoldersOfDeadGames("mazeroll-par"), 1);
-  EXPECT_FALSE(std::filesystem::exists(tmp.folder.path / ("mazeroll-par-" + std::to_string(dead) + "-a1b2c3")));
+  EXPECT_FALSE(
+      std::filesystem::exists(tmp.folder.path / ("mazeroll-par-" + std::to_string(dead) + "-a1b2c3")));
   for (const std::string& kept : {"mazeroll-par-" + live + "-d4e5f6", std::string("mazeroll-par-x-1"),
                                   std::string("other-1-2/output.txt")})
     EXPECT_TRUE(std::filesystem::exists(tmp.folder.path / kept)) << kept;

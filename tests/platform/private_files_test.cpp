@@ -32,11 +32,12 @@ TEST(PrivateFiles, AReplacedFileNeverWritesThroughAPlantedPart) {
     void (*plant)(const fs::path& part, const fs::path& victim);
   } cases[] = {
       {"nothing there", [](const fs::path&, const fs::path&) {}},
-      {"a symbolic link", [](const fs::path& part, const fs::path& victim) { fs::create_symlink(victim, part); }},
-      {"a hard link", [](const fs::path& part, const fs::path& victim) { fs::create_hard_link(victim, part); }},
-      {"a dangling link", [](const fs::path& part, const fs::path& victim) {
-         fs::create_symlink(victim.string() + "-new", part);
-       }},
+      {"a symbolic link",
+       [](const fs::path& part, const fs::path& victim) { fs::create_symlink(victim, part); }},
+      {"a hard link",
+       [](const fs::path& part, const fs::path& victim) { fs::create_hard_link(victim, part); }},
+      {"a dangling link", [](const fs::path& part,
+                             const fs::path& victim) { fs::create_symlink(victim.string() + "-new", part); }},
       {"a crashed run's part", [](const fs::path& part, const fs::path&) { std::ofstream(part) << "half"; }},
   };
   for (const auto& c : cases) {
@@ -53,7 +54,8 @@ TEST(PrivateFiles, AReplacedFileNeverWritesThroughAPlantedPart) {
 
 TEST(PrivateFiles, AFolderIsNewAndOnlyOurs) {
   std::string why;
-  const fs::path a = makePrivateFolder("mazeroll-private", why), b = makePrivateFolder("mazeroll-private", why);
+  const fs::path a = makePrivateFolder("mazeroll-private", why),
+                 b = makePrivateFolder("mazeroll-private", why);
   ASSERT_FALSE(a.empty()) << why;
   EXPECT_NE(a, b);
   struct stat st {};

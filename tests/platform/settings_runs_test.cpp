@@ -75,10 +75,12 @@ constexpr const char* kVersion2 =
     "NULL, coins INTEGER NOT NULL, deaths INTEGER NOT NULL, date TEXT NOT NULL, replay TEXT NOT NULL DEFAULT "
     "'', path TEXT NOT NULL DEFAULT '');"
     "CREATE INDEX runs_by_level ON runs(level, steps);"
-    "CREATE TABLE pars(level INTEGER NOT NULL, code TEXT NOT NULL, steps INTEGER NOT NULL, PRIMARY KEY(level, "
+    "CREATE TABLE pars(level INTEGER NOT NULL, code TEXT NOT NULL, steps INTEGER NOT NULL, PRIMARY "
+    "KEY(level, "
     "code));"
     "INSERT INTO schema_versions VALUES('runs', 2);"
-    "INSERT INTO runs VALUES(1, 3, '22222222', 900, 4, 1, '2026-12-31 10:00:00', 'mazeroll-replay 2', '1,2,3');"
+    "INSERT INTO runs VALUES(1, 3, '22222222', 900, 4, 1, '2026-12-31 10:00:00', 'mazeroll-replay 2', "
+    "'1,2,3');"
     "INSERT INTO pars VALUES(3, '22222222', 950);";
 
 // The medal needs a run of fewer steps than its maze's par: equal is not enough, and another
@@ -202,17 +204,20 @@ TEST_F(RunsTable, MigratesWhatTheTablesReallyHoldAndRebuildsWhatCannotBeUsed) {
        "DROP TABLE schema_versions; CREATE TABLE schema_versions(name, version); "
        "INSERT INTO schema_versions VALUES('runs', 1)",
        true},
-      {"runs without path",
-       "ALTER TABLE runs DROP COLUMN path; UPDATE schema_versions SET version = 1", true},
+      {"runs without path", "ALTER TABLE runs DROP COLUMN path; UPDATE schema_versions SET version = 1",
+       true},
       {"runs without its integer key",
        "CREATE TABLE r AS SELECT * FROM runs; DROP TABLE runs; ALTER TABLE r RENAME TO runs", true},
       {"runs with a column of its own that must be given",
-       "ALTER TABLE runs ADD COLUMN extra TEXT; CREATE TABLE r(id INTEGER PRIMARY KEY, level, code, steps, coins, "
-       "deaths, date, replay, path, mine NOT NULL); INSERT INTO r SELECT id, level, code, steps, coins, deaths, "
+       "ALTER TABLE runs ADD COLUMN extra TEXT; CREATE TABLE r(id INTEGER PRIMARY KEY, level, code, steps, "
+       "coins, "
+       "deaths, date, replay, path, mine NOT NULL); INSERT INTO r SELECT id, level, code, steps, coins, "
+       "deaths, "
        "date, replay, path, 1 FROM runs; DROP TABLE runs; ALTER TABLE r RENAME TO runs",
        true},
       {"a view named runs beside the rows",
-       "CREATE TABLE old_runs AS SELECT * FROM runs; DROP TABLE runs; CREATE VIEW runs AS SELECT * FROM old_runs",
+       "CREATE TABLE old_runs AS SELECT * FROM runs; DROP TABLE runs; CREATE VIEW runs AS SELECT * FROM "
+       "old_runs",
        true},
       {"no pars table", "DROP TABLE pars", false},
       {"pars of another key",
@@ -310,7 +315,8 @@ TEST_F(RunsTable, NeverWriteThroughALinkTheSettingsRefuse) {
     runs->add({0, 1, "22222222", 500, 0, 0, "", "replay", "0,0,0"});
     runs->setPar(1, "22222222", 600);
     EXPECT_EQ(runs->best(1), 500) << "kept for the session";
-    EXPECT_NE(settings->savingProblem().find("symbolic link"), std::string::npos) << settings->savingProblem();
+    EXPECT_NE(settings->savingProblem().find("symbolic link"), std::string::npos)
+        << settings->savingProblem();
   }
   EXPECT_EQ(fs::file_size(target), 0u);
   EXPECT_TRUE(logged("1 finished runs could not be saved")) << logText();
@@ -352,8 +358,8 @@ TEST_F(RunsTable, AnOlderFileIsPackedAndTrimmedOnce) {
   std::string rows;
   for (int i = 0; i < 40; ++i)
     rows += "INSERT INTO runs(level, code, steps, coins, deaths, date, replay, path) VALUES(3, 'C" +
-            std::to_string(i) + "', " + std::to_string(2000 + i) + ", 0, 0, '2026-12-31 10:00:00', '" + replay +
-            "', '1,2,3');";
+            std::to_string(i) + "', " + std::to_string(2000 + i) + ", 0, 0, '2026-12-31 10:00:00', '" +
+            replay + "', '1,2,3');";
   sql(dir / "settings.db", rows);
   const auto before = fs::file_size(dir / "settings.db");
   {
@@ -364,7 +370,8 @@ TEST_F(RunsTable, AnOlderFileIsPackedAndTrimmedOnce) {
     EXPECT_EQ(runs->bestPath(3, "C39"), "1,2,3");
   }
   EXPECT_LT(fs::file_size(dir / "settings.db"), before / 4);
-  EXPECT_EQ(sqlValue(dir / "settings.db", "SELECT COUNT(*) FROM runs WHERE typeof(replay) = 'text' AND replay != ''"),
+  EXPECT_EQ(sqlValue(dir / "settings.db",
+                     "SELECT COUNT(*) FROM runs WHERE typeof(replay) = 'text' AND replay != ''"),
             "0");
 }
 

@@ -721,8 +721,8 @@ TEST_F(StoreAsOtherUser, TheUnlockedReadCopiesIntoAFolderOfItsOwn) {
     fs::create_directory_symlink(theirs, tmp / ("mazeroll-unlocked-" + std::to_string(pid)));
 
   std::vector<std::string> argv = asOtherUser;
-  for (const std::string& a : {std::string("env"), "TMPDIR=" + tmp.string(), helper.string(),
-                               std::string("read"), data.string()})
+  for (const std::string& a :
+       {std::string("env"), "TMPDIR=" + tmp.string(), helper.string(), std::string("read"), data.string()})
     argv.push_back(a);
   Child game(argv);
   EXPECT_EQ(game.readLine(), "1 kept");

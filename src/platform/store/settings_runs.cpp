@@ -34,7 +34,8 @@ constexpr Column kRunColumns[] = {
     {"path", "TEXT", "''"},    // the same
     {"assists", "INTEGER", "0"},  // since version 4
 };
-constexpr Column kParColumns[] = {{"level", "INTEGER", "0"}, {"code", "TEXT", "''"}, {"steps", "INTEGER", "0"}};
+constexpr Column kParColumns[] = {
+    {"level", "INTEGER", "0"}, {"code", "TEXT", "''"}, {"steps", "INTEGER", "0"}};
 constexpr Column kVersionColumns[] = {{"name", "TEXT", "''"}, {"version", "INTEGER", "0"}};
 
 struct Table {
@@ -154,7 +155,8 @@ class Migration {
     if (!kind.empty() && kind != "table") {
       // A view, trigger or index holds no rows of its own: nothing is lost by dropping it.
       if (!exec("DROP " + kind + " \"" + t.name + "\"")) return false;
-      repairs_.push_back(std::string("a ") + kind + " named " + t.name + " stood where its table belongs; dropped it");
+      repairs_.push_back(std::string("a ") + kind + " named " + t.name +
+                         " stood where its table belongs; dropped it");
       kind.clear();
     }
     if (kind.empty()) return exec(createSql(t, t.name));
@@ -166,7 +168,8 @@ class Migration {
     };
     std::map<std::string, Found> found;
     {
-      Stmt s(db_, "SELECT name, upper(type), \"notnull\" AND dflt_value IS NULL, pk FROM pragma_table_info(?1)");
+      Stmt s(db_,
+             "SELECT name, upper(type), \"notnull\" AND dflt_value IS NULL, pk FROM pragma_table_info(?1)");
       sqlite3_bind_text(s.get(), 1, t.name, -1, SQLITE_STATIC);
       while (s.step())
         found[text(s.get(), 0)] = {text(s.get(), 1), sqlite3_column_int(s.get(), 2) != 0,
@@ -205,7 +208,8 @@ class Migration {
 
  private:
   template <typename Found>
-  bool rebuild(const Table& t, bool keepIds, const std::string& wrong, const std::map<std::string, Found>& found) {
+  bool rebuild(const Table& t, bool keepIds, const std::string& wrong,
+               const std::map<std::string, Found>& found) {
     const std::string scratch = std::string(t.name) + "_rebuilt";
     std::string into, from;
     if (t.rowId() && keepIds) into = from = "id";
@@ -215,8 +219,8 @@ class Migration {
       from += (from.empty() ? "" : ", ") + std::string("COALESCE(\"") + c.name + "\", " + c.fallback + ")";
     }
     if (!exec("DROP TABLE IF EXISTS " + scratch) || !exec(createSql(t, scratch)) ||
-        (!into.empty() &&
-         !exec("INSERT OR IGNORE INTO " + scratch + "(" + into + ") SELECT " + from + " FROM \"" + t.name + "\"")) ||
+        (!into.empty() && !exec("INSERT OR IGNORE INTO " + scratch + "(" + into + ") SELECT " + from +
+                                " FROM \"" + t.name + "\"")) ||
         !exec("DROP TABLE \"" + std::string(t.name) + "\"") ||
         !exec("ALTER TABLE " + scratch + " RENAME TO " + t.name))
       return false;
@@ -282,7 +286,7 @@ class SqliteRunStore : public RunStore {
       return 0;
     }
     movedIds_.erase(id);
-    if (!inFile_) ++unsaved_;
+    if (guard_ && !inFile_) ++unsaved_;  // a store in memory by design loses nothing
     return id;
   }
 
@@ -335,7 +339,8 @@ class SqliteRunStore : public RunStore {
   }
 
   std::string bestPath(int level, const std::string& code) const override {
-    Stmt s(db_, "SELECT path FROM runs WHERE level = ? AND code = ? AND path != '' ORDER BY steps, id LIMIT 1");
+    Stmt s(db_,
+           "SELECT path FROM runs WHERE level = ? AND code = ? AND path != '' ORDER BY steps, id LIMIT 1");
     sqlite3_bind_int(s.get(), 1, level);
     sqlite3_bind_text(s.get(), 2, code.c_str(), -1, SQLITE_TRANSIENT);
     return s.step() ? unpacked(s.get(), 0) : std::string();
@@ -373,6 +378,11 @@ class SqliteRunStore : public RunStore {
     return s.step();
   }
 
+  int unsaved() override {
+    follow();
+    return unsaved_;
+  }
+
   // Where the runs live: the file at the guard's path while it is the one they were written to,
   // else (deleted, replaced, not writable yet) memory, from which they move into the file at the
   // path as soon as it can take them.
@@ -380,8 +390,9 @@ class SqliteRunStore : public RunStore {
     if (!guard_ || guard_->refused() || newer_) return;
     if (inFile_ && fileAt(guard_->file()) == file_) return;
     if (inFile_) {
-      say(Log::Level::Info, "runs: " + guard_->file().string() +
-                                " was deleted or replaced while the game ran; writing the runs to the new file there");
+      say(Log::Level::Info,
+          "runs: " + guard_->file().string() +
+              " was deleted or replaced while the game ran; writing the runs to the new file there");
       // The lost file is let go before anything opens the path anew, kept in memory meanwhile;
       // its -wal, named after the path, is never deleted by name, as it may be the new file's by then.
       sqlite3* memory = nullptr;
@@ -402,13 +413,15 @@ class SqliteRunStore : public RunStore {
     sqlite3* fresh = nullptr;
     std::string why;
     if (sqlite3_open_v2(guard_->file().c_str(), &fresh,
-                        SQLITE_OPEN_READWRITE | (guard_->makesFile() ? 0 : SQLITE_OPEN_CREATE), nullptr) != SQLITE_OK) {
+                        SQLITE_OPEN_READWRITE | (guard_->makesFile() ? 0 : SQLITE_OPEN_CREATE),
+                        nullptr) != SQLITE_OK) {
       why = fresh ? sqlite3_errmsg(fresh) : "cannot open";
     } else {
       sqlite3_busy_timeout(fresh, 2000);
       std::vector<std::string> repairs;
       why = prepare(fresh, repairs);
-      for (const std::string& repair : repairs) say(Log::Level::Error, "runs: " + guard_->file().string() + ": " + repair);
+      for (const std::string& repair : repairs)
+        say(Log::Level::Error, "runs: " + guard_->file().string() + ": " + repair);
       if (why.empty()) why = moveInto(fresh);
     }
     const std::optional<FileId> at = fileAt(guard_->file());
@@ -423,7 +436,8 @@ class SqliteRunStore : public RunStore {
     file_ = *at;
     inFile_ = true;
     unsaved_ = 0;
-    if (!problem_.empty()) say(Log::Level::Info, "runs: saving to " + guard_->file().string() + " works again");
+    if (!problem_.empty())
+      say(Log::Level::Info, "runs: saving to " + guard_->file().string() + " works again");
     problem_.clear();
     guard_->setProblem(StoreGuard::Part::Runs, {});
   }
@@ -463,8 +477,9 @@ class SqliteRunStore : public RunStore {
       while (s.step()) levels.push_back(sqlite3_column_int(s.get(), 0));
     }
     for (int level : levels) pruneIn(db, level);
-    Stmt rows(db, "SELECT id, replay, path FROM runs WHERE typeof(replay) = 'text' AND replay != '' "
-                  "OR typeof(path) = 'text' AND path != ''");
+    Stmt rows(db,
+              "SELECT id, replay, path FROM runs WHERE typeof(replay) = 'text' AND replay != '' "
+              "OR typeof(path) = 'text' AND path != ''");
     Stmt update(db, "UPDATE runs SET replay = ?, path = ? WHERE id = ?");
     while (rows.step()) {
       bindPacked(update.get(), 1, unpacked(rows.get(), 1));
@@ -527,7 +542,8 @@ class SqliteRunStore : public RunStore {
       const long long id = sqlite3_column_int64(rows.get(), 0);
       if (!empty) {
         constexpr int kSameBy[] = {1, 2, 3, 6};  // level, code, steps, date
-        for (int i = 0; i < 4; ++i) sqlite3_bind_value(same.get(), i + 1, sqlite3_column_value(rows.get(), kSameBy[i]));
+        for (int i = 0; i < 4; ++i)
+          sqlite3_bind_value(same.get(), i + 1, sqlite3_column_value(rows.get(), kSameBy[i]));
         const bool there = same.step();
         if (there) moved[id] = sqlite3_column_int64(same.get(), 0);
         sqlite3_reset(same.get());
@@ -544,7 +560,8 @@ class SqliteRunStore : public RunStore {
     Stmt pars(db_, "SELECT level, code, steps FROM pars");
     Stmt insertPar(fresh, "INSERT OR IGNORE INTO pars(level, code, steps) VALUES(?, ?, ?)");
     while (ok && pars.step()) {
-      for (int i = 0; i < 3; ++i) sqlite3_bind_value(insertPar.get(), i + 1, sqlite3_column_value(pars.get(), i));
+      for (int i = 0; i < 3; ++i)
+        sqlite3_bind_value(insertPar.get(), i + 1, sqlite3_column_value(pars.get(), i));
       ok = sqlite3_step(insertPar.get()) == SQLITE_DONE;
       sqlite3_reset(insertPar.get());
     }
@@ -565,9 +582,10 @@ class SqliteRunStore : public RunStore {
     if (!guard_) return;
     const std::string text = "cannot save runs to " + guard_->file().string() + " (" + why + ")";
     if (text != problem_)
-      say(Log::Level::Error, "runs: " + text +
-                                 (newer_ ? "; runs are kept for this session only"
-                                         : "; runs are kept in memory and saved once the file can take them"));
+      say(Log::Level::Error,
+          "runs: " + text +
+              (newer_ ? "; runs are kept for this session only"
+                      : "; runs are kept in memory and saved once the file can take them"));
     problem_ = text;
     guard_->setProblem(StoreGuard::Part::Runs, text);
   }

@@ -75,6 +75,10 @@ class RunStore {
   virtual void setPar(int level, const std::string& code, long steps) = 0;
   // Whether some run of the level made without assists beat the par of its maze.
   virtual bool medal(int level) const = 0;
+
+  // Writes the runs kept in memory if the file can take them now; the finished runs of this
+  // session that are still not saved (what quitting now loses).
+  virtual int unsaved() { return 0; }
 };
 
 }  // namespace mz

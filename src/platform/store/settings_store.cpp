@@ -64,7 +64,10 @@ const fs::path& withFolder(const fs::path& dir) {
 class FileStore final : public TableStore {
  public:
   FileStore(const fs::path& dir, Log& log)
-      : log_(log), path_(dir / "settings.db"), lock_(withFolder(dir)), guard_(std::make_shared<StoreGuard>(path_)) {
+      : log_(log),
+        path_(dir / "settings.db"),
+        lock_(withFolder(dir)),
+        guard_(std::make_shared<StoreGuard>(path_)) {
     if (!lock_.held()) {
       log_.error("settings store: " + lock_.problem() + "; without the lock another game could write " +
                  path_.string() + " at the same time, so this session's changes are not saved");
@@ -85,7 +88,8 @@ class FileStore final : public TableStore {
       guard_->setProblem(StoreGuard::Part::Settings, opened.unwritable);
     }
     for (const auto& [key, value] : opened.values) table_.load(key, value);
-    writer_ = std::make_unique<SettingsWriter>(path_, std::move(opened.file), std::move(opened.values), guard_);
+    writer_ =
+        std::make_unique<SettingsWriter>(path_, std::move(opened.file), std::move(opened.values), guard_);
     guard_->setMakeFile([this] { writer_->ensureFile(); });
   }
 
