@@ -67,7 +67,10 @@ SYMBOLS = [
     (re.compile(r"^TTF_"), {"platform/render"}),
     (re.compile(r"^(epoxy_|gl[A-Z]|egl[A-Z]|glX)"), {"platform/render", "platform/window"}),
     (re.compile(r"^png_"), {"platform/render"}),
-    (re.compile(r"^sqlite3_"), {"platform/store"}),
+    (re.compile(r"^sqlite3_"), {"platform/store", "server"}),  # the board server's own database
+    (re.compile(r"^(deflate|inflate|crc32|compress|uncompress)"), {"platform/store", "server"}),
+    (re.compile(r"^(crypto_|sodium_|randombytes_)"), {"platform/net"}),
+    (re.compile(r"^curl_"), {"platform/net"}),
     (re.compile(r"^X[A-Z][a-z]"), {"platform/window"}),
     (re.compile(r"\bb2[A-Z]\w*"), {"platform/physics"}),
     (re.compile(r"\bbt[A-Z]\w*::"), {"platform/physics"}),
