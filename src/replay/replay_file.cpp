@@ -230,7 +230,8 @@ struct FrameState {
 
 void readFrameLine(Reader& in, const Replay& r, FrameState& now) {
   const long frame = in.get<long>();
-  if (frame <= now.lastFrame || frame >= r.frames) in.fail("frame " + std::to_string(frame) + " out of order");
+  if (frame <= now.lastFrame || frame >= r.frames)
+    in.fail("frame " + std::to_string(frame) + " out of order");
   now.lastFrame = frame;
   InputState& state = now.input;
   while (in.more()) {
@@ -273,7 +274,8 @@ void readFrameLine(Reader& in, const Replay& r, FrameState& now) {
 void checkComplete(const Seen& seen, const Replay& r, const std::string& name) {
   if (!seen.simulation || !seen.level || !seen.code || !seen.finish || !seen.state || !seen.ads ||
       (r.format >= 3 && !seen.platform))
-    throw ReplayError(name + ": replay lacks its simulation, platform, level, code, state, ads or finish line");
+    throw ReplayError(name +
+                      ": replay lacks its simulation, platform, level, code, state, ads or finish line");
 }
 
 }  // namespace
@@ -335,7 +337,13 @@ std::string formatReplay(const Replay& r) {
     out << "\n";
     last = s;
   }
-  std::string text = out.str();
+  return sealReplayText(out.str());
+}
+
+std::string sealReplayText(std::string text) {
+  if (const size_t check = text.rfind("check ");
+      check != std::string::npos && (check == 0 || text[check - 1] == '\n'))
+    text.erase(check);
   char check[40];
   std::snprintf(check, sizeof check, "check %016llx\n", static_cast<unsigned long long>(fnv1a(text)));
   return text + check;

@@ -83,6 +83,9 @@ struct Replay {
 };
 
 std::string formatReplay(const Replay& replay);
+// TEXT, without a check line, with the check line that makes it whole: for a file edited by hand
+// or by a tool (a check line of its own is dropped first).
+std::string sealReplayText(std::string text);
 // `name` names the source in errors; a ReplayError names it and the line.
 Replay parseReplay(const std::string& text, const std::string& name);
 

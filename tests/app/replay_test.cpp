@@ -10,11 +10,11 @@
 #include <sstream>
 
 #include "app/frame_pacer.h"
-#include "replay/replay.h"
-#include "replay/replay_file.h"
 #include "app/replay_session.h"
 #include "platform/store/settings_prefs.h"
 #include "platform/store/settings_runs.h"
+#include "replay/replay.h"
+#include "replay/replay_file.h"
 #include "rules/score.h"
 #include "rules/watching.h"
 #include "support/run_game.h"
@@ -92,16 +92,6 @@ TEST(ReplayFile, CarriesTheAssistsThatChangePlay) {
   EXPECT_EQ(parseReplay(formatReplay(r), "sample").assists, 2);
 }
 
-// Rewrites the check line, as a file from another build would carry a valid one.
-std::string resealed(std::string text) {
-  if (const size_t check = text.rfind("check "); check != std::string::npos) text.erase(check);
-  uint64_t hash = 1469598103934665603ull;
-  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
-  char check[40];
-  std::snprintf(check, sizeof check, "check %016llx\n", static_cast<unsigned long long>(hash));
-  return text + check;
-}
-
 TEST(ReplayFile, RefusesDamagedAndForeignFiles) {
   const std::string good = formatReplay(sample());
   auto replaced = [&](const std::string& from, const std::string& to) {
@@ -117,21 +107,22 @@ TEST(ReplayFile, RefusesDamagedAndForeignFiles) {
       {good.substr(0, good.size() / 2), "no check line"},
       {flipped, "damaged"},
       {good.substr(0, good.find("f 5")) + good.substr(good.find("f 299")), "damaged"},
-      {resealed(replaced("mazeroll-replay 3", "mazeroll-replay 1")),
+      {sealReplayText(replaced("mazeroll-replay 3", "mazeroll-replay 1")),
        "replay format 1 is not this version's (2 … 3)"},
-      {resealed(replaced("state controls 1 zoom 40\n", "")), "lacks"},
-      {resealed(replaced("ads 4 0.25 0.5\n", "")), "lacks"},
-      {resealed(replaced("zoom 40", "zoom 400")), "zoom 400"},
-      {resealed(replaced("ads 4", "ads 7")), "no rewarded video state 7"},
-      {resealed(replaced("simulation " + std::to_string(Replay::kSimulation), "simulation 9")), "another version"},
-      {resealed(replaced("code 6T7S9DX2", "code 6T7S9DX3")), "bad maze code"},
-      {resealed(replaced("level 7", "level 31")), "no level 31"},
-      {resealed(replaced("k Up", "k Jump")), "unknown key or button 'Jump'"},
-      {resealed(replaced("f 299", "f 4")), "out of order"},
-      {resealed(replaced("f 299", "f 300")), "out of order"},
-      {resealed(replaced("ax 0.1", "ax zero")), "'zero' is not a number"},
-      {resealed(replaced("finish 300 240 3 1\n", "")), "before the finish line"},
-      {resealed(good.substr(0, good.find("finish"))), "lacks"},
+      {sealReplayText(replaced("state controls 1 zoom 40\n", "")), "lacks"},
+      {sealReplayText(replaced("ads 4 0.25 0.5\n", "")), "lacks"},
+      {sealReplayText(replaced("zoom 40", "zoom 400")), "zoom 400"},
+      {sealReplayText(replaced("ads 4", "ads 7")), "no rewarded video state 7"},
+      {sealReplayText(replaced("simulation " + std::to_string(Replay::kSimulation), "simulation 9")),
+       "another version"},
+      {sealReplayText(replaced("code 6T7S9DX2", "code 6T7S9DX3")), "bad maze code"},
+      {sealReplayText(replaced("level 7", "level 31")), "no level 31"},
+      {sealReplayText(replaced("k Up", "k Jump")), "unknown key or button 'Jump'"},
+      {sealReplayText(replaced("f 299", "f 4")), "out of order"},
+      {sealReplayText(replaced("f 299", "f 300")), "out of order"},
+      {sealReplayText(replaced("ax 0.1", "ax zero")), "'zero' is not a number"},
+      {sealReplayText(replaced("finish 300 240 3 1\n", "")), "before the finish line"},
+      {sealReplayText(good.substr(0, good.find("finish"))), "lacks"},
   };
   for (const auto& [text, why] : cases) {
     try {

@@ -10,14 +10,6 @@
 
 namespace {
 
-std::string sealed(std::string text) {
-  uint64_t hash = 1469598103934665603ull;
-  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
-  char check[40];
-  std::snprintf(check, sizeof check, "check %016llx\n", static_cast<unsigned long long>(hash));
-  return text + check;
-}
-
 void readBack(const std::string& text) {
   mz::Replay replay;
   try {
@@ -34,6 +26,6 @@ void readBack(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   readBack(text);
-  readBack(sealed(text));
+  readBack(mz::sealReplayText(text));
   return 0;
 }

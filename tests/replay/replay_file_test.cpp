@@ -27,15 +27,6 @@ Replay small() {
   return r;
 }
 
-std::string resealed(std::string text) {
-  if (const size_t check = text.rfind("check "); check != std::string::npos) text.erase(check);
-  uint64_t hash = 1469598103934665603ull;
-  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
-  char check[40];
-  std::snprintf(check, sizeof check, "check %016llx\n", static_cast<unsigned long long>(hash));
-  return text + check;
-}
-
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   const size_t at = text.find(from);
   if (at == std::string::npos) throw std::logic_error("no '" + from + "' in the sample");
@@ -48,7 +39,8 @@ TEST(ReplayBounds, RefusesWhatNoRunCanBeNamingTheLine) {
   const struct {
     std::string from, to, why;
   } cases[] = {
-      {"finish 120 90", "finish 9223372036854775807 90", "run.replay:11: frames 9223372036854775807 is out of"},
+      {"finish 120 90", "finish 9223372036854775807 90",
+       "run.replay:11: frames 9223372036854775807 is out of"},
       {"finish 120 90", "finish 216001 90", "run.replay:11: frames 216001 is out of 1 … 216000"},
       {"finish 120 90", "finish 0 0", "run.replay:11: frames 0"},
       {"finish 120 90", "finish 120 121", "clock steps 121"},
@@ -75,7 +67,7 @@ TEST(ReplayBounds, RefusesWhatNoRunCanBeNamingTheLine) {
   };
   for (const auto& c : cases) {
     try {
-      parseReplay(resealed(replaced(good, c.from, c.to)), "run.replay");
+      parseReplay(sealReplayText(replaced(good, c.from, c.to)), "run.replay");
       ADD_FAILURE() << "accepted: " << c.to;
     } catch (const ReplayError& e) {
       EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what() << "\nwanted: " << c.why;
@@ -86,7 +78,8 @@ TEST(ReplayBounds, RefusesWhatNoRunCanBeNamingTheLine) {
 TEST(ReplayBounds, ReadsFormatTwoWithoutAPlatformAndWritesItsOwn) {
   const std::string now = formatReplay(small());
   const std::string platformLine = std::string("platform ") + thisPlatform() + "\n";
-  const std::string old = resealed(replaced(replaced(now, "mazeroll-replay 3", "mazeroll-replay 2"), platformLine, ""));
+  const std::string old =
+      sealReplayText(replaced(replaced(now, "mazeroll-replay 3", "mazeroll-replay 2"), platformLine, ""));
   const Replay r = parseReplay(old, "old.replay");
   EXPECT_EQ(r.format, 2);
   EXPECT_EQ(r.platform, "");
@@ -97,7 +90,8 @@ TEST(ReplayBounds, ReadsFormatTwoWithoutAPlatformAndWritesItsOwn) {
   EXPECT_EQ(back.format, 3);
   EXPECT_EQ(back.platform, thisPlatform());
   // A platform line is only part of format 3.
-  EXPECT_THROW(parseReplay(resealed(replaced(now, "mazeroll-replay 3", "mazeroll-replay 2")), "x"), ReplayError);
+  EXPECT_THROW(parseReplay(sealReplayText(replaced(now, "mazeroll-replay 3", "mazeroll-replay 2")), "x"),
+               ReplayError);
 }
 
 TEST(ReplayBounds, AFileLargerThanAnyReplayIsRefusedWithoutReadingItAll) {
@@ -130,7 +124,8 @@ TEST(ReplayBounds, FrameLinesNeverOutnumberTheFramesClaimed) {
     parseReplay(formatReplay(r), "many.replay");
     ADD_FAILURE() << "accepted";
   } catch (const ReplayError& e) {
-    EXPECT_NE(std::string(e.what()).find("many.replay:132: frame 120 out of order"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("many.replay:132: frame 120 out of order"), std::string::npos)
+        << e.what();
   }
 }
 

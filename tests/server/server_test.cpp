@@ -47,15 +47,6 @@ std::string readFile(const std::filesystem::path& file) {
   return text.str();
 }
 
-std::string resealed(std::string text) {
-  if (const size_t check = text.rfind("check "); check != std::string::npos) text.erase(check);
-  uint64_t hash = 1469598103934665603ull;
-  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
-  char check[40];
-  std::snprintf(check, sizeof check, "check %016llx\n", static_cast<unsigned long long>(hash));
-  return text + check;
-}
-
 // The line of `text` that starts with `head`, replaced by `line`.
 std::string withLine(const std::string& text, const std::string& head, const std::string& line) {
   const size_t at = text.find("\n" + head) + 1;
@@ -69,8 +60,9 @@ struct Recordings {
   std::filesystem::path record(const std::string& name, const std::string& args) {
     const auto file = dir.path / name;
     if (std::filesystem::exists(file)) return file;
-    const auto run = test::runGame("--headless --mute --autoplay --levels 1 --data-dir " +
-                                   (dir.path / ("data-" + name)).string() + " " + args + " --record " + file.string());
+    const auto run =
+        test::runGame("--headless --mute --autoplay --levels 1 --data-dir " +
+                      (dir.path / ("data-" + name)).string() + " " + args + " --record " + file.string());
     EXPECT_EQ(run.code, 0) << run.output;
     return file;
   }
@@ -80,14 +72,17 @@ struct Recordings {
   }
 };
 
-std::filesystem::path levelOneRun() { return Recordings::get().record("level1.replay", "--scene level1 --seed 2"); }
+std::filesystem::path levelOneRun() {
+  return Recordings::get().record("level1.replay", "--scene level1 --seed 2");
+}
 
 class BoardServer : public ::testing::Test {
  protected:
   void start(const std::string& db, const std::string& extra = "") {
     port = freePort();
     const std::string command = std::string(MAZEROLL_SERVER_BIN) + " --db '" + db + "' --port " +
-                                std::to_string(port) + " --workers 2 --assets " MAZEROLL_ASSET_DIR " " + extra;
+                                std::to_string(port) + " --workers 2 --assets " MAZEROLL_ASSET_DIR " " +
+                                extra;
     pid = ::fork();
     if (pid == 0) {
       ::execl("/bin/sh", "sh", "-c", ("exec " + command + " >/dev/null").c_str(), nullptr);
@@ -123,9 +118,10 @@ class BoardServer : public ::testing::Test {
     return answer;
   }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port); }
-  test::GameRun submit(const std::filesystem::path& file, const std::string& name, const std::string& dataDir = "") {
-    return test::runGame("--submit " + file.string() + " --server " + url() + " --name '" + name + "' --data-dir " +
-                         (dataDir.empty() ? (dir.path / "player").string() : dataDir));
+  test::GameRun submit(const std::filesystem::path& file, const std::string& name,
+                       const std::string& dataDir = "") {
+    return test::runGame("--submit " + file.string() + " --server " + url() + " --name '" + name +
+                         "' --data-dir " + (dataDir.empty() ? (dir.path / "player").string() : dataDir));
   }
   json get(const std::string& path) {
     httplib::Client c("127.0.0.1", port);
@@ -136,11 +132,12 @@ class BoardServer : public ::testing::Test {
   // A raw submission, signed with `key` unless `signature` is given.
   httplib::Result post(const std::string& replay, const std::string& name, const PlayerKey& key,
                        const std::string& signature = "") {
-    const json body{{"key", key.publicKey},
-                    {"name", name},
-                    {"replay", replay},
-                    {"signature", signature.empty() ? key.sign("mazeroll-submit 1\n" + name + "\n" + sha256Hex(replay))
-                                                    : signature}};
+    const json body{
+        {"key", key.publicKey},
+        {"name", name},
+        {"replay", replay},
+        {"signature",
+         signature.empty() ? key.sign("mazeroll-submit 1\n" + name + "\n" + sha256Hex(replay)) : signature}};
     httplib::Client c("127.0.0.1", port);
     return c.Post("/api/submit", body.dump(), "application/json");
   }
@@ -189,20 +186,21 @@ TEST_F(BoardServer, ForgedForeignAndBadSubmissionsAreRefusedWithTheReason) {
   const std::string otherCode = run.code == "6T7S9DX2" ? "CMBJ434A" : "6T7S9DX2";
   start(db());
   const PlayerKey key = PlayerKey::make();
-  const std::string finish = "finish " + std::to_string(run.frames) + " " + std::to_string(run.steps - 100) + " " +
-                             std::to_string(run.coinsTaken) + " " + std::to_string(run.deaths);
+  const std::string finish = "finish " + std::to_string(run.frames) + " " + std::to_string(run.steps - 100) +
+                             " " + std::to_string(run.coinsTaken) + " " + std::to_string(run.deaths);
   const struct {
     const char* what;
     std::string replay, name, signature, reason;
   } cases[] = {
-      {"a faster finish, its check recomputed", resealed(withLine(good, "finish ", finish)), "Forger", "",
+      {"a faster finish, its check recomputed", sealReplayText(withLine(good, "finish ", finish)), "Forger",
+       "", "the run does not finish as it claims"},
+      {"another maze's code", sealReplayText(withLine(good, "code ", "code " + otherCode)), "Forger", "",
        "the run does not finish as it claims"},
-      {"another maze's code", resealed(withLine(good, "code ", "code " + otherCode)), "Forger", "",
-       "the run does not finish as it claims"},
-      {"another rules version", resealed(withLine(good, "simulation ", "simulation 99")), "Forger", "",
+      {"another rules version", sealReplayText(withLine(good, "simulation ", "simulation 99")), "Forger", "",
        "recorded by another version of the game (rules 99"},
-      {"a platform this server cannot verify", resealed(withLine(good, "platform ", "platform risc-os")), "Forger",
-       "", "runs recorded on risc-os cannot be verified by this server"},
+      {"a platform this server cannot verify",
+       sealReplayText(withLine(good, "platform ", "platform risc-os")), "Forger", "",
+       "runs recorded on risc-os cannot be verified by this server"},
       {"a damaged file", good.substr(0, good.size() / 2), "Forger", "", "not a mazeroll replay"},
       {"a file over 1 MB", good + std::string((1u << 20) - good.size() + 1, 'x'), "Forger", "",
        "the replay is larger than 1 MB"},
@@ -210,7 +208,8 @@ TEST_F(BoardServer, ForgedForeignAndBadSubmissionsAreRefusedWithTheReason) {
       {"an empty name", good, "", "", "bad name: a name is 1 to 16 characters"},
       {"a name too long", good, "seventeen letters", "", "bad name: a name is 1 to 16 characters"},
       {"a bad signature", good, "Forger", std::string(128, '0'), "the signature does not match the key"},
-      {"another's signature", good, "Forger", PlayerKey::make().sign("mazeroll-submit 1\nForger\n" + sha256Hex(good)),
+      {"another's signature", good, "Forger",
+       PlayerKey::make().sign("mazeroll-submit 1\nForger\n" + sha256Hex(good)),
        "the signature does not match the key"},
   };
   for (const auto& c : cases) {
@@ -222,11 +221,12 @@ TEST_F(BoardServer, ForgedForeignAndBadSubmissionsAreRefusedWithTheReason) {
   EXPECT_EQ(get("/api/board?level=1&code=" + run.code)["entries"].size(), 0u);
   EXPECT_EQ(get("/api/board?level=1&code=" + otherCode)["entries"].size(), 0u);
   // The game's own client says the same.
-  dir.write("forged.replay", resealed(withLine(good, "finish ", finish)));
+  dir.write("forged.replay", sealReplayText(withLine(good, "finish ", finish)));
   const auto forged = dir.path / "forged.replay";
   const auto refused = submit(forged, "Forger");
   EXPECT_NE(refused.code, 0);
-  EXPECT_NE(refused.output.find("refused: the run does not finish as it claims"), std::string::npos) << refused.output;
+  EXPECT_NE(refused.output.find("refused: the run does not finish as it claims"), std::string::npos)
+      << refused.output;
 }
 
 TEST_F(BoardServer, SubmitKeepsOnePlayerKeyInTheDataFolderAndSaysWhenNoServerAnswers) {
@@ -234,8 +234,8 @@ TEST_F(BoardServer, SubmitKeepsOnePlayerKeyInTheDataFolderAndSaysWhenNoServerAns
   const Replay run = parseReplay(good, "good");
   start(db());
   // Two files of the same run (other coins at the start): one player, one entry, its best.
-  dir.write("a.replay", resealed(withLine(good, "coins ", "coins 1")));
-  dir.write("b.replay", resealed(withLine(good, "coins ", "coins 2")));
+  dir.write("a.replay", sealReplayText(withLine(good, "coins ", "coins 1")));
+  dir.write("b.replay", sealReplayText(withLine(good, "coins ", "coins 2")));
   EXPECT_EQ(submit(dir.path / "a.replay", "Keeper").code, 0);
   const auto second = submit(dir.path / "b.replay", "Keeper");
   EXPECT_NE(second.output.find("accepted: rank 1 of 1"), std::string::npos) << second.output;
@@ -245,7 +245,8 @@ TEST_F(BoardServer, SubmitKeepsOnePlayerKeyInTheDataFolderAndSaysWhenNoServerAns
   stop();
   const auto unreachable = submit(dir.path / "a.replay", "Keeper");
   EXPECT_EQ(unreachable.code, 7) << unreachable.output;
-  EXPECT_NE(unreachable.output.find("refused: no answer from " + url()), std::string::npos) << unreachable.output;
+  EXPECT_NE(unreachable.output.find("refused: no answer from " + url()), std::string::npos)
+      << unreachable.output;
 }
 
 TEST_F(BoardServer, TheDailyBoardIsTheBoardOfThatDaysMaze) {
@@ -257,10 +258,11 @@ TEST_F(BoardServer, TheDailyBoardIsTheBoardOfThatDaysMaze) {
     maze = dailyMaze(day);
   }
   char date[16];
-  std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
-                static_cast<unsigned>(day.day()));
-  const auto file = Recordings::get().record(
-      "daily.replay", "--scene level" + std::to_string(maze.level) + " --maze-code " + maze.code.text() + " --seed 4");
+  std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(day.year()),
+                static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+  const auto file =
+      Recordings::get().record("daily.replay", "--scene level" + std::to_string(maze.level) +
+                                                   " --maze-code " + maze.code.text() + " --seed 4");
   start(db());
   const auto sent = submit(file, "Daily Player");
   ASSERT_EQ(sent.code, 0) << sent.output;
@@ -272,7 +274,8 @@ TEST_F(BoardServer, TheDailyBoardIsTheBoardOfThatDaysMaze) {
   // The request's own faults are named.
   EXPECT_EQ(get("/api/daily?date=2027-02-30")["reason"], "date is YYYY-MM-DD");
   EXPECT_EQ(get("/api/board?level=31&code=6T7S9DX2")["reason"], "level is 1 to 30");
-  EXPECT_NE(get("/api/board?level=3&code=6T7S9DX3")["reason"].get<std::string>().find("code"), std::string::npos);
+  EXPECT_NE(get("/api/board?level=3&code=6T7S9DX3")["reason"].get<std::string>().find("code"),
+            std::string::npos);
 }
 
 TEST_F(BoardServer, TheBoardPageShowsTheEntriesInABrowserWithoutScript) {
@@ -282,11 +285,12 @@ TEST_F(BoardServer, TheBoardPageShowsTheEntriesInABrowserWithoutScript) {
   ASSERT_EQ(submit(file, "Page <b>Reader").code, 1);  // not a name: markup is refused
   ASSERT_EQ(submit(file, "Page Reader").code, 0);
   const std::string page = url() + "/board/1/" + run.code;
-  const auto shown = test::runGame(
-      "/usr/bin/chromium",
-      "--headless --use-angle=swiftshader --enable-unsafe-swiftshader --no-sandbox --disable-background-networking "
-      "--disable-component-update --disable-sync --no-first-run "
-      "--user-data-dir=" + (dir.path / "chromium").string() + " --dump-dom " + page);
+  const auto shown = test::runGame("/usr/bin/chromium",
+                                   "--headless --use-angle=swiftshader --enable-unsafe-swiftshader "
+                                   "--no-sandbox --disable-background-networking "
+                                   "--disable-component-update --disable-sync --no-first-run "
+                                   "--user-data-dir=" +
+                                       (dir.path / "chromium").string() + " --dump-dom " + page);
   ASSERT_EQ(shown.code, 0) << shown.output;
   EXPECT_NE(shown.output.find("<td>Page Reader</td>"), std::string::npos) << shown.output;
   EXPECT_NE(shown.output.find("Level 1, maze " + run.code), std::string::npos) << shown.output;
@@ -304,27 +308,36 @@ TEST_F(BoardServer, APlayerRenamesAndDeletesWithASignatureAndAnOperatorHides) {
   const PlayerKey key = PlayerKey::make();
   auto r = post(readFile(file), "First", key);
   ASSERT_TRUE(r);
-  for (int i = 0; i < 400 && get("/api/submission?id=" + sha256Hex(readFile(file))).value("status", "") != "accepted";
+  for (int i = 0;
+       i < 400 && get("/api/submission?id=" + sha256Hex(readFile(file))).value("status", "") != "accepted";
        ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  const long long now = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch()).count();
+  const long long now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   httplib::Client c("127.0.0.1", port);
   auto rename = [&](const std::string& name, const std::string& signature) {
-    return c.Post("/api/name", json{{"key", key.publicKey}, {"name", name}, {"time", now}, {"signature", signature}}.dump(),
-                  "application/json");
+    return c.Post(
+        "/api/name",
+        json{{"key", key.publicKey}, {"name", name}, {"time", now}, {"signature", signature}}.dump(),
+        "application/json");
   };
   EXPECT_EQ(rename("Second", key.sign("mazeroll-name 1\nFirst\n" + std::to_string(now)))->status, 403);
   EXPECT_EQ(rename("Second", key.sign("mazeroll-name 1\nSecond\n" + std::to_string(now)))->status, 200);
   EXPECT_EQ(get("/api/board?level=1&code=" + run.code)["entries"][0]["name"], "Second");
-  const auto hidden = test::runGame(MAZEROLL_SERVER_BIN, "admin --db " + db() + " hide-name " + key.publicKey);
+  const auto hidden =
+      test::runGame(MAZEROLL_SERVER_BIN, "admin --db " + db() + " hide-name " + key.publicKey);
   EXPECT_EQ(hidden.code, 0) << hidden.output;
   // Another process hid it: this server's cached board shows it within a second.
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-  EXPECT_EQ(get("/api/board?level=1&code=" + run.code)["entries"][0]["name"], "player-" + key.publicKey.substr(0, 8));
+  EXPECT_EQ(get("/api/board?level=1&code=" + run.code)["entries"][0]["name"],
+            "player-" + key.publicKey.substr(0, 8));
   const auto remove = [&](long long time, const PlayerKey& signer) {
     return c.Post("/api/delete",
-                  json{{"key", key.publicKey}, {"time", time}, {"signature", signer.sign("mazeroll-delete 1\n" + std::to_string(time))}}.dump(),
+                  json{{"key", key.publicKey},
+                       {"time", time},
+                       {"signature", signer.sign("mazeroll-delete 1\n" + std::to_string(time))}}
+                      .dump(),
                   "application/json");
   };
   EXPECT_EQ(remove(now, PlayerKey::make())->status, 403);
@@ -335,17 +348,18 @@ TEST_F(BoardServer, APlayerRenamesAndDeletesWithASignatureAndAnOperatorHides) {
 
 // A run of an hour in which nothing is pressed: a valid file that takes a while to play.
 std::string idleHour() {
-  std::string text =
-      "mazeroll-replay 3\nsimulation " + std::to_string(Replay::kSimulation) + "\nplatform " +
-      std::string(thisPlatform()) + "\nlevel 1\ncode CMBJ434A\ncoins 0\nstart 0.01666666753590107 1\nscreen 1280 720\n"
-      "state controls 0 zoom 0\nads 0 0 0\nfinish 216000 100 0 0\nf 0\n";
-  return resealed(text);
+  std::string text = "mazeroll-replay 3\nsimulation " + std::to_string(Replay::kSimulation) + "\nplatform " +
+                     std::string(thisPlatform()) +
+                     "\nlevel 1\ncode CMBJ434A\ncoins 0\nstart 0.01666666753590107 1\nscreen 1280 720\n"
+                     "state controls 0 zoom 0\nads 0 0 0\nfinish 216000 100 0 0\nf 0\n";
+  return sealReplayText(text);
 }
 
 TEST_F(BoardServer, RunsBeyondTheTimeOrMemoryLimitAreRefusedWithTheReason) {
   const PlayerKey key = PlayerKey::make();
   start(db(), "--run-seconds 1");
-  EXPECT_EQ(verdict(idleHour(), "Sloth", key).value("reason", ""), "the run could not be verified within 1 s");
+  EXPECT_EQ(verdict(idleHour(), "Sloth", key).value("reason", ""),
+            "the run could not be verified within 1 s");
   stop();
   start((dir.path / "small.db").string(), "--run-memory-mb 32");
   EXPECT_EQ(verdict(readFile(levelOneRun()), "Glutton", key).value("reason", ""),
@@ -357,7 +371,7 @@ TEST_F(BoardServer, SubmissionsBeyondTheRateAreRefusedAndRetriedLater) {
   const PlayerKey key = PlayerKey::make();
   const std::string good = readFile(levelOneRun());
   for (int n = 0; n < 3; ++n) {
-    auto r = post(resealed(withLine(good, "coins ", "coins " + std::to_string(n))), "Eager", key);
+    auto r = post(sealReplayText(withLine(good, "coins ", "coins " + std::to_string(n))), "Eager", key);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, n < 2 ? 202 : 429) << r->body;
     if (n == 2) {
