@@ -11,8 +11,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/renderer_ui.h"
-#ifndef __EMSCRIPTEN__
 #include "platform/services/ads.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/window/window_x11.h"
 #endif
 
