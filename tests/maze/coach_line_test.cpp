@@ -68,5 +68,21 @@ TEST(CoachLine, TheWayShownByTheAssistIsNotAUseOfTheHint) {
   EXPECT_FALSE(level.used());
 }
 
+TEST(CoachLine, OnlyShowsATextTheBallRollsTheSame) {
+  auto roll = [](bool coachUsed) {
+    Level level;
+    if (coachUsed) level.t->store().setInt(CoachLine::kUsedKey, 1);
+    level.start();
+    const Vec3 from = level.t.find("Player").position();
+    level.t->input().pressKey(Key::Up);
+    level.t.seconds(CoachLine::kAfterSeconds + 4);
+    EXPECT_EQ(level.coachShown(), !coachUsed);
+    EXPECT_NE(level.t.find("Player").position(), from);
+    return level.t.find("Player").position();
+  };
+  const Vec3 withLine = roll(false), without = roll(true);
+  EXPECT_EQ(withLine, without);
+}
+
 }  // namespace
 }  // namespace mz
