@@ -1,9 +1,12 @@
 #include "maze/maze_components.h"
+#include "control/cameramotor.h"
 #include "maze/cell.h"
+#include "maze/coach_line.h"
 #include "maze/hint_renderer.h"
 #include "maze/maze_map.h"
 #include "maze/maze_spawner.h"
 #include "platform/core/registry.h"
+#include "rules/level_clock.h"
 
 namespace mz {
 
@@ -30,6 +33,12 @@ void registerMazeComponents(Registry& registry) {
       .field("ExitGate", &MazeMap::ExitGate)
       .method("ToggleMap", &MazeMap::ToggleMap)
       .method("ToggleMinimap", &MazeMap::ToggleMinimap);
+  registry.add<CoachLine>("CoachLine")
+      .field("line", &CoachLine::line)
+      .field("clock", &CoachLine::clock)
+      .field("HintRenderer", &CoachLine::HintRenderer)
+      .field("camera", &CoachLine::camera)
+      .required({"line", "clock", "HintRenderer", "camera"});
 }
 
 }  // namespace mz

@@ -57,6 +57,8 @@ TEST(Layout, NoTwoElementsOverlapOnAnyScreen) {
         LevelFlags::select(level);
       game.load(name);
       game.frames(3);
+      // The one-time line of a level shows later in a run: it must fit beside the rest too.
+      if (Object* coach = game.scene().findPathAny("HintCanvas/CoachLine")) coach->setActive(true);
       const std::vector<Element> shown = elements(game.scene());
       ASSERT_GT(shown.size(), 2u) << name;
       std::ostringstream at;

@@ -274,6 +274,30 @@ TEST_P(MenuInLanguageTest, TextsOfEveryScreenAndPanelFitTheirRectangles) {
   expectReadable("the advertisement");
 }
 
+// Button labels in every language: each on one line, and the buttons of one row alike, none
+// of them shrunk to fit.
+TEST_P(MenuInLanguageTest, ButtonLabelsKeepOneLineAndTheirSize) {
+  ASSERT_TRUE(setLanguage(GetParam()));
+  const std::vector<std::pair<const char*, std::vector<std::string>>> screens{
+      {"glav", {"Tips", "Settings"}},
+      {"level1", {"+HP (3 coins)"}},
+  };
+  for (const auto& [scene, labels] : screens) {
+    LevelFlags::select(1);
+    game.load(scene);
+    game.frames(3);
+    frame();
+    for (const std::string& label : labels) {
+      const auto& texts = renderer.stats().texts;
+      const auto t = std::find_if(texts.begin(), texts.end(), [&](const DrawnText& d) { return d.english == label; });
+      ASSERT_NE(t, texts.end()) << scene << ": " << label;
+      const std::string at = std::string(scene) + " in " + GetParam() + ": \"" + t->shown + "\"";
+      EXPECT_EQ(t->pixels, t->askedPixels) << at << " drawn smaller";
+      EXPECT_LT(t->size.y, 1.5f * t->pixels) << at << " wraps";
+    }
+  }
+}
+
 // A catalog's entries, obsolete ones left out: English text to translation.
 std::map<std::string, std::string> catalog(const std::string& language) {
   std::ifstream po(std::string(MAZEROLL_SOURCE_DIR) + "/po/" + language + ".po");
