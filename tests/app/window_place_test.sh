@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The window comes back where it was left: start the game in a real X window with a window
 # manager (so the window has a frame), move it, quit, start again, and compare where its inside
-# sits. Skipped (77) without Xvfb, openbox, xdotool and xwininfo.
+# sits. Skipped (77) without Xvfb, openbox, xdotool, xwininfo and xprop (x11-utils).
 # Usage: window_place_test.sh BIN ASSETS
 set -uo pipefail
 bin=$1 assets=$2
-for tool in Xvfb openbox xdotool xwininfo; do
+for tool in Xvfb openbox xdotool xwininfo xprop; do
   command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/mazeroll-window-place.XXXXXX")
