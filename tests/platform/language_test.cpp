@@ -76,7 +76,7 @@ TEST_F(LanguageTest, TextsAreLookedUpWithTheirNumbersKept) {
       {"ru", "Score: 0", "Счёт: 0"},
       {"de", "Levels 21-30", "Level 21–30"},
       {"ru", "Unlock for 40", "Открыть за 40"},
-      {"de", "Needs 5, costs 4", "Braucht 5, kostet 4"},
+      {"de", "Needs 5, costs 4", "5 nötig, kostet 4"},
       {"de", "Video is loading…", "Video wird geladen …"},
       {"de", "17", "17"},  // a number is no text
       {"de", "Not in any catalog", "Not in any catalog"},
@@ -172,12 +172,34 @@ std::vector<std::string> englishLines(const std::vector<DrawnText>& texts) {
   return found;
 }
 
-// Texts drawn wider or taller than their rectangles, or shrunk below two thirds of their size.
+// Texts drawn past their rectangles' sides, labels (texts of one line) drawn up to them (less
+// than a quarter of their size clear at either side of a centred one, the room texts are fitted
+// with), texts taller than their rectangles, or shrunk below two thirds of their size. The width
+// is that of the drawn pixels: a wrapped text's image is as wide as its rectangle.
 std::vector<std::string> cutTexts(const std::vector<DrawnText>& texts) {
   std::vector<std::string> found;
-  for (const DrawnText& t : texts)
-    if (t.size.x > t.box.x + 1 || t.size.y > t.box.y + 1 || t.pixels * 3 < t.askedPixels * 2)
+  for (const DrawnText& t : texts) {
+    const bool pastSides = t.ink.x < 0 || t.ink.y > t.box.x + 1;
+    const bool upToSides = t.lines == 1 && t.ink.y - t.ink.x > t.box.x - t.pixels / 2.0f;
+    if (pastSides || upToSides || t.size.y > t.box.y + 1 || t.pixels * 3 < t.askedPixels * 2)
       found.push_back(t.shown);
+  }
+  return found;
+}
+
+
+// Where a translation reads worse than English: a text English draws on one line at its size
+// that wraps or is drawn smaller. Texts are matched by their rectangles, as a screen may show a
+// notice in one language's frames and not in the other's.
+std::vector<std::string> worseThanEnglish(const std::vector<DrawnText>& english, const std::vector<DrawnText>& shown) {
+  std::vector<std::string> found;
+  for (const DrawnText& t : shown) {
+    const auto e = std::find_if(english.begin(), english.end(),
+                                [&](const DrawnText& d) { return d.corner == t.corner && d.box == t.box; });
+    if (e == english.end() || e->lines > 1 || e->pixels < e->askedPixels) continue;
+    if (t.lines > 1) found.push_back(t.shown + " wraps");
+    if (t.pixels < t.askedPixels) found.push_back(t.shown + " is drawn smaller");
+  }
   return found;
 }
 
@@ -210,13 +232,23 @@ class MenuInLanguageTest : public LanguageTest, public ::testing::WithParamInter
       found->setActive(true);
     }
   }
-  // Every text of `scene`, with the panels at `panels` shown, fits its rectangle.
-  void expectEveryTextFits(const std::string& scene, const std::vector<std::string>& panels) {
+  // The texts of `scene` with the panels at `panels` shown, drawn in `language`.
+  std::vector<DrawnText> drawnIn(const char* language, const std::string& scene, const std::vector<std::string>& panels) {
+    setLanguage(language);
     game.load(scene);
     game.frames(3);
     show(panels);
     frame();
-    expectReadable(scene + " " + ::testing::PrintToString(panels));
+    return renderer.stats().texts;
+  }
+  // Every text of `scene`, with the panels at `panels` shown, fits its rectangle, and none reads
+  // worse than in English.
+  void expectEveryTextFits(const std::string& scene, const std::vector<std::string>& panels) {
+    const std::vector<DrawnText> english = drawnIn("en", scene, panels);
+    const std::vector<DrawnText> shown = drawnIn(GetParam(), scene, panels);
+    const std::string screen = scene + " " + ::testing::PrintToString(panels);
+    expectReadable(screen);
+    EXPECT_EQ(worseThanEnglish(english, shown), std::vector<std::string>{}) << screen << " in " << GetParam();
   }
   // The last frame's texts fit their rectangles and are in the language.
   void expectReadable(const std::string& screen) {
@@ -224,7 +256,7 @@ class MenuInLanguageTest : public LanguageTest, public ::testing::WithParamInter
         << screen << " in " << GetParam() << ": "
         << ::testing::PrintToString(renderer.stats().overflowingTexts);
     EXPECT_EQ(cutTexts(renderer.stats().texts), std::vector<std::string>{})
-        << screen << " in " << GetParam() << ": drawn past its rectangle or much smaller";
+        << screen << " in " << GetParam() << ": drawn up to or past its rectangle's sides, or much smaller";
     if (std::string(GetParam()) != "en") {
       EXPECT_EQ(englishLines(renderer.stats().texts), std::vector<std::string>{})
           << screen << " in " << GetParam() << ": English left";

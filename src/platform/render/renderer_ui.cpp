@@ -36,6 +36,18 @@ Rect intersect(Rect a, Rect b) {
   return {lo, glm::max(hi - lo, Vec2(0))};
 }
 
+// The first and last column holding a drawn pixel: a wrapped text's image is as wide as its
+// rectangle, whatever its lines are.
+Vec2 inkColumns(const SDL_Surface& rgba) {
+  int first = rgba.w, last = -1;
+  for (int y = 0; y < rgba.h; ++y) {
+    const auto* row = static_cast<const Uint8*>(rgba.pixels) + y * rgba.pitch;
+    for (int x = 0; x < rgba.w; ++x)
+      if (row[x * 4 + 3] != 0) first = std::min(first, x), last = std::max(last, x);
+  }
+  return last < 0 ? Vec2(0) : Vec2(first, last + 1);
+}
+
 // The first canvas of every shown object, each with the index of the nearest one above it.
 template <class Found>
 void findCanvases(const Object& o, int above, std::vector<Found>& out) {
@@ -149,6 +161,9 @@ const UiRenderer::TextTexture* UiRenderer::textTexture(const std::string& text, 
   TextTexture t;
   t.at = shelf_;
   t.size = size;
+  t.ink = inkColumns(*rgba);
+  const int skip = std::max(1, TTF_FontLineSkip(f));
+  t.lines = 1 + (rgba->h - TTF_FontHeight(f) + skip / 2) / skip;
   t.lastUsed = frame_;
   shelf_.x += size.x + 1;
   shelfHeight_ = std::max(shelfHeight_, size.y + 1);
@@ -253,11 +268,11 @@ void UiRenderer::drawText(const std::string& english, Rect r, float pixels, Vec4
   if (!t) return;
   if (wrap > 0 && (!fit.fits || t->size.x > r.size.x + 1 || t->size.y > r.size.y + 1))
     overflowing_.push_back(text);
-  drawn_.push_back({english, text, asked, px, r.size, t->size});
   Vec2 at{r.min.x, r.center().y - t->size.y * 0.5f};
   if (align == 1) at.x = r.center().x - t->size.x * 0.5f;
   if (align == 2) at.x = r.max().x - t->size.x;
   at = glm::round(at);
+  drawn_.push_back({english, text, asked, px, r.min, r.size, t->size, t->ink + (at.x - r.min.x), t->lines});
   const Vec4 atlasRect = Vec4(t->at, t->size) / float(kAtlasSize);
   // A soft drop shadow keeps light text readable over the bright sky and floor.
   if (colour.r + colour.g + colour.b > 1.5f)

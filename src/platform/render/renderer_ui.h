@@ -44,6 +44,8 @@ class UiRenderer {
   struct TextTexture {
     Vec2 at{0};  // texels in the atlas
     Vec2 size{0};
+    Vec2 ink{0};  // first and last column with a drawn pixel
+    int lines = 0;
     long lastUsed = 0;
   };
   struct Vertex {
