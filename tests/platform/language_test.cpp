@@ -187,11 +187,11 @@ std::vector<std::string> cutTexts(const std::vector<DrawnText>& texts) {
   return found;
 }
 
-
 // Where a translation reads worse than English: a text English draws on one line at its size
 // that wraps or is drawn smaller. Texts are matched by their rectangles, as a screen may show a
 // notice in one language's frames and not in the other's.
-std::vector<std::string> worseThanEnglish(const std::vector<DrawnText>& english, const std::vector<DrawnText>& shown) {
+std::vector<std::string> worseThanEnglish(const std::vector<DrawnText>& english,
+                                          const std::vector<DrawnText>& shown) {
   std::vector<std::string> found;
   for (const DrawnText& t : shown) {
     const auto e = std::find_if(english.begin(), english.end(),
@@ -233,7 +233,8 @@ class MenuInLanguageTest : public LanguageTest, public ::testing::WithParamInter
     }
   }
   // The texts of `scene` with the panels at `panels` shown, drawn in `language`.
-  std::vector<DrawnText> drawnIn(const char* language, const std::string& scene, const std::vector<std::string>& panels) {
+  std::vector<DrawnText> drawnIn(const char* language, const std::string& scene,
+                                 const std::vector<std::string>& panels) {
     setLanguage(language);
     game.load(scene);
     game.frames(3);
@@ -321,7 +322,8 @@ TEST_P(MenuInLanguageTest, ButtonLabelsKeepOneLineAndTheirSize) {
     frame();
     for (const std::string& label : labels) {
       const auto& texts = renderer.stats().texts;
-      const auto t = std::find_if(texts.begin(), texts.end(), [&](const DrawnText& d) { return d.english == label; });
+      const auto t =
+          std::find_if(texts.begin(), texts.end(), [&](const DrawnText& d) { return d.english == label; });
       ASSERT_NE(t, texts.end()) << scene << ": " << label;
       const std::string at = std::string(scene) + " in " + GetParam() + ": \"" + t->shown + "\"";
       EXPECT_EQ(t->pixels, t->askedPixels) << at << " drawn smaller";
