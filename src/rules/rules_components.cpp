@@ -1,6 +1,7 @@
 #include "rules/rules_components.h"
 #include "control/motor.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/ui/ui.h"
 #include "rules/coin.h"
@@ -68,6 +69,11 @@ void registerRulesComponents(Registry& r) {
     HP::maxhp = 0;
     mon1::dest = false;
   });
+}
+
+void installRules(Engine& engine) {
+  Score::loadRecord(engine.store());
+  registerRulesComponents(engine.registry());
 }
 
 }  // namespace mz

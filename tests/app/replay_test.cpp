@@ -11,7 +11,7 @@
 
 #include "app/frame_pacer.h"
 #include "app/replay_session.h"
-#include "platform/store/settings_prefs.h"
+#include "control/play_preferences.h"
 #include "platform/store/settings_runs.h"
 #include "replay/replay.h"
 #include "replay/replay_file.h"
@@ -197,7 +197,7 @@ TEST_F(ReplayRun, TheGhostLeavesTheRunAsItWas) {
   for (const bool ghost : {true, false}) {
     test::TestEngine t;
     t->runs().add({0, replay.level, replay.code, replay.steps, 0, 0, "", "", way});
-    t->preferences().ghost = ghost;
+    playPreferences(*t).ghost = ghost;
     ReplayPlayer player(replay);
     player.begin(*t);
     t->setInputHook([&](Input& input) { player.onInput(*t, input); });

@@ -11,6 +11,7 @@
 
 #include "content/content.h"
 #include "control/controls_panel.h"
+#include "control/play_preferences.h"
 #include "level/level_flags.h"
 #include "level/maze_code.h"
 #include "maze/hint_path.h"
@@ -506,7 +507,7 @@ TEST_F(RenderTest, TheGhostBallOfTheBestRunShows) {
   EXPECT_LT(glm::length(visual.position() - ahead), 0.02f);
   EXPECT_GT(shareDrawnBy(visual, around(ahead, 12)), 0.8f) << "no ghost pixels";
   writePng((std::filesystem::temp_directory_path() / "mazeroll-ghost.png").string(), frame());
-  game->preferences().ghost = false;
+  playPreferences(*game).ghost = false;
   game.frames(1);
   EXPECT_FALSE(visual.activeSelf()) << "switched off in the settings";
 }
