@@ -8,11 +8,23 @@ namespace {
 
 using P = PlayPreferences;
 constexpr SettingRow<P> kRows[] = {
-    {.name = "minimap", .toggle = &P::minimap, .fallback = 1, .label = N_("Minimap"),
+    {.name = "minimap",
+     .toggle = &P::minimap,
+     .fallback = 1,
+     .label = N_("Minimap"),
      .doc = "the maze's map in a corner of a level (also N)"},
-    {.name = "cameraZoom", .number = &P::cameraZoom, .fallback = 0, .max = 100, .step = 20, .unit = "%",
-     .label = N_("Camera zoom (out)"), .doc = "where a level's camera starts: 0 follows the ball, 100 overlooks the maze"},
-    {.name = "ghost", .toggle = &P::ghost, .fallback = 1, .label = N_("Ghost ball"),
+    {.name = "cameraZoom",
+     .number = &P::cameraZoom,
+     .fallback = 0,
+     .max = 100,
+     .step = 20,
+     .unit = "%",
+     .label = N_("Camera zoom (out)"),
+     .doc = "where a level's camera starts: 0 follows the ball, 100 overlooks the maze"},
+    {.name = "ghost",
+     .toggle = &P::ghost,
+     .fallback = 1,
+     .label = N_("Ghost ball"),
      .doc = "the best run on the same maze rolls alongside as a ghost ball"},
 };
 
@@ -27,7 +39,9 @@ void PlayPreferences::load(const SettingsStore& store, Log& log) { loadSettings(
 void PlayPreferences::save(SettingsStore& store) const { saveSettings(rows(), *this, store); }
 
 void installPlayPreferences(Engine& engine) {
-  engine.parts().give<PlayPreferences>(std::make_unique<PlayPreferences>()).load(engine.store(), engine.log());
+  engine.parts()
+      .give<PlayPreferences>(std::make_unique<PlayPreferences>())
+      .load(engine.store(), engine.log());
 }
 
 PlayPreferences& playPreferences(const Engine& engine) { return engine.get<PlayPreferences>(); }

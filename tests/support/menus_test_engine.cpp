@@ -1,7 +1,7 @@
 // The menus area on rules, control and level.
 
-#include "control/controls.h"
 #include "control/control_components.h"
+#include "control/controls.h"
 #include "level/level_components.h"
 #include "menus/menus_components.h"
 #include "rules/rules_components.h"

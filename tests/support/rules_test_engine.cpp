@@ -1,7 +1,7 @@
 // The rules area on control and level.
 
-#include "control/controls.h"
 #include "control/control_components.h"
+#include "control/controls.h"
 #include "level/level_components.h"
 #include "rules/rules_components.h"
 #include "support/area_test_engine.h"
