@@ -14,7 +14,7 @@
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/store/settings_prefs.h"
-#include "platform/store/settings_runs.h"
+#include "rules/run_store.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/ui_language.h"
 #include "platform/ui/ui_space.h"
@@ -221,7 +221,7 @@ bool ReplaySession::operator()(Engine& engine) {
 void ReplaySession::beginWatch(long long id) {
   Replay replay;
   try {
-    replay = parseReplay(engine_.runs().replay(id), "run " + std::to_string(id));
+    replay = parseReplay(runStore(engine_).replay(id), "run " + std::to_string(id));
   } catch (const ReplayError& e) {
     engine_.log().error(std::string("watch: ") + e.what());
     if (engine_.scene()) sayNotice(*engine_.scene(), N_("This replay cannot be played"));

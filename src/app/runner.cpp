@@ -18,7 +18,7 @@
 #include "platform/core/log.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/services/push.h"
-#include "platform/store/settings_runs.h"
+#include "rules/run_store.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/ui_language.h"
 #include "replay/replay.h"
@@ -201,7 +201,7 @@ int finish(GameRun& run, int code) {
     if (code == 0 && !run.player->asRecorded()) code = 6;
   }
   const SettingsStore::Unsaved unsaved = run.engine->store().unsaved();
-  const int runsLost = run.engine->runs().unsaved();
+  const int runsLost = runStore(*run.engine).unsaved();
   run.engine.reset();  // the store's own last lines come before the summary below
   if (runsLost)
     std::fprintf(stderr, "mazeroll: %d finished runs could not be saved to %s and are lost\n", runsLost,

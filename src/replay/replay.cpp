@@ -8,7 +8,7 @@
 #include "level/level_scene.h"
 #include "level/maze_code.h"
 #include "platform/core/engine.h"
-#include "platform/store/settings_runs.h"
+#include "rules/run_store.h"
 #include "platform/store/settings_store.h"
 #include "rules/assists.h"
 #include "rules/level_clock.h"
@@ -62,7 +62,7 @@ void ReplayRecorder::finish(Engine& engine) {
   replay_.steps = LastFinish::run->steps;
   replay_.coinsTaken = LastFinish::run->coins;
   replay_.deaths = LastFinish::run->deaths;
-  engine.runs().setReplay(LastFinish::run->id, formatReplay(replay_));
+  runStore(engine).setReplay(LastFinish::run->id, formatReplay(replay_));
   if (file_.empty()) return;
   try {
     saveReplay(file_, replay_);

@@ -4,7 +4,7 @@
 #include "level/maze_code.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
-#include "platform/store/settings_runs.h"
+#include "rules/run_store.h"
 #include "rules/level_clock.h"
 #include "rules/watching.h"
 
@@ -13,7 +13,7 @@ namespace mz {
 void Ghost::start() {
   // A watched run plays alone.
   if (!Watching::active && MazeCodes::current)
-    path_ = GhostPath::parse(engine().runs().bestPath(MazeCodes::currentLevel, currentMazeCodeText()));
+    path_ = GhostPath::parse(runStore(engine()).bestPath(MazeCodes::currentLevel, currentMazeCodeText()));
   update();
 }
 

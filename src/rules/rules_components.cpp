@@ -14,6 +14,7 @@
 #include "rules/lava.h"
 #include "rules/level_clock.h"
 #include "rules/mon1.h"
+#include "rules/run_store.h"
 #include "rules/score.h"
 #include "rules/velmora_demo_script.h"
 #include "rules/watching.h"
@@ -72,6 +73,7 @@ void registerRulesComponents(Registry& r) {
 }
 
 void installRules(Engine& engine) {
+  engine.parts().give<RunStore>(RunStore::inMemory());
   Score::loadRecord(engine.store());
   registerRulesComponents(engine.registry());
 }

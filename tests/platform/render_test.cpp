@@ -31,7 +31,7 @@
 #include "platform/render/screenshot.h"
 #include "platform/render/ui_look.h"
 #include "platform/scene/scene_loader.h"
-#include "platform/store/settings_runs.h"
+#include "rules/run_store.h"
 #include "platform/ui/ui.h"
 #include "platform/window/window.h"
 #include "rules/ghost_path.h"
@@ -500,7 +500,7 @@ TEST_F(RenderTest, TheGhostBallOfTheBestRunShows) {
   GhostPath way;
   way.sample(0, ahead);
   way.sample(GhostPath::kStepsPerSample, ahead + Vec3(1, 0, 0));
-  game->runs().add({0, 1, code.text(), 400, 0, 0, "", "", way.text()});
+  runStore(*game).add({0, 1, code.text(), 400, 0, 0, "", "", way.text()});
   loadLevel(1);  // the same maze, now with a run on it
   Object& visual = game.find("Ghost/Visual");
   ASSERT_TRUE(visual.activeSelf());
