@@ -36,7 +36,6 @@ constexpr SettingRow<P> kRows[] = {
     {.name = "frameCap",
      .number = &P::frameCap,
      .fallback = 120,
-     .max = 1000,
      .choices = P::kFrameCaps,
      .label = N_("Frame cap"),
      .doc = "at most this many frames a second: 30, 60, 120 or 0 (off)"},
