@@ -17,7 +17,7 @@
 
 #include "platform/core/log.h"
 #include "platform/store/packed_text.h"
-#include "platform/store/settings_runs.h"
+#include "rules/run_store.h"
 #include "platform/store/settings_store.h"
 
 namespace {

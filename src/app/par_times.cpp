@@ -14,7 +14,7 @@
 #include "level/maze_code.h"
 #include "platform/core/engine.h"
 #include "platform/store/private_files.h"
-#include "platform/store/settings_runs.h"
+#include "rules/run_store.h"
 #include "rules/watching.h"
 
 namespace mz {
@@ -54,7 +54,7 @@ void ParTimes::poll(Engine& engine) {
   const int level = levelOfScene(engine.sceneName());
   if (!level || Watching::active || !MazeCodes::current || MazeCodes::currentLevel != level) return;
   const std::string code = currentMazeCodeText();
-  if (!tried_.insert({level, code}).second || engine.runs().par(level, code)) return;
+  if (!tried_.insert({level, code}).second || runStore(engine).par(level, code)) return;
   start(engine, level, code);
 }
 
@@ -110,7 +110,7 @@ void ParTimes::collect(Engine& engine, int status) {
       if (run.level != job.level || run.code != job.code || run.steps <= 0)
         why = "the bot's run was of another maze";
       else
-        engine.runs().setPar(job.level, job.code, run.steps);
+        runStore(engine).setPar(job.level, job.code, run.steps);
     } catch (const ReplayError& e) {
       why = e.what();
     }

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "control/controls_panel.h"
+#include "control/play_preferences.h"
 #include "level/level_flags.h"
 #include "level/maze_code.h"
 #include "platform/core/engine.h"
@@ -13,7 +14,7 @@
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/store/settings_prefs.h"
-#include "platform/store/settings_runs.h"
+#include "rules/run_store.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/ui_language.h"
 #include "platform/ui/ui_space.h"
@@ -78,11 +79,15 @@ struct PlayerState {
   std::optional<FinishedRun> lastRun = LastFinish::run;
   int finishes = LastFinish::finishes;
   Preferences preferences;
+  PlayPreferences play;
   double time = 0;
   long frameCount = 0;
 
   explicit PlayerState(Engine& engine)
-      : preferences(engine.preferences()), time(engine.time().time), frameCount(engine.time().frameCount) {}
+      : preferences(engine.preferences()),
+        play(playPreferences(engine)),
+        time(engine.time().time),
+        frameCount(engine.time().frameCount) {}
 
   void restore(Engine& engine) const {
     Score::Score_Level = scoreLevel;
@@ -105,6 +110,7 @@ struct PlayerState {
     back.windowWidth = now.windowWidth;
     back.windowHeight = now.windowHeight;
     now = back;
+    playPreferences(engine) = play;
     // The game clock goes on from where the player left it: routines of the next scene wait on it.
     engine.time().time = time;
     engine.time().frameCount = frameCount;
@@ -215,7 +221,7 @@ bool ReplaySession::operator()(Engine& engine) {
 void ReplaySession::beginWatch(long long id) {
   Replay replay;
   try {
-    replay = parseReplay(engine_.runs().replay(id), "run " + std::to_string(id));
+    replay = parseReplay(runStore(engine_).replay(id), "run " + std::to_string(id));
   } catch (const ReplayError& e) {
     engine_.log().error(std::string("watch: ") + e.what());
     if (engine_.scene()) sayNotice(*engine_.scene(), N_("This replay cannot be played"));
@@ -246,6 +252,7 @@ void ReplaySession::endWatch(bool backToPage) {
   engine_.exchange<RunStore>(std::move(watch_->runs));
   watch_->saved.restore(engine_);
   engine_.preferences().save(engine_.store());
+  playPreferences(engine_).save(engine_.store());
   engine_.setPaused(false);
   engine_.app().gameSpeed = 1;
   Watching::active = false;

@@ -3,23 +3,25 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "app/autoplay.h"
 #include "app/frame_pacer.h"
 #include "app/install_paths.h"
 #include "app/par_times.h"
-#include "replay/replay.h"
 #include "app/replay_session.h"
 #include "app/submit_run.h"
 #include "game/game_setup.h"
 #include "level/level_flags.h"
 #include "level/level_scene.h"
 #include "level/maze_code.h"
+#include "platform/core/log.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/services/push.h"
-#include "platform/store/settings_runs.h"
+#include "rules/run_store.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/ui_language.h"
+#include "replay/replay.h"
 
 namespace mz {
 namespace {
@@ -51,125 +53,156 @@ int runHeadless(Engine& engine, const Options& options, const FrameDriver& drive
     }
 }
 
-int runGame(const Options& options) {
-#ifndef __EMSCRIPTEN__
-  if (options.submit) return submitRun(options);
-#endif
-  installStopSignals();
+namespace {
+
+// What one run of the game is made of, built step by step by runGame.
+struct GameRun {
+  Log startupLog;  // the settings store writes its lines here, so it outlives the engine
+  std::unique_ptr<Engine> engine;
+  std::shared_ptr<ReplayPlayer> player;  // watching a replay instead of playing
+  std::shared_ptr<ReplaySession> session;
+  std::shared_ptr<ParTimes> pars;
+  std::shared_ptr<Autoplay> bot;
+  FrameDriver driver;
+};
+
+void printLine(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+// The language asked for on the command line; false when it has no translation.
+bool chooseLanguage(const Options& options) {
   initLanguages(installedLocaleDir());
-  if (options.language && !setLanguage(*options.language)) {
-    std::string known;
-    for (const auto& code : languages()) known += (known.empty() ? "" : ", ") + code;
-    std::fprintf(stderr, "mazeroll: no translation for --language '%s' (there are: %s)\n",
-                 options.language->c_str(), known.c_str());
-    return 2;
+  if (!options.language || setLanguage(*options.language)) return true;
+  std::string known;
+  for (const auto& code : languages()) known += (known.empty() ? "" : ", ") + code;
+  std::fprintf(stderr, "mazeroll: no translation for --language '%s' (there are: %s)\n",
+               options.language->c_str(), known.c_str());
+  return false;
+}
+
+// The replay to watch, if one is asked for; false when it cannot be played.
+bool loadReplayToWatch(const Options& options, GameRun& run) {
+  if (!options.replay) return true;
+  try {
+    run.player = std::make_shared<ReplayPlayer>(loadReplay(*options.replay));
+    return true;
+  } catch (const ReplayError& e) {
+    std::fprintf(stderr, "mazeroll: %s\n", e.what());
+    return false;
   }
+}
+
+// The game's engine on the player's store (a scratch one when watching a replay, which never
+// touches the saved progress), at the scene asked for; an exit code when it cannot start.
+std::optional<int> makeEngine(const Options& options, GameRun& run) {
   EngineConfig config;
   config.assetDir = options.assetDir ? std::filesystem::path(*options.assetDir) : installedAssetDir();
   config.seed = options.seed;
-  std::shared_ptr<ReplayPlayer> player;
-  if (options.replay) {
-    try {
-      player = std::make_shared<ReplayPlayer>(loadReplay(*options.replay));
-    } catch (const ReplayError& e) {
-      std::fprintf(stderr, "mazeroll: %s\n", e.what());
-      return 2;
-    }
-  }
   const std::filesystem::path dataDir =
       options.dataDir ? std::filesystem::path(*options.dataDir) : defaultDataDir();
-  Log startupLog;
-  startupLog.setPrintInfo(options.verbose);
+  run.startupLog.setPrintInfo(options.verbose);
   try {
-    // Watching a replay never touches the saved progress.
-    config.store = player ? SettingsStore::inMemory() : SettingsStore::open(dataDir, startupLog);
+    config.store = run.player ? SettingsStore::inMemory() : SettingsStore::open(dataDir, run.startupLog);
   } catch (const StoreLockedError& e) {
     std::fprintf(stderr, "mazeroll: %s\n", e.what());
     return 3;
   }
-  auto engine = makeGameEngine(std::move(config));
+  run.engine = makeGameEngine(std::move(config));
+  Engine& engine = *run.engine;
   // A player's terminal gets the errors; the game's information lines only when asked.
-  engine->log().setPrintInfo(options.verbose);
-  if (!player) engine->exchange<RunStore>(RunStore::open(engine->store(), engine->log()));
-  if (!engine->assets().sceneExists(options.scene)) {
+  engine.log().setPrintInfo(options.verbose);
+  if (!run.player) engine.exchange<RunStore>(RunStore::open(engine.store(), engine.log()));
+  if (!engine.assets().sceneExists(options.scene)) {
     std::fprintf(stderr, "mazeroll: unknown scene '%s'\n", options.scene.c_str());
     return 2;
   }
-  engine->push().queueToken("sim-token-" + std::to_string(engine->random().range(1 << 30)));
-  for (const auto& from : options.pushMessages) engine->push().queueMessage({from, "hello"});
+  engine.push().queueToken("sim-token-" + std::to_string(engine.random().range(1 << 30)));
+  for (const auto& from : options.pushMessages) engine.push().queueMessage({from, "hello"});
   // A level started directly is entered as if its level button had been pressed.
   if (const int level = levelOfScene(options.scene)) {
     LevelFlags::select(level);
     if (options.mazeCode) MazeCodes::pin(level, *MazeCode::parse(*options.mazeCode));
   }
-  auto print = [](const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-  };
-  std::shared_ptr<ReplaySession> session;
-  FrameDriver driver;
-  if (player) {
-    player->begin(*engine);
-    engine->setInputHook([&](Input& input) { player->onInput(*engine, input); });
-    driver = [player](Engine& e) { return (*player)(e); };
-  } else {
-    engine->loadSceneNow(options.scene);
-    // Every run is recorded: a finished one keeps its replay in the runs table.
-    session = std::make_shared<ReplaySession>(*engine, options.record.value_or(""), print);
-    driver = [session](Engine& e) { return (*session)(e); };
+  return std::nullopt;
+}
+
+// What drives the frames: the watched replay, or the recording session around play, with the
+// par times of a person's mazes.
+void startPlaying(const Options& options, GameRun& run) {
+  Engine& engine = *run.engine;
+  if (run.player) {
+    std::shared_ptr<ReplayPlayer> player = run.player;
+    player->begin(engine);
+    engine.setInputHook([player, &engine](Input& input) { player->onInput(engine, input); });
+    run.driver = [player](Engine& e) { return (*player)(e); };
+    return;
   }
+  engine.loadSceneNow(options.scene);
+  // Every run is recorded: a finished one keeps its replay in the runs table.
+  std::shared_ptr<ReplaySession> session =
+      std::make_shared<ReplaySession>(engine, options.record.value_or(""), printLine);
+  run.session = session;
+  run.driver = [session](Engine& e) { return (*session)(e); };
   // A person's mazes get their par from the bot; the bot's own runs (tests, the demo) need none.
   // The bot is this very binary, even after a package upgrade replaced the file on disk: its
   // par is then of the rules this game plays by.
-  std::shared_ptr<ParTimes> pars;
 #ifndef __EMSCRIPTEN__
-  if (session && !options.autoplay) {
-    pars = std::make_shared<ParTimes>(
-        ParTimes::Settings{ChildProcess::kThisProgram, {"--assets", engine->assets().dir().string()}});
-    driver = [session, pars](Engine& e) {
+  if (!options.autoplay) {
+    std::shared_ptr<ParTimes> pars = std::make_shared<ParTimes>(
+        ParTimes::Settings{ChildProcess::kThisProgram, {"--assets", engine.assets().dir().string()}});
+    run.pars = pars;
+    run.driver = [session, pars](Engine& e) {
       pars->poll(e);
       return (*session)(e);
     };
   }
 #endif
-  std::shared_ptr<Autoplay> bot;
-  if (options.autoplay) {
-    Autoplay::Settings settings;
-    settings.levels = options.levels.value_or(0);
-    settings.print = [](const std::string& line) {
-      std::printf("autoplay: %s\n", line.c_str());
-      std::fflush(stdout);
-    };
-    settings.screenshotDir = options.screenshotDir.value_or("");
-    if (!settings.screenshotDir.empty()) {
-      std::error_code error;
-      std::filesystem::create_directories(settings.screenshotDir, error);
-      if (error) {
-        std::fprintf(stderr, "mazeroll: cannot create %s: %s\n", settings.screenshotDir.c_str(),
-                     error.message().c_str());
-        return 2;
-      }
+}
+
+// The autoplay bot, when asked for, plays after the session has seen each frame; false when its
+// screenshot folder cannot be made.
+bool startBot(const Options& options, GameRun& run) {
+  if (!options.autoplay) return true;
+  Autoplay::Settings settings;
+  settings.levels = options.levels.value_or(0);
+  settings.print = [](const std::string& line) { printLine("autoplay: " + line); };
+  settings.screenshotDir = options.screenshotDir.value_or("");
+  if (!settings.screenshotDir.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(settings.screenshotDir, error);
+    if (error) {
+      std::fprintf(stderr, "mazeroll: cannot create %s: %s\n", settings.screenshotDir.c_str(),
+                   error.message().c_str());
+      return false;
     }
-    settings.screenshot = screenshotHook();
-    bot = std::make_shared<Autoplay>(settings);
-    driver = [bot, session](Engine& e) { return (!session || (*session)(e)) && (*bot)(e); };
   }
-  int code = options.mode == Options::Mode::Headless ? runHeadless(*engine, options, driver)
-                                                     : runWindowed(*engine, options, driver);
-  if (bot) std::fputs(bot->summary().c_str(), stdout);
-  pars.reset();  // a bot still playing is stopped
-  if (session) session->end();
-  session.reset();
-  driver = {};
-  engine->setInputHook({});
-  engine->store().flush();
-  if (player) {
-    print(player->report());
-    if (code == 0 && !player->asRecorded()) code = 6;
+  settings.screenshot = screenshotHook();
+  std::shared_ptr<Autoplay> bot = std::make_shared<Autoplay>(settings);
+  std::shared_ptr<ReplaySession> session = run.session;
+  run.bot = bot;
+  run.driver = [bot, session](Engine& e) { return (!session || (*session)(e)) && (*bot)(e); };
+  return true;
+}
+
+// Stops what drives the frames, saves, and tells what was lost; the exit code of the run that
+// ended with CODE.
+int finish(GameRun& run, int code) {
+  if (run.bot) std::fputs(run.bot->summary().c_str(), stdout);
+  run.pars.reset();  // a bot still playing is stopped
+  if (run.session) run.session->end();
+  run.session.reset();
+  run.driver = {};
+  run.engine->setInputHook({});
+  run.engine->store().flush();
+  if (run.player) {
+    printLine(run.player->report());
+    if (code == 0 && !run.player->asRecorded()) code = 6;
   }
-  const SettingsStore::Unsaved unsaved = engine->store().unsaved();
-  const int runsLost = engine->runs().unsaved();
-  engine.reset();  // the store's own last lines come before the summary below
+  const SettingsStore::Unsaved unsaved = run.engine->store().unsaved();
+  const int runsLost = runStore(*run.engine).unsaved();
+  run.engine.reset();  // the store's own last lines come before the summary below
   if (runsLost)
     std::fprintf(stderr, "mazeroll: %d finished runs could not be saved to %s and are lost\n", runsLost,
                  unsaved.file.c_str());
@@ -180,6 +213,24 @@ int runGame(const Options& options) {
   // Saved, and stopped by a signal: 128 + its number, as shells expect of an interrupted program.
   if (code == 0 && stopSignal()) return 128 + stopSignal();
   return code;
+}
+
+}  // namespace
+
+int runGame(const Options& options) {
+#ifndef __EMSCRIPTEN__
+  if (options.submit) return submitRun(options);
+#endif
+  installStopSignals();
+  if (!chooseLanguage(options)) return 2;
+  GameRun run;
+  if (!loadReplayToWatch(options, run)) return 2;
+  if (const std::optional<int> failed = makeEngine(options, run)) return *failed;
+  startPlaying(options, run);
+  if (!startBot(options, run)) return 2;
+  const int code = options.mode == Options::Mode::Headless ? runHeadless(*run.engine, options, run.driver)
+                                                           : runWindowed(*run.engine, options, run.driver);
+  return finish(run, code);
 }
 
 }  // namespace mz

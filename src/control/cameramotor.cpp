@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "control/controls.h"
+#include "control/play_preferences.h"
 #include "platform/core/engine.h"
-#include "platform/store/settings_prefs.h"
 
 namespace mz {
 
 void Cameramotor::start() {
   offset_ = Vec3{0, yoffset, -distance};
-  setZoom(engine().preferences().cameraZoom / 100.0f);
+  setZoom(playPreferences(engine()).cameraZoom / 100.0f);
 }
 
 void Cameramotor::update() {

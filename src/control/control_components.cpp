@@ -1,4 +1,5 @@
 #include "control/control_components.h"
+#include "control/bindings_store.h"
 #include "control/cam.h"
 #include "control/camera_move.h"
 #include "control/cameramotor.h"
@@ -11,11 +12,13 @@
 #include "control/jos.h"
 #include "control/jos_lp.h"
 #include "control/motor.h"
+#include "control/play_preferences.h"
 #include "control/player_controls.h"
 #include "control/player_controls_3d.h"
 #include "control/player_move_controller.h"
 #include "control/simple_touch_controller.h"
 #include "control/virtual_jostick.h"
+#include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render_components.h"
@@ -104,6 +107,13 @@ void registerControlComponents(Registry& registry) {
   registry.addStaticReset([] { Controls::resetToDefaults(); });
   registry.addStaticReset([] { JosLP::Jos = false; });
   registry.addStaticReset([] { camjos::_rotationY = 1; });
+}
+
+void installControl(Engine& engine) {
+  installPlayPreferences(engine);
+  registerControlComponents(engine.registry());
+  loadBindings(engine.store(), engine.log());
+  Controls::apply(engine.input());
 }
 
 }  // namespace mz

@@ -5,18 +5,14 @@
 #include <regex>
 
 #include "content/content.h"
-#include "control/bindings_store.h"
 #include "control/control_components.h"
-#include "control/controls.h"
 #include "level/level_components.h"
-#include "level/maze_code.h"
 #include "maze/maze_components.h"
 #include "menus/menus_components.h"
 #include "platform/platform_setup.h"
 #include "platform/services/ads.h"
 #include "platform/store/settings_store.h"
 #include "rules/rules_components.h"
-#include "rules/score.h"
 
 namespace mz {
 namespace {
@@ -56,21 +52,14 @@ std::unique_ptr<Engine> makeGameEngine(EngineConfig config) {
   auto engine = std::make_unique<Engine>(config.assetDir);
   registerContent();
   installPlatform(*engine, std::move(store));
-  // Coins, finishes and unlock buttons write their keys from memory; with the saved record in
-  // memory from the start, a run that begins in a level cannot overwrite it with zeros.
-  Score::loadRecord(engine->store());
   if (config.seed) engine->random().seed(*config.seed);
   engine->ads().settings = readDeployment(config.assetDir / "config" / "deployment.json");
-  Engine* e = engine.get();
-  engine->addSceneSetup([e](Scene& scene) { startSceneMazeCode(*e, scene.name()); });
-  Registry& r = engine->registry();
-  registerMazeComponents(r);
-  registerLevelComponents(r);
-  registerControlComponents(r);
-  registerRulesComponents(r);
-  registerMenusComponents(r);
-  loadBindings(engine->store(), engine->log());
-  Controls::apply(engine->input());
+  // Each area on those below it.
+  installLevel(*engine);
+  installControl(*engine);
+  installRules(*engine);
+  registerMazeComponents(engine->registry());
+  registerMenusComponents(engine->registry());
   return engine;
 }
 

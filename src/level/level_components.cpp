@@ -7,7 +7,9 @@
 #include "level/maze_code.h"
 #include "level/sequence_spawner.h"
 #include "level/spown_object.h"
+#include "platform/core/engine.h"
 #include "platform/core/registry.h"
+#include "platform/core/scene.h"
 
 namespace mz {
 namespace {
@@ -47,6 +49,12 @@ void registerLevelComponents(Registry& registry) {
   addSequenceSpawner<Spownmonstre>(registry, "Spownmonstre");
   registry.addStaticReset(&LevelFlags::reset);
   registry.addStaticReset(&MazeCodes::reset);
+}
+
+void installLevel(Engine& engine) {
+  registerLevelComponents(engine.registry());
+  Engine* e = &engine;
+  engine.addSceneSetup([e](Scene& scene) { startSceneMazeCode(*e, scene.name()); });
 }
 
 }  // namespace mz

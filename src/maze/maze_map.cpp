@@ -1,6 +1,7 @@
 #include "maze/maze_map.h"
 
 #include "control/controls.h"
+#include "control/play_preferences.h"
 #include "maze/cell.h"
 #include "maze/hint_path.h"
 #include "maze/hint_renderer.h"
@@ -10,7 +11,6 @@
 #include "platform/core/scene.h"
 #include "platform/render/map_view.h"
 #include "platform/render/render_components.h"
-#include "platform/store/settings_prefs.h"
 #include "rules/coin.h"
 #include "rules/enemy_ai.h"
 #include "rules/lava.h"
@@ -37,7 +37,7 @@ bool isHazard(const Object& o) {
 
 void MazeMap::start() {
   view_ = object().getComponent<MapView>();
-  minimap_ = engine().preferences().minimap;
+  minimap_ = playPreferences(engine()).minimap;
   if (view_) view_->mode = minimap_ ? MapView::Mode::Corner : MapView::Mode::Hidden;
 }
 
@@ -49,8 +49,8 @@ void MazeMap::ToggleMap() {
 
 void MazeMap::ToggleMinimap() {
   minimap_ = !minimap_;
-  engine().preferences().minimap = minimap_;  // the settings screen's choice too
-  engine().preferences().save(engine().store());
+  playPreferences(engine()).minimap = minimap_;  // the settings screen's choice too
+  playPreferences(engine()).save(engine().store());
   if (view_ && view_->mode != MapView::Mode::Full)
     view_->mode = minimap_ ? MapView::Mode::Corner : MapView::Mode::Hidden;
 }
@@ -155,7 +155,7 @@ void MazeMap::update() {
   const Input& input = engine().input();
   if (Controls::pressed(input, Action::Map)) ToggleMap();
   if (Controls::pressed(input, Action::Minimap)) ToggleMinimap();
-  if (minimap_ != engine().preferences().minimap) ToggleMinimap();  // changed in the settings
+  if (minimap_ != playPreferences(engine()).minimap) ToggleMinimap();  // changed in the settings
   if (view_->mode != MapView::Mode::Hidden) refreshMarks();
 }
 

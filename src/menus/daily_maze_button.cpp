@@ -3,7 +3,7 @@
 #include "level/level_flags.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
-#include "platform/store/settings_runs.h"
+#include "rules/run_store.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_language.h"
 #include "rules/level_clock.h"
@@ -16,7 +16,7 @@ void DailyMazeButton::start() {
     text->text =
         translated(N_("Level %s"), {std::to_string(today_.level)}) + "  \u00b7  " + today_.code.text();
   if (auto* text = best ? best->getComponent<Text>() : nullptr) {
-    const std::optional<long> steps = engine().runs().best(today_.level, today_.code.text());
+    const std::optional<long> steps = runStore(engine()).best(today_.level, today_.code.text());
     text->text = steps ? translated(N_("Best %s"), {formatClock(*steps)}) : N_("Not finished yet");
   }
 }

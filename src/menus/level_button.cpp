@@ -2,7 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
-#include "platform/store/settings_runs.h"
+#include "rules/run_store.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_language.h"
 #include "rules/level_clock.h"
@@ -13,10 +13,10 @@ void LevelButton::start() {
   for (const auto& child : object().children())
     if (child->name() == "Best")
       if (auto* text = child->getComponent<Text>()) {
-        const std::optional<long> best = engine().runs().best(level_);
+        const std::optional<long> best = runStore(engine()).best(level_);
         // A star: some run of the level beat the par of its maze.
         text->text = best ? translated(N_("Best %s"), {formatClock(*best)}) +
-                                (engine().runs().medal(level_) ? " \u2605" : "")
+                                (runStore(engine()).medal(level_) ? " \u2605" : "")
                           : "";
       }
   if (!LevelFlags::l[level_]) return;

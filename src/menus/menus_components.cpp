@@ -155,6 +155,7 @@ void registerMenusComponents(Registry& r) {
       .required({"panel"});
   r.add<SettingsRow>("SettingsRow")
       .field("setting", &SettingsRow::setting)
+      .field("label", &SettingsRow::label)
       .field("value", &SettingsRow::value)
       .method("Less", &SettingsRow::Less)
       .method("More", &SettingsRow::More);

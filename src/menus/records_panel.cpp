@@ -4,7 +4,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/notice_board.h"
 #include "platform/core/object.h"
-#include "platform/store/settings_runs.h"
+#include "rules/run_store.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_language.h"
 #include "rules/level_clock.h"
@@ -37,7 +37,7 @@ void RecordsPanel::Open() {
   }
   if (auto* text = title ? title->getComponent<Text>() : nullptr)
     text->text = translated(N_("Records of level %s"), {std::to_string(level)});
-  shown_ = engine().runs().fastest(level, kShown);
+  shown_ = runStore(engine()).fastest(level, kShown);
   if (auto* text = list ? list->getComponent<Text>() : nullptr)
     text->text = shown_.empty() ? N_("No finished runs yet") : "";
   for (size_t i = 0; rows && i < kShown; ++i) {
@@ -47,7 +47,7 @@ void RecordsPanel::Open() {
     if (i >= shown_.size()) continue;
     if (auto* text = row->getComponent<Text>()) text->text = recordLine(static_cast<int>(i + 1), shown_[i]);
     if (Object* button = row->findChild("Watch"))
-      button->setActive(!engine().runs().replay(shown_[i].id).empty());
+      button->setActive(!runStore(engine()).replay(shown_[i].id).empty());
   }
   if (panel) panel->setActive(true);
 }

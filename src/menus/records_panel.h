@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
-#include "platform/store/settings_runs.h"
+#include "rules/run_store.h"
 
 namespace mz {
 

@@ -1,8 +1,6 @@
 #include "menus/settings_panel.h"
 
-#include <algorithm>
-#include <iterator>
-
+#include "control/play_preferences.h"
 #include "menus/keys_panel.h"
 #include "menus/menu_keys.h"
 #include "platform/core/engine.h"
@@ -11,58 +9,25 @@
 #include "rules/assists.h"
 
 namespace mz {
-namespace {
 
-std::string onOff(bool v) { return v ? "On" : "Off"; }
-
-int stepWithin(int v, int direction, int step, int low, int high) {
-  return std::clamp(v + direction * step, low, high);
-}
-
-int nextFrameCap(int cap, int direction) {
-  const int* begin = std::begin(Preferences::kFrameCaps);
-  const int n = static_cast<int>(std::size(Preferences::kFrameCaps));
-  const int at = static_cast<int>(std::find(begin, begin + n, cap) - begin);
-  return begin[((at < n ? at : 0) + direction + n) % n];
-}
-
-}  // namespace
-
-std::string preferenceText(const Preferences& p, const std::string& s) {
-  if (s == "musicVolume") return std::to_string(p.musicVolume);
-  if (s == "effectsVolume") return std::to_string(p.effectsVolume);
-  if (s == "mute") return onOff(p.mute);
-  if (s == "fullscreen") return onOff(p.fullscreen);
-  if (s == "vsync") return onOff(p.vsync);
-  if (s == "frameCap") return p.frameCap ? std::to_string(p.frameCap) : "Off";
-  if (s == "showFps") return onOff(p.showFps);
-  if (s == "minimap") return onOff(p.minimap);
-  if (s == "ghost") return onOff(p.ghost);
-  if (s == "cameraZoom") return std::to_string(p.cameraZoom) + "%";
+std::string settingLabel(const std::string& s) {
+  if (const auto* row = findSetting(Preferences::rows(), s)) return row->label;
+  if (const auto* row = findSetting(PlayPreferences::rows(), s)) return row->label;
+  if (const Assist* assist = assistNamed(s)) return assist->name;
   return "";
 }
 
-bool stepPreference(Preferences& p, const std::string& s, int d) {
-  if (s == "musicVolume")
-    p.musicVolume = stepWithin(p.musicVolume, d, 10, 0, 100);
-  else if (s == "effectsVolume")
-    p.effectsVolume = stepWithin(p.effectsVolume, d, 10, 0, 100);
-  else if (s == "mute")
-    p.mute = !p.mute;
-  else if (s == "fullscreen")
-    p.fullscreen = !p.fullscreen;
-  else if (s == "vsync")
-    p.vsync = !p.vsync;
-  else if (s == "frameCap")
-    p.frameCap = nextFrameCap(p.frameCap, d);
-  else if (s == "showFps")
-    p.showFps = !p.showFps;
-  else if (s == "minimap")
-    p.minimap = !p.minimap;
-  else if (s == "ghost")
-    p.ghost = !p.ghost;
-  else if (s == "cameraZoom")
-    p.cameraZoom = stepWithin(p.cameraZoom, d, 20, 0, 100);
+std::string preferenceText(const Preferences& p, const PlayPreferences& play, const std::string& s) {
+  if (const auto* row = findSetting(Preferences::rows(), s)) return *row->label ? row->text(p) : "";
+  if (const auto* row = findSetting(PlayPreferences::rows(), s)) return *row->label ? row->text(play) : "";
+  return "";
+}
+
+bool stepPreference(Preferences& p, PlayPreferences& play, const std::string& s, int d) {
+  if (const auto* row = findSetting(Preferences::rows(), s))
+    row->stepBy(p, d);
+  else if (const auto* row = findSetting(PlayPreferences::rows(), s))
+    row->stepBy(play, d);
   else
     return false;
   return true;
@@ -104,15 +69,22 @@ void SettingsPanel::ResetDefaults() {
   defaults.windowHeight = p.windowHeight;
   p = defaults;
   p.save(engine().store());
+  PlayPreferences& play = playPreferences(engine());
+  play = PlayPreferences();
+  play.save(engine().store());
   setAssists(engine().store(), 0);
+}
+
+void SettingsRow::start() {
+  if (label) label->text = settingLabel(setting);
 }
 
 void SettingsRow::update() {
   if (!value) return;
   if (const Assist* assist = assistNamed(setting))
-    value->text = onOff(assistsOn(engine().store()) & assist->bit);
+    value->text = (assistsOn(engine().store()) & assist->bit) ? "On" : "Off";
   else
-    value->text = preferenceText(engine().preferences(), setting);
+    value->text = preferenceText(engine().preferences(), playPreferences(engine()), setting);
 }
 
 void SettingsRow::Less() { step(-1); }
@@ -123,8 +95,9 @@ void SettingsRow::step(int direction) {
     setAssists(engine().store(), assistsOn(engine().store()) ^ assist->bit);
     return;
   }
-  stepPreference(engine().preferences(), setting, direction);
+  stepPreference(engine().preferences(), playPreferences(engine()), setting, direction);
   engine().preferences().save(engine().store());
+  playPreferences(engine()).save(engine().store());
 }
 
 }  // namespace mz

@@ -1,7 +1,9 @@
 #pragma once
-// The settings screen, from the main menu and the pause panel. Each row names one preference
-// and steps it with its two buttons; a change applies at once and is saved. Escape or Back
-// closes the screen.
+// The settings screen, from the main menu and the pause panel. Each row names one setting of the
+// tables of preferences (the engine's, platform/store/settings_prefs.h, and the game's of play,
+// control/play_preferences.h) or of the assists (rules/assists.h), shows the label and the value
+// the table gives and steps it with its two buttons; a change applies at once and is saved.
+// Escape or Back closes the screen.
 
 #include <string>
 
@@ -31,10 +33,12 @@ class SettingsPanel : public Component {
 
 class SettingsRow : public Component {
  public:
-  std::string setting;  // a preference name: "musicVolume", "mute", "frameCap" …
+  std::string setting;  // a row's name: "musicVolume", "mute", "frameCap" …
+  Text* label = nullptr;
   Text* value = nullptr;
 
   bool runsWhilePaused() const override { return true; }
+  void start() override;
   void update() override;
   void Less();
   void More();
@@ -43,10 +47,13 @@ class SettingsRow : public Component {
   void step(int direction);
 };
 
-// The text a preference shows, "" for an unknown name.
 struct Preferences;
-std::string preferenceText(const Preferences& p, const std::string& setting);
+struct PlayPreferences;
+// The label of a setting's row, "" for an unknown name.
+std::string settingLabel(const std::string& setting);
+// The text a preference shows on the settings screen, "" for one without a row there.
+std::string preferenceText(const Preferences& p, const PlayPreferences& play, const std::string& setting);
 // Steps a preference one notch down (-1) or up (+1); false for an unknown name.
-bool stepPreference(Preferences& p, const std::string& setting, int direction);
+bool stepPreference(Preferences& p, PlayPreferences& play, const std::string& setting, int direction);
 
 }  // namespace mz

@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "control/controls_panel.h"
+#include "control/play_preferences.h"
 #include "level/level_flags.h"
 #include "level/level_scene.h"
 #include "level/maze_code.h"
 #include "platform/core/engine.h"
-#include "platform/store/settings_prefs.h"
-#include "platform/store/settings_runs.h"
+#include "rules/run_store.h"
 #include "platform/store/settings_store.h"
 #include "rules/assists.h"
 #include "rules/level_clock.h"
@@ -46,7 +46,7 @@ void ReplayRecorder::begin(Engine& engine) {
   replay_.screen = engine.screenSize();
   // Taken before the level's components start: what they will find.
   replay_.controlsShown = !engine.store().hasKey(ControlsPanel::kShownOnceKey);
-  replay_.zoom = engine.preferences().cameraZoom;
+  replay_.zoom = playPreferences(engine).cameraZoom;
   replay_.assists = assistsChangingPlay(engine.store());
   replay_.ads = engine.ads().state(engine.time().time);
   frames_ = 0;
@@ -62,7 +62,7 @@ void ReplayRecorder::finish(Engine& engine) {
   replay_.steps = LastFinish::run->steps;
   replay_.coinsTaken = LastFinish::run->coins;
   replay_.deaths = LastFinish::run->deaths;
-  engine.runs().setReplay(LastFinish::run->id, formatReplay(replay_));
+  runStore(engine).setReplay(LastFinish::run->id, formatReplay(replay_));
   if (file_.empty()) return;
   try {
     saveReplay(file_, replay_);
@@ -81,7 +81,7 @@ void ReplayPlayer::begin(Engine& engine) {
   // The store cannot forget a key: a store that has it is made to forget by its owner (a
   // watch's scratch copy); an empty one (--replay) lacks it already.
   if (!replay_.controlsShown) engine.store().setInt(ControlsPanel::kShownOnceKey, 1);
-  engine.preferences().cameraZoom = replay_.zoom;
+  playPreferences(engine).cameraZoom = replay_.zoom;
   setAssists(engine.store(), replay_.assists);
   engine.loadSceneNow("level" + std::to_string(replay_.level));
   sceneLoads_ = engine.sceneLoads();

@@ -8,7 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/time.h"
-#include "platform/store/settings_runs.h"
+#include "rules/run_store.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_language.h"
 #include "rules/assists.h"
@@ -69,7 +69,7 @@ void LevelClock::stop() {
   stopped_ = true;
   FinishedRun run{MazeCodes::currentLevel,   currentMazeCodeText(), steps_, coinsTaken_, deaths_,
                   engine().time().frameCount};
-  RunStore& runs = engine().runs();
+  RunStore& runs = runStore(engine());
   const std::optional<long> levelBest = runs.best(run.level), mazeBest = runs.best(run.level, run.code);
   const std::optional<long> par = runs.par(run.level, run.code);
   RunRecord record{0, run.level, run.code, run.steps, run.coins, run.deaths, {}, {}, path_.text()};

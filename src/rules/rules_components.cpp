@@ -1,6 +1,7 @@
 #include "rules/rules_components.h"
 #include "control/motor.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/ui/ui.h"
 #include "rules/coin.h"
@@ -13,6 +14,7 @@
 #include "rules/lava.h"
 #include "rules/level_clock.h"
 #include "rules/mon1.h"
+#include "rules/run_store.h"
 #include "rules/score.h"
 #include "rules/velmora_demo_script.h"
 #include "rules/watching.h"
@@ -68,6 +70,12 @@ void registerRulesComponents(Registry& r) {
     HP::maxhp = 0;
     mon1::dest = false;
   });
+}
+
+void installRules(Engine& engine) {
+  engine.parts().give<RunStore>(RunStore::inMemory());
+  Score::loadRecord(engine.store());
+  registerRulesComponents(engine.registry());
 }
 
 }  // namespace mz

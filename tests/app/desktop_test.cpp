@@ -22,7 +22,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/store/settings_prefs.h"
-#include "platform/store/settings_runs.h"
+#include "rules/run_store.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_space.h"
 #include "platform/ui/ui_system.h"
@@ -455,8 +455,8 @@ TEST_F(DesktopTest, AssistsTurnedOnInTheSettingsChangeTheLevelAndMarkTheRun) {
   EXPECT_EQ(levelSpeed, 0.5f);
   EXPECT_EQ(health, 1.0f) << "the damage key took health with no damage on";
   EXPECT_NE(panel.find("no medal"), std::string::npos) << panel;
-  ASSERT_EQ(game.engine().runs().fastest(1, 1).size(), 1u);
-  EXPECT_EQ(game.engine().runs().fastest(1, 1)[0].assists, 3);
+  ASSERT_EQ(runStore(game.engine()).fastest(1, 1).size(), 1u);
+  EXPECT_EQ(runStore(game.engine()).fastest(1, 1)[0].assists, 3);
 }
 
 // "< Levels" and "Main menu" leave a level at once while its clock has barely run; once it
@@ -737,7 +737,7 @@ TEST_F(DesktopTest, WatchingARecordPlaysItAndKeepsTheRecord) {
   {
     Desktop game(dir_);
     game.engine().exchange<RunStore>(RunStore::open(dir_, game.engine().log()));
-    runsBefore = game.engine().runs().count();
+    runsBefore = runStore(game.engine()).count();
     ReplaySession session(game.engine(), "", {});
     game.drive([&](Engine& e) { return session(e); });
     // Drawn at 6 frames a second, ten game frames each: the replay still plays every game frame
@@ -767,7 +767,7 @@ TEST_F(DesktopTest, WatchingARecordPlaysItAndKeepsTheRecord) {
     game.run("Menu", 5001 + kLater, kFps);
     EXPECT_TRUE(session.lastWatchAsRecorded()) << session.lastWatch();
     EXPECT_EQ(session.lastWatch(), finish.str());
-    runsAfter = game.engine().runs().count();
+    runsAfter = runStore(game.engine()).count();
     EXPECT_EQ(Score::coin, before[2]);
   }
   EXPECT_EQ(watchedScene, "level1");

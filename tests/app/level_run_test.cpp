@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/autoplay.h"
+#include "game/game_setup.h"
 #include "rules/hp.h"
 #include "rules/score.h"
 #include "support/temp_dir.h"

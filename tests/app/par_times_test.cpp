@@ -17,7 +17,7 @@
 #include "level/level_flags.h"
 #include "level/maze_code.h"
 #include "platform/core/engine.h"
-#include "platform/store/settings_runs.h"
+#include "rules/run_store.h"
 #include "rules/level_clock.h"
 #include "support/temp_dir.h"
 #include "support/test_engine.h"
@@ -67,7 +67,7 @@ TEST_F(ParTimesTest, TheBotsTimeBecomesTheParOnceWhileTheLevelPlaysOn) {
       << "the level plays while the bot does";
   playUntilDone(pars);
   ASSERT_FALSE(pars.busy());
-  const std::optional<long> par = t->runs().par(1, kCode.text());
+  const std::optional<long> par = runStore(*t).par(1, kCode.text());
   ASSERT_TRUE(par) << (t->log().lines().empty() ? "" : t->log().lines().back().text);
   EXPECT_GT(*par, 50);
 
@@ -76,7 +76,7 @@ TEST_F(ParTimesTest, TheBotsTimeBecomesTheParOnceWhileTheLevelPlaysOn) {
   ParTimes next(bot());
   next.poll(*t);
   EXPECT_EQ(pars.started() + next.started(), 1) << "a maze's par is computed once";
-  EXPECT_EQ(t->runs().par(1, kCode.text()), par);
+  EXPECT_EQ(runStore(*t).par(1, kCode.text()), par);
 }
 
 TEST_F(ParTimesTest, ABotThatFailsGivesNoParAndTheLevelGoesOn) {
@@ -97,7 +97,7 @@ TEST_F(ParTimesTest, ABotThatFailsGivesNoParAndTheLevelGoesOn) {
     pars.poll(*t);
     std::this_thread::sleep_for(5ms);
     playUntilDone(pars);
-    EXPECT_FALSE(t->runs().par(1, kCode.text())) << c.logged;
+    EXPECT_FALSE(runStore(*t).par(1, kCode.text())) << c.logged;
     EXPECT_TRUE(logged(t->log(), c.logged))
         << c.logged << ": " << (t->log().lines().empty() ? "nothing logged" : t->log().lines().back().text);
     EXPECT_EQ(t->sceneName(), "level1");
@@ -171,7 +171,7 @@ TEST_F(ParTimesTest, TheBotsFolderIsNewAndPrivateAndAPlantedOneIsNeverWritten) {
   }
   EXPECT_EQ(ours, 1);
   playUntilDone(pars);
-  EXPECT_TRUE(t->runs().par(1, kCode.text()));
+  EXPECT_TRUE(runStore(*t).par(1, kCode.text()));
   std::ifstream in(victim);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "the player's own file\n");

@@ -11,8 +11,8 @@
 
 #include "app/frame_pacer.h"
 #include "app/replay_session.h"
-#include "platform/store/settings_prefs.h"
-#include "platform/store/settings_runs.h"
+#include "control/play_preferences.h"
+#include "rules/run_store.h"
 #include "replay/replay.h"
 #include "replay/replay_file.h"
 #include "rules/score.h"
@@ -196,8 +196,8 @@ TEST_F(ReplayRun, TheGhostLeavesTheRunAsItWas) {
   std::vector<std::string> reports;
   for (const bool ghost : {true, false}) {
     test::TestEngine t;
-    t->runs().add({0, replay.level, replay.code, replay.steps, 0, 0, "", "", way});
-    t->preferences().ghost = ghost;
+    runStore(*t).add({0, replay.level, replay.code, replay.steps, 0, 0, "", "", way});
+    playPreferences(*t).ghost = ghost;
     ReplayPlayer player(replay);
     player.begin(*t);
     t->setInputHook([&](Input& input) { player.onInput(*t, input); });
@@ -244,7 +244,7 @@ TEST_F(ReplayRun, AWatchedRunFinishesAsRecordedInAGameWithProgress) {
   EXPECT_EQ(t->sceneName(), "Menu");
   EXPECT_EQ(Score::coin, 14);
   EXPECT_EQ(t->store().getInt("Score1", -1), 14);
-  EXPECT_EQ(t->runs().count(), 1);
+  EXPECT_EQ(runStore(*t).count(), 1);
 }
 
 }  // namespace

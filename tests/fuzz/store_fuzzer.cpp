@@ -9,7 +9,7 @@
 
 #include "fuzz_scratch.h"
 #include "platform/core/log.h"
-#include "platform/store/settings_runs.h"
+#include "rules/run_store.h"
 #include "platform/store/settings_store.h"
 
 namespace fs = std::filesystem;

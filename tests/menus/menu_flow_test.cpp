@@ -6,7 +6,7 @@
 #include "level/daily_maze.h"
 #include "level/level_flags.h"
 #include "level/maze_code.h"
-#include "platform/store/settings_runs.h"
+#include "rules/run_store.h"
 #include "platform/ui/ui.h"
 #include "rules/score.h"
 #include "support/menu_paths.h"
@@ -83,7 +83,7 @@ TEST_F(MenuFlowTest, TodaysMazeFromTheMainMenu) {
     run.level = today.level;
     run.code = code;
     run.steps = steps;
-    game->runs().add(run);
+    runStore(*game).add(run);
   };
   addRun("ABCDEFGH", 500);
   game.load("glav");
@@ -113,12 +113,12 @@ TEST_F(MenuFlowTest, RecordsOfTheSelectedLevel) {
     run.coins = coins;
     run.deaths = deaths;
     run.date = "2026-12-23 10:00:00";
-    game->runs().add(run);
+    runStore(*game).add(run);
   };
   addRun(1, "PW7HWAZS", 3125, 5, 1);
   addRun(1, "GARQ2MZR", 2000, 3, 0);
   addRun(2, "WYTGARSD", 100, 1, 0);
-  game->runs().setReplay(game->runs().fastest(1, 1)[0].id, "a replay");
+  runStore(*game).setReplay(runStore(*game).fastest(1, 1)[0].id, "a replay");
   openFirstPage();
   tap(kStrip + "Level1");
   tap("Canvas/Records");

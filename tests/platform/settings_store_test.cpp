@@ -22,7 +22,7 @@
 
 #include "platform/core/log.h"
 #include "platform/store/settings_file.h"
-#include "platform/store/settings_runs.h"
+#include "rules/run_store.h"
 #include "platform/store/settings_table.h"
 #include "support/temp_dir.h"
 

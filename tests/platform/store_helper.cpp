@@ -20,7 +20,7 @@
 
 #include "app/runner.h"
 #include "platform/core/log.h"
-#include "platform/store/settings_runs.h"
+#include "rules/run_store.h"
 #include "platform/store/settings_store.h"
 
 namespace {

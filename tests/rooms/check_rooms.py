@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The rooms of the engine and the areas of the game stand in floors: a library links only those
 of lower floors, the links form no cycle, no engine room links a game area, and a file includes another folder's header only when
-its library links (directly or through others) that folder's library. Fails naming each breach."""
+its library links (directly or through others) that folder's library. A test program of one area
+links, through its test support libraries, that area, those below it and the game's looks
+(content), nothing above. Fails naming each breach."""
 
 import argparse
 import json
@@ -61,10 +63,39 @@ def reachable(graph, start):
     return seen
 
 
+def area_test_failures(tests, by_target, links):
+    """An area's test program reaches only that area, what it stands on, the engine and the looks."""
+    test_links = {t["target"]: t["links"] for t in tests}
+    failures = []
+    for t in tests:
+        if not t["tests"]:
+            continue
+        folders, todo, seen = set(), list(t["links"]), set()
+        while todo:
+            link = re.sub(r"^\$<LINK_ONLY:(.*)>$", r"\1", todo.pop())
+            if link in seen:
+                continue
+            seen.add(link)
+            if link in by_target:
+                folders.add(by_target[link]["folder"])
+            todo += test_links.get(link, [])
+        reached = set(folders)
+        for folder in folders:
+            reached |= reachable(links, folder)
+        allowed = {t["tests"], "content"} | reachable(links, t["tests"])
+        for folder in sorted(reached - allowed):
+            if not folder.startswith("platform"):
+                failures.append(f"the test program {t['target']} of src/{t['tests']} links src/{folder}")
+        if t["tests"] not in reached:
+            failures.append(f"the test program {t['target']} does not link src/{t['tests']}, which it tests")
+    return failures
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--source", required=True, type=pathlib.Path)
     ap.add_argument("--rooms", required=True, type=pathlib.Path)
+    ap.add_argument("--tests", type=pathlib.Path)
     args = ap.parse_args()
 
     libraries = json.loads(args.rooms.read_text())
@@ -114,12 +145,18 @@ def main():
                     failures.append(f"src/{rel} includes \"{header}\", but {folder_target[folder]} "
                                     f"does not stand on src/{dep}")
 
+    if args.tests:
+        failures += area_test_failures(json.loads(args.tests.read_text()), by_target, links)
+
     for f in failures:
         print("FAIL:", f)
     if failures:
         return 1
     print(f"{len(folders)} rooms and areas in order, no cycle:",
           " < ".join("{" + ", ".join(floor) + "}" for floor in FLOORS))
+    if args.tests:
+        area_tests = [t["target"] for t in json.loads(args.tests.read_text()) if t["tests"]]
+        print(f"{len(area_tests)} test programs of one area link nothing above it:", ", ".join(area_tests))
     return 0
 
 

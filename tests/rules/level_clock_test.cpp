@@ -8,7 +8,7 @@
 #include "level/level_flags.h"
 #include "level/maze_code.h"
 #include "platform/physics/physics.h"
-#include "platform/store/settings_runs.h"
+#include "rules/run_store.h"
 #include "platform/ui/ui.h"
 #include "rules/finish.h"
 #include "rules/ghost_path.h"
@@ -90,8 +90,8 @@ TEST_F(LevelClockRun, RunsOnThroughADeathAndStopsAtTheFinish) {
   EXPECT_EQ(LastFinish::run->steps, atFinish);
   EXPECT_EQ(LastFinish::run->deaths, 1);
   EXPECT_EQ(LastFinish::run->code.size(), 8u);
-  EXPECT_EQ(t->runs().count(), 1) << "a run is stored once per finish";
-  const auto stored = t->runs().fastest(1, 5);
+  EXPECT_EQ(runStore(*t).count(), 1) << "a run is stored once per finish";
+  const auto stored = runStore(*t).fastest(1, 5);
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].steps, atFinish);
   EXPECT_EQ(stored[0].code, LastFinish::run->code);
@@ -103,8 +103,8 @@ TEST_F(LevelClockRun, RunsOnThroughADeathAndStopsAtTheFinish) {
 }
 
 TEST_F(LevelClockRun, TheFinishPanelAndTheLevelButtonShowTheBestTime) {
-  t->runs().add({0, 1, "22222222", 10, 0, 0, "", "", ""});
-  t->runs().add({0, 1, currentMazeCodeText(), 2000, 0, 0, "", "", ""});
+  runStore(*t).add({0, 1, "22222222", 10, 0, 0, "", "", ""});
+  runStore(*t).add({0, 1, currentMazeCodeText(), 2000, 0, 0, "", "", ""});
   t->input().pressKey(Key::Up);
   t.frames(30);
   t.find("Finish/North").getComponent<finish>()->onTriggerEnter(t.find("Player"));
@@ -134,12 +134,12 @@ TEST_F(LevelClockRun, BeatingTheParOfTheMazeEarnsAMedal) {
     LevelFlags::select(1);
     t.load("level1");
     t.frames(2);
-    if (c.par != kTie) t->runs().setPar(1, currentMazeCodeText(), c.par);
+    if (c.par != kTie) runStore(*t).setPar(1, currentMazeCodeText(), c.par);
     t->input().pressKey(Key::Up);
     t.frames(30);
     t->input().releaseKey(Key::Up);
-    if (c.par == kTie) t->runs().setPar(1, currentMazeCodeText(), clock().steps());
-    t->runs().setPar(1, currentMazeCodeText(), 1);  // the first par of a maze stays
+    if (c.par == kTie) runStore(*t).setPar(1, currentMazeCodeText(), clock().steps());
+    runStore(*t).setPar(1, currentMazeCodeText(), 1);  // the first par of a maze stays
     t.find("Finish/North").getComponent<finish>()->onTriggerEnter(t.find("Player"));
     const std::string text = t.find("Canvas/FinishPanel").getComponent<Text>()->text;
     EXPECT_NE(text.find(c.panel), std::string::npos) << text;
@@ -161,10 +161,10 @@ TEST_F(LevelClockRun, TheGhostFollowsTheFastestRunOfTheMazeByTheClock) {
     slow.sample(step, Vec3(0, 0.5f, 0));
     fast.sample(step, Vec3(0.01f * step, 0.5f, 0));
   }
-  t->runs().add({0, 1, code, 900, 0, 0, "", "", slow.text()});
-  t->runs().add({0, 1, code, 800, 0, 0, "", "", fast.text()});
-  t->runs().add({0, 1, code, 700, 0, 0, "", "", ""});  // faster, but kept no way
-  t->runs().add({0, 2, code, 100, 0, 0, "", "", slow.text()});
+  runStore(*t).add({0, 1, code, 900, 0, 0, "", "", slow.text()});
+  runStore(*t).add({0, 1, code, 800, 0, 0, "", "", fast.text()});
+  runStore(*t).add({0, 1, code, 700, 0, 0, "", "", ""});  // faster, but kept no way
+  runStore(*t).add({0, 2, code, 100, 0, 0, "", "", slow.text()});
   t.load("level1");
   t.frames(2);
   Object& ghost = t.find("Ghost");

@@ -8,6 +8,7 @@
 
 #include "platform/ui/ui.h"
 #include "rules/score.h"
+#include "support/area_test_engine.h"
 #include "support/test_engine.h"
 
 namespace mz {
@@ -131,9 +132,7 @@ TEST(ScoreStartUp, ALevelStartedDirectlyKeepsTheSavedRecord) {
   store->setInt("Score01", 3);
   store->setInt("Score1", 12);
   store->setInt("Score9", 1);
-  EngineConfig config;
-  config.store = std::move(store);
-  auto engine = makeGameEngine(std::move(config));
+  auto engine = test::areaEngine(1, std::move(store), MAZEROLL_ASSET_DIR, test::installTestedAreas);
   EXPECT_EQ(Score::Score_Level, 7);
   EXPECT_EQ(Score::coin, 12);
   EXPECT_EQ(Score::b[9], 1);

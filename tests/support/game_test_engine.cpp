@@ -1,4 +1,5 @@
 #include "control/controls.h"
+#include "game/game_setup.h"
 #include "support/test_engine.h"
 
 namespace mz::test {

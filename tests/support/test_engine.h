@@ -1,23 +1,26 @@
 #pragma once
 // A headless engine for tests: in-memory store, captured quiet log, seeded random, every
-// registered static back at its process-start value. The whole game's engine comes with
-// mazeroll_testing; tests of the engine layer alone build theirs with engineLayerOnly()
-// and link mazeroll_engine_testing.
+// registered static back at its process-start value. Which engine a test program gets is the
+// support library it links: the whole game's with mazeroll_testing, an area's and those it
+// stands on with mazeroll_AREA_testing (area_test_engine.h); tests of the engine layer alone
+// build theirs with engineLayerOnly() and link mazeroll_engine_testing.
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "game/game_setup.h"
 #include "platform/core/engine.h"
 #include "platform/services/ads.h"
+#include "platform/store/settings_store.h"
 
 namespace mz::test {
 
 class TestEngine {
  public:
-  // The game's engine, every area registered.
+  // The engine of the support library linked (see above).
   explicit TestEngine(uint64_t seed = 1, std::unique_ptr<SettingsStore> store = nullptr,
                       std::filesystem::path assetDir = MAZEROLL_ASSET_DIR);
   explicit TestEngine(std::unique_ptr<Engine> engine);

@@ -2,7 +2,7 @@
 // The engine: time, input, the running scene, and the frame. It is the ground floor: the rooms
 // above give it what they add (platform/platform_setup.h wires them): the scene maker that
 // builds scenes from files, hooks at fixed points of the frame, and parts it holds for the game
-// (the store, the runs, the services), which it knows by name only.
+// (the store, the services, the game's own), which it knows by name only.
 //
 // One frame, in this order:
 //   1. input poll (queued and injected events applied)
@@ -44,7 +44,6 @@ namespace mz {
 class Ads;                // platform/services/ads.h
 class Assets;             // platform/scene/scene_loader.h
 class PushService;        // platform/services/push.h
-class RunStore;           // platform/store/settings_runs.h
 class SettingsStore;      // platform/store/settings_store.h
 struct Preferences;       // platform/store/settings_prefs.h
 
@@ -74,8 +73,6 @@ class Engine {
   }
   // The parts every area reaches for.
   SettingsStore& store() const { return get<SettingsStore>(); }
-  // Finished level runs; in memory unless a file store is given.
-  RunStore& runs() const { return get<RunStore>(); }
   Ads& ads() const { return get<Ads>(); }
   PushService& push() const { return get<PushService>(); }
   Assets& assets() const { return get<Assets>(); }

@@ -1,5 +1,5 @@
 #pragma once
-// What the rooms above the engine give it to hold for the game (the store, the runs, the
+// What the rooms above the engine give it to hold for the game (the store, the game's records, the
 // services): one object of each type, found by its type. The engine owns them and never looks
 // inside, so it needs neither their headers nor their libraries; whoever gives or takes one
 // knows its type.

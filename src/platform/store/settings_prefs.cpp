@@ -1,74 +1,74 @@
 #include "platform/store/settings_prefs.h"
 
-#include <algorithm>
-#include <climits>
-
-#include "platform/core/log.h"
-#include "platform/store/settings_store.h"
+#include "platform/core/text_mark.h"
 
 namespace mz {
 namespace {
 
-struct IntField {
-  const char* key;
-  int Preferences::*member;
-  int min, max;
+using P = Preferences;
+// The window's place has no line on the settings screen: it is where the player left the window.
+constexpr SettingRow<P> kRows[] = {
+    {.name = "musicVolume",
+     .number = &P::musicVolume,
+     .fallback = 100,
+     .max = 100,
+     .step = 10,
+     .label = N_("Music volume"),
+     .doc = "the music's loudness, 0 to 100"},
+    {.name = "effectsVolume",
+     .number = &P::effectsVolume,
+     .fallback = 100,
+     .max = 100,
+     .step = 10,
+     .label = N_("Effects volume"),
+     .doc = "the sound effects' loudness, 0 to 100"},
+    {.name = "mute", .toggle = &P::mute, .fallback = 0, .label = N_("Mute"), .doc = "no sound at all"},
+    {.name = "fullscreen",
+     .toggle = &P::fullscreen,
+     .fallback = 0,
+     .label = N_("Fullscreen (F11)"),
+     .doc = "the window fills the screen (also F11 and Alt+Enter)"},
+    {.name = "vsync",
+     .toggle = &P::vsync,
+     .fallback = 1,
+     .label = N_("Vsync"),
+     .doc = "frames wait for the display's refresh"},
+    {.name = "frameCap",
+     .number = &P::frameCap,
+     .fallback = 120,
+     .choices = P::kFrameCaps,
+     .label = N_("Frame cap"),
+     .doc = "at most this many frames a second: 30, 60, 120 or 0 (off)"},
+    {.name = "showFps",
+     .toggle = &P::showFps,
+     .fallback = 0,
+     .label = N_("FPS counter (F3)"),
+     .doc = "the frames a second in a corner (also F3)"},
+    {.name = "windowX",
+     .number = &P::windowX,
+     .min = -100000,
+     .max = 100000,
+     .doc = "the window frame's left edge when last not fullscreen"},
+    {.name = "windowY",
+     .number = &P::windowY,
+     .min = -100000,
+     .max = 100000,
+     .doc = "the window frame's top edge"},
+    {.name = "windowWidth",
+     .number = &P::windowWidth,
+     .max = 100000,
+     .doc = "the window's width, 0 until it was first kept"},
+    {.name = "windowHeight", .number = &P::windowHeight, .max = 100000, .doc = "the window's height"},
 };
-struct BoolField {
-  const char* key;
-  bool Preferences::*member;
-};
-
-constexpr IntField kInts[] = {
-    {"settings.musicVolume", &Preferences::musicVolume, 0, 100},
-    {"settings.effectsVolume", &Preferences::effectsVolume, 0, 100},
-    {"settings.frameCap", &Preferences::frameCap, 0, 1000},
-    {"settings.cameraZoom", &Preferences::cameraZoom, 0, 100},
-    {"settings.windowX", &Preferences::windowX, -100000, 100000},
-    {"settings.windowY", &Preferences::windowY, -100000, 100000},
-    {"settings.windowWidth", &Preferences::windowWidth, 0, 100000},
-    {"settings.windowHeight", &Preferences::windowHeight, 0, 100000},
-};
-constexpr BoolField kBools[] = {
-    {"settings.mute", &Preferences::mute},       {"settings.fullscreen", &Preferences::fullscreen},
-    {"settings.vsync", &Preferences::vsync},     {"settings.showFps", &Preferences::showFps},
-    {"settings.minimap", &Preferences::minimap}, {"settings.ghost", &Preferences::ghost},
-};
-
-bool isFrameCap(int v) {
-  return std::find(std::begin(Preferences::kFrameCaps), std::end(Preferences::kFrameCaps), v) !=
-         std::end(Preferences::kFrameCaps);
-}
 
 }  // namespace
 
-void Preferences::load(const SettingsStore& store, Log& log) {
-  // A missing key is simply the default; a present one that does not read back is named.
-  auto bad = [&](const char* key, const std::string& value) {
-    log.error(std::string("settings: bad stored value for ") + key + " (" + value + "), using the default");
-  };
-  for (const IntField& f : kInts) {
-    if (!store.hasKey(f.key)) continue;
-    const int v = store.getInt(f.key, INT_MIN);  // INT_MIN: the key holds a string
-    const bool ok = v >= f.min && v <= f.max && (f.member != &Preferences::frameCap || isFrameCap(v));
-    if (ok)
-      this->*f.member = v;
-    else
-      bad(f.key, v == INT_MIN ? store.getString(f.key, "") : std::to_string(v));
-  }
-  for (const BoolField& f : kBools) {
-    if (!store.hasKey(f.key)) continue;
-    const int v = store.getInt(f.key, INT_MIN);
-    if (v == 0 || v == 1)
-      this->*f.member = v == 1;
-    else
-      bad(f.key, v == INT_MIN ? store.getString(f.key, "") : std::to_string(v));
-  }
-}
+std::span<const SettingRow<Preferences>> Preferences::rows() { return kRows; }
 
-void Preferences::save(SettingsStore& store) const {
-  for (const IntField& f : kInts) store.setInt(f.key, this->*f.member);
-  for (const BoolField& f : kBools) store.setInt(f.key, this->*f.member ? 1 : 0);
-}
+Preferences::Preferences() { resetSettings(rows(), *this); }
+
+void Preferences::load(const SettingsStore& store, Log& log) { loadSettings(rows(), *this, store, log); }
+
+void Preferences::save(SettingsStore& store) const { saveSettings(rows(), *this, store); }
 
 }  // namespace mz

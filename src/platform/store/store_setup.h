@@ -1,6 +1,5 @@
 #pragma once
-// Gives the engine the settings store, the runs (in memory until a file store is given) and the
-// preferences read from the store; the store takes the frame's changes at each frame's end and
+// Gives the engine the settings store and the preferences read from it; the store takes the frame's changes at each frame's end and
 // commits them all when the engine goes.
 
 #include <memory>

@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace mz {
+#include "platform/core/text_mark.h"
 
-// Marks an English text in code for the catalog extraction (scripts/update-translations);
-// the text itself is translated where it is drawn.
-constexpr const char* N_(const char* text) { return text; }
+namespace mz {
 
 // Finds the catalogs under `localeDir` (LANG/LC_MESSAGES/mazeroll.mo) and takes the first
 // language the environment names (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) that has one; English

@@ -1,7 +1,7 @@
 // The runs table beside the settings: it keeps runs across restarts, answers best times per
 // level and per maze, and never touches the settings' own keys.
 
-#include "platform/store/settings_runs.h"
+#include "rules/run_store.h"
 
 #include <sqlite3.h>
 #include <unistd.h>

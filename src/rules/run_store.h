@@ -1,20 +1,15 @@
 #pragma once
 // Finished level runs, in a table of their own ("runs") in the settings store's file, beside
 // and apart from the settings: level, maze code, time in physics steps, coins, deaths, date,
-// replay, the ball's way and the assists it was made with. The table carries its schema version
-// in "schema_versions"; when the file opens, the tables are made to have the columns this version
-// uses (an older table gains them, one that cannot be used is rebuilt in place with its rows), a
-// newer one is left alone and runs are kept in memory. A run is written once, when it finishes,
-// in one short transaction.
+// replay, the ball's way and the assists it was made with; and the par of each maze ("pars").
+// They are a schema of the store's tables (platform/store/store_tables.h, which says how a file
+// of an older or newer version is met): version 4. A run is written once, when it finishes, in
+// one short transaction.
 //
 // What a player uses is kept whole, the rest as a row without its replay: the replays of each
 // level's fastest runs (the Records view) and of its latest ones, and the ball's way of the
 // fastest run of each of the mazes finished latest (the ghost). Replays and ways are stored
 // packed with zlib (since version 3); the plain text of older rows is read as it is.
-//
-// The runs share the settings store's guard: a file the settings refuse is never written for
-// runs either, and when the file is deleted or replaced while the game runs, the runs kept so
-// far are written to the new file at the path.
 
 #include <filesystem>
 #include <memory>
@@ -24,6 +19,7 @@
 
 namespace mz {
 
+class Engine;
 class Log;
 class SettingsStore;
 
@@ -80,5 +76,8 @@ class RunStore {
   // session that are still not saved (what quitting now loses).
   virtual int unsaved() { return 0; }
 };
+
+// The runs the engine holds for the game (in memory until the app gives it a file's).
+RunStore& runStore(const Engine& engine);
 
 }  // namespace mz

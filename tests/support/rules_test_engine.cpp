@@ -1,0 +1,23 @@
+// The rules area on control and level.
+
+#include "control/control_components.h"
+#include "control/controls.h"
+#include "level/level_components.h"
+#include "rules/rules_components.h"
+#include "support/area_test_engine.h"
+#include "support/test_engine.h"
+
+namespace mz::test {
+
+void installTestedAreas(Engine& e) {
+  installLevel(e);
+  installControl(e);
+  installRules(e);
+}
+
+TestEngine::TestEngine(uint64_t seed, std::unique_ptr<SettingsStore> store, std::filesystem::path assetDir)
+    : TestEngine(areaEngine(seed, std::move(store), assetDir, installTestedAreas)) {
+  Controls::apply(engine_->input());
+}
+
+}  // namespace mz::test
