@@ -227,6 +227,37 @@ TEST_F(PhysicsTest, RaycastHitsTheNearestShownCollider) {
   EXPECT_FALSE(raycast(game.scene(), {{0, 0, 0}, {0, 1, 0}}));
 }
 
+TEST_F(PhysicsTest, AMovedWallIsMetWhereItStandsNow) {
+  // A wall of two pieces: moved, turned off the axes (it then stands on its own), turned back.
+  load(
+      R"({"name": "WallA", "position": [3, 0, -1], "scale": [0.2, 1, 2], "components": [{"type": "BoxCollider"}]},
+          {"name": "WallB", "position": [3, 0, 1], "scale": [0.2, 1, 2], "components": [{"type": "BoxCollider"}]})");
+  struct Case {
+    Vec3 position;
+    float turn;  // degrees about the vertical
+    float distance;
+  };
+  Object& wall = game.find("WallB");
+  const Ray ray{{0, 0, 0.5f}, {1, 0, 0}};  // past WallA's end
+  for (const Case& c : {Case{{3, 0, 1}, 0, 2.9f}, Case{{5, 0, 0.5f}, 0, 4.9f},
+                        Case{{5, 0, 0.5f}, 45, 5 - 0.1f * std::sqrt(2.0f)}, Case{{4, 0, 0.5f}, 0, 3.9f}}) {
+    wall.setPosition(c.position);
+    wall.setLocalEulerAngles({0, c.turn, 0});
+    steps(1);
+    auto hit = raycast(game.scene(), ray);
+    ASSERT_TRUE(hit) << c.distance;
+    EXPECT_EQ(hit->object->name(), "WallB") << c.distance;
+    EXPECT_NEAR(hit->distance, c.distance, 1e-4f);
+  }
+  game.find("WallB").setActive(false);
+  steps(1);
+  EXPECT_FALSE(raycast(game.scene(), ray));
+  auto hit = raycast(game.scene(), {{0, 0, -1}, {1, 0, 0}});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object->name(), "WallA");
+  EXPECT_NEAR(hit->distance, 2.9f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, Body2DMovesAtItsVelocity) {
   load(R"({"name": "Mover", "position": [1, 2, 3], "components": [{"type": "Rigidbody2D"}]})");
   auto& mover = *game.find("Mover").getComponent<Rigidbody2D>();

@@ -337,11 +337,38 @@ PhysicsBody* PhysicsWorld::addCollider(Collider& collider) {
   return raw;
 }
 
-// A static body's Bullet object is made when it first joins the simulation: the maze hides
-// about half its walls right after making them, and those never need one.
-void PhysicsWorld::buildStatic(PhysicsBody& body) {
+namespace {
+// Where a body's shape stands when its object's world matrix is `m` (of scale `scale`).
+btTransform placement(const PhysicsBody& body, const Mat4& m, Vec3 scale) {
+  const Quat rotation = body.object->rotation();
+  const Vec3 center = body.collider ? body.collider->center * scale : Vec3(0);
+  return btTransform(toBt(rotation), toBt(Vec3(m[3]) + rotation * center));
+}
+}  // namespace
+
+// A static solid box facing the axes joins as a piece of the merged walls: its box and surface
+// are all they keep of it, so it needs no Bullet object. False for any other body.
+bool PhysicsWorld::joinWalls(PhysicsBody& body, const Mat4& world) {
+  if (body.kind != BodyKind::Static || body.trigger || !body.collider) return false;
+  const Vec3 scale = lossyScale(world);
+  btCollisionShape* shape = bullet().shape(body.collider, scale);
+  const btTransform t = placement(body, world, scale);
+  if (!WallSet::fits(*shape, t)) return false;
+  body.scale = scale;
+  bullet_->walls.add(body, static_cast<const btBoxShape&>(*shape), t, body.collider->friction,
+                     body.collider->bounciness);
+  ++bullet_->fixedCount;
+  membershipChanged_ = true;
+  body.inWorld = true;
+  for (Object* o = body.object; o; o = o->parent()) o->watchMoves();
+  body.syncedVersion = worldVersion(*body.object);
+  return true;
+}
+
+// Any other static body's Bullet object is made when it first joins the simulation: the maze
+// hides about half its walls right after making them, and those never need one.
+void PhysicsWorld::buildStatic(PhysicsBody& body, const Mat4& world) {
   const Collider& collider = *body.collider;
-  const Mat4 world = body.object->localToWorld();
   body.scale = lossyScale(world);
   auto co = std::make_unique<btCollisionObject>();
   co->setCollisionShape(bullet().shape(&collider, body.scale));
@@ -408,12 +435,23 @@ void PhysicsWorld::onActiveChanged(Object& object) { queueObject(object); }
 void PhysicsWorld::teleport(PhysicsBody& body) { teleport(body, body.object->localToWorld()); }
 
 void PhysicsWorld::teleport(PhysicsBody& body, const Mat4& m) {
+  if (body.wallLine) {
+    // A moved wall piece leaves its line and joins the one it is on now, or stands alone if
+    // it was turned off the axes.
+    btVector3 lo, hi;
+    bullet_->walls.remove(body, lo, hi);
+    --bullet_->fixedCount;
+    body.inWorld = false;
+    if (joinWalls(body, m)) return;
+    buildStatic(body, m);
+    addToBullet(body);
+    return;
+  }
+  if (!body.bullet) return;  // not in the world: placed when it joins
   Object& o = *body.object;
   const Vec3 scale = lossyScale(m);
   if (!sameScale(scale, body.scale)) reshape(body, scale);
-  const Quat rotation = o.rotation();
-  const Vec3 center = body.collider ? body.collider->center * scale : Vec3(0);
-  const btTransform t(toBt(rotation), toBt(Vec3(m[3]) + rotation * center));
+  const btTransform t = placement(body, m, scale);
   btCollisionObject& co = *body.bullet;
   // A static sphere turning on the spot (a spinning monster) touches what it touched: its box
   // stays and it need not wake.
@@ -423,11 +461,7 @@ void PhysicsWorld::teleport(PhysicsBody& body, const Mat4& m) {
   co.setWorldTransform(t);
   co.setInterpolationWorldTransform(t);
   if (btRigidBody* r = body.rigid(); r && body.kind != BodyKind::Static) r->activate(true);
-  if (body.inWorld && body.wallLine) {
-    // A moved wall piece leaves its line and joins the one it is on now.
-    bullet_->walls.remove(body);
-    addToBullet(body);
-  } else if (body.inWorld && !turnedInPlace) {
+  if (body.inWorld && !turnedInPlace) {
     bullet_->world.updateSingleAabb(&co);
     if (!body.rigid()) wake(body);
   }
@@ -456,10 +490,13 @@ void PhysicsWorld::applyMembership(PhysicsBody& body) {
   const bool want = !body.released() && !body.object->destroyed() && body.object->activeInHierarchy();
   if (want == body.inWorld) return;
   if (!want) return removeFromBullet(body);
-  if (!body.bullet)
-    buildStatic(body);
-  else if (worldVersion(*body.object) != body.syncedVersion)
+  if (!body.bullet) {
+    const Mat4 world = body.object->localToWorld();
+    if (joinWalls(body, world)) return;
+    buildStatic(body, world);
+  } else if (worldVersion(*body.object) != body.syncedVersion) {
     teleport(body);
+  }
   addToBullet(body);
 }
 
@@ -471,15 +508,18 @@ void PhysicsWorld::addToBullet(PhysicsBody& body) {
     world.addRigidBody(r, fixed ? kStaticGroup : kDynamicGroup, fixed ? kStaticMask : kDynamicMask);
     r->activate(true);
     if (body.kind == BodyKind::Dynamic) bullet_->moving.push_back(&body);
-  } else if (WallSet::fits(body)) {
-    bullet_->walls.add(body);
+  } else if (btCollisionObject& co = *body.bullet;
+             !body.trigger && WallSet::fits(*co.getCollisionShape(), co.getWorldTransform())) {
+    // Turned back onto the axes: a piece of the merged walls again, without its own object.
+    bullet_->walls.add(body, static_cast<const btBoxShape&>(*co.getCollisionShape()), co.getWorldTransform(),
+                       co.getFriction(), co.getRestitution());
     ++bullet_->fixedCount;
+    body.bullet.reset();
   } else {
     // Walls and triggers go straight into the broadphase and stay out of the world's list of
     // objects, which Bullet walks in full several times a step (boxes, islands, kinematic
     // state) although a static body needs none of it. Pairs, ray casts and the sweeps of fast
     // bodies all start from the broadphase, so they still find it.
-    btCollisionObject& co = *body.bullet;
     btVector3 lo, hi;
     co.getCollisionShape()->getAabb(co.getWorldTransform(), lo, hi);
     // With the contact margin Bullet's own box update adds, so the box is right from the start.
@@ -503,21 +543,21 @@ void PhysicsWorld::removeFromBullet(PhysicsBody& body) {
     world.removeRigidBody(r);
     std::erase(bullet_->moving, &body);
   } else {
-    // Bodies asleep against a wall that goes must not stay floating where it was.
     btVector3 lo, hi;
-    body.bullet->getCollisionShape()->getAabb(body.bullet->getWorldTransform(), lo, hi);
-    for (PhysicsBody* m : bullet_->moving) {
-      btVector3 mlo, mhi;
-      m->bullet->getCollisionShape()->getAabb(m->bullet->getWorldTransform(), mlo, mhi);
-      if (TestAabbAgainstAabb2(lo, hi, mlo, mhi)) m->bullet->activate(true);
-    }
     if (body.wallLine) {
-      bullet_->walls.remove(body);
+      bullet_->walls.remove(body, lo, hi);
     } else {
+      body.bullet->getCollisionShape()->getAabb(body.bullet->getWorldTransform(), lo, hi);
       btBroadphaseProxy* proxy = body.bullet->getBroadphaseHandle();
       bullet_->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &bullet_->dispatcher);
       bullet_->broadphase.destroyProxy(proxy, &bullet_->dispatcher);
       body.bullet->setBroadphaseHandle(nullptr);
+    }
+    // Bodies asleep against a wall that goes must not stay floating where it was.
+    for (PhysicsBody* m : bullet_->moving) {
+      btVector3 mlo, mhi;
+      m->bullet->getCollisionShape()->getAabb(m->bullet->getWorldTransform(), mlo, mhi);
+      if (TestAabbAgainstAabb2(lo, hi, mlo, mhi)) m->bullet->activate(true);
     }
     --bullet_->fixedCount;
     if (body.awakeSteps > 0) {

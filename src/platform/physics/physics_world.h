@@ -66,7 +66,8 @@ class PhysicsWorld : public SceneSystem, public RayQuery {
   void followMove(Object& object);
   // The same, with the object's world matrix already at hand.
   void teleport(PhysicsBody& body, const Mat4& world);
-  void buildStatic(PhysicsBody& body);
+  bool joinWalls(PhysicsBody& body, const Mat4& world);
+  void buildStatic(PhysicsBody& body, const Mat4& world);
   void addToBullet(PhysicsBody& body);
   void removeFromBullet(PhysicsBody& body);
   void reshape(PhysicsBody& body, Vec3 scale);

@@ -21,18 +21,9 @@ constexpr int kRunMark = 0x5742;
 
 int units(float v) { return int(std::lround(v * 1e4f)); }
 
-struct Box {
-  btVector3 center, half;
-};
-
-Box boxOf(const PhysicsBody& body) {
-  const btCollisionObject& co = *body.bullet;
-  const auto& shape = static_cast<const btBoxShape&>(*co.getCollisionShape());
-  const btTransform& t = co.getWorldTransform();
-  return {t.getOrigin(), t.getBasis().absolute() * shape.getHalfExtentsWithMargin()};
-}
-
 }  // namespace
+
+using Box = WallSet::Box;
 
 struct WallSet::Run {
   WallLine* line = nullptr;
@@ -72,12 +63,10 @@ WallSet::~WallSet() {
       if (run->own && run->own->getBroadphaseHandle()) leave(*run->own);
 }
 
-bool WallSet::fits(const PhysicsBody& body) {
-  if (body.rigid() || body.trigger || !body.bullet) return false;
-  const btCollisionObject& co = *body.bullet;
-  if (co.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+bool WallSet::fits(const btCollisionShape& shape, const btTransform& t) {
+  if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
   // Every row of the rotation one unit vector along an axis: the box's faces face the axes.
-  const btMatrix3x3& b = co.getWorldTransform().getBasis();
+  const btMatrix3x3& b = t.getBasis();
   for (int r = 0; r < 3; ++r) {
     int axes = 0;
     for (int c = 0; c < 3; ++c) axes += std::abs(b[r][c]) > 1e-5f;
@@ -86,17 +75,26 @@ bool WallSet::fits(const PhysicsBody& body) {
   return true;
 }
 
-void WallSet::add(PhysicsBody& body) {
-  const Box box = boxOf(body);
+void WallSet::add(PhysicsBody& body, const btBoxShape& shape, const btTransform& t, float friction,
+                  float bounciness) {
+  Piece piece{};
+  piece.body = &body;
+  piece.box = {t.getOrigin(), t.getBasis().absolute() * shape.getHalfExtentsWithMargin()};
+  shape.getAabb(t, piece.boundsLo, piece.boundsHi);
+  piece.friction = friction;
+  piece.bounciness = bounciness;
+  const Box& box = piece.box;
   const btVector3& h = box.half;
   const int axis = h.x() >= h.y() && h.x() >= h.z() ? 0 : h.z() >= h.y() ? 2 : 1;
   const int b = (axis + 1) % 3, c = (axis + 2) % 3;
   const LineKey key{axis,
                     {units(box.center[b]), units(box.center[c]), units(h[b]), units(h[c])},
-                    {units(body.bullet->getFriction()), units(body.bullet->getRestitution())}};
+                    {units(friction), units(bounciness)}};
   WallLine& line = lines_[key];
   line.key = key;
-  line.pieces.push_back({&body, box.center[axis] - h[axis], box.center[axis] + h[axis]});
+  piece.lo = box.center[axis] - h[axis];
+  piece.hi = box.center[axis] + h[axis];
+  line.pieces.push_back(piece);
   body.wallLine = &line;
   markDirty(line);
 }
@@ -110,11 +108,13 @@ void WallSet::markDirty(WallLine& line) {
   line.leaning.clear();
 }
 
-void WallSet::remove(PhysicsBody& body) {
+void WallSet::remove(PhysicsBody& body, btVector3& lo, btVector3& hi) {
   WallLine& line = *body.wallLine;
   body.wallLine = nullptr;
   auto it = std::find_if(line.pieces.begin(), line.pieces.end(), [&](const Piece& p) { return p.body == &body; });
   if (it != line.pieces.end()) {
+    lo = it->boundsLo;
+    hi = it->boundsHi;
     *it = line.pieces.back();
     line.pieces.pop_back();
   }
@@ -155,7 +155,7 @@ void WallSet::merge(WallLine& line) {
     size_t j = i + 1;
     float hi = line.pieces[i].hi;
     while (j < line.pieces.size() && line.pieces[j].lo <= hi + kJoinGap) hi = std::max(hi, line.pieces[j++].hi);
-    Box box = boxOf(*line.pieces[i].body);
+    Box box = line.pieces[i].box;
     const float lo = line.pieces[i].lo;
     const float start = lo - overJoint(line, lo);
     const float end = hi + overJoint(line, hi);
@@ -208,12 +208,12 @@ void WallSet::place(Run& run) {
   if (std::max({h.x(), h.y(), h.z()}) * 2 > kRegionSize) {
     run.own = std::make_unique<btCollisionObject>();
     btCollisionObject& co = *run.own;
-    const btCollisionObject& piece = *run.pieces.front().body->bullet;
+    const Piece& piece = run.pieces.front();
     co.setCollisionShape(&run.shape);
     co.setWorldTransform(btTransform(btQuaternion::getIdentity(), run.box.center));
     co.setCollisionFlags(co.getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
-    co.setFriction(piece.getFriction());
-    co.setRestitution(piece.getRestitution());
+    co.setFriction(piece.friction);
+    co.setRestitution(piece.bounciness);
     co.setUserPointer(&run);
     co.setUserIndex(kRunMark);
     enter(co, 0);
@@ -225,10 +225,10 @@ void WallSet::place(Run& run) {
   auto [it, made] = regions_.try_emplace(key);
   Region& region = it->second;
   if (made) {
-    const btCollisionObject& piece = *run.pieces.front().body->bullet;
+    const Piece& piece = run.pieces.front();
     region.co.setCollisionFlags(region.co.getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
-    region.co.setFriction(piece.getFriction());
-    region.co.setRestitution(piece.getRestitution());
+    region.co.setFriction(piece.friction);
+    region.co.setRestitution(piece.bounciness);
     region.co.setUserPointer(&region);
     region.co.setUserIndex(kRegionMark);
   }

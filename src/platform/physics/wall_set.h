@@ -9,6 +9,9 @@
 // touches, at the next sync; a start switching thousands does it once. Contacts and ray hits
 // on a merged box are told back as the pieces under the point, so game code still hears the
 // wall object it touched.
+//
+// A piece is only its box and surface: it needs no Bullet object of its own, which a maze of
+// thousands of walls would otherwise make and fill one by one at its start.
 
 #include <map>
 #include <memory>
@@ -28,10 +31,12 @@ class WallSet {
   WallSet(const WallSet&) = delete;
   WallSet& operator=(const WallSet&) = delete;
 
-  // A static solid box whose faces lie along the world axes: it can join.
-  static bool fits(const PhysicsBody& body);
-  void add(PhysicsBody& body);
-  void remove(PhysicsBody& body);
+  // A box whose faces lie along the world axes, placed by `t`: as a static solid body it can join.
+  static bool fits(const btCollisionShape& shape, const btTransform& t);
+  void add(PhysicsBody& body, const btBoxShape& shape, const btTransform& t, float friction,
+           float bounciness);
+  // Takes the piece out; `lo`, `hi` get its box as Bullet bounds the shape it was added with.
+  void remove(PhysicsBody& body, btVector3& lo, btVector3& hi);
   // Merges the lines changed since the last call and rebuilds the Bullet objects they touch;
   // those are awake for `awakeSteps` steps, so what rests or stands in them hears of it.
   // False if nothing had changed.
@@ -46,9 +51,15 @@ class WallSet {
 
   size_t objects() const;  // Bullet objects in the broadphase (benchmarks, tests)
 
+  struct Box {
+    btVector3 center, half;
+  };
   struct Piece {
     PhysicsBody* body;
     float lo, hi;  // along the line
+    Box box;
+    btVector3 boundsLo, boundsHi;  // the shape's bounds where it stands
+    float friction, bounciness;
   };
   struct LineKey {
     int axis;
