@@ -78,7 +78,9 @@ class UiRenderer {
   void flush();
   void clearAtlas();
 
-  ShaderProgram program_;
+  // The full shader and its variants for texts and for plain shapes (see ui.frag.glsl).
+  enum Program { Full, Texts, Plain };
+  ShaderProgram program_, textsProgram_, plainProgram_;
   GLuint vao_ = 0, buffer_ = 0, atlas_ = 0;
   std::vector<Vertex> vertices_;
   Vec2 shelf_{0};  // where the next string goes in the atlas
