@@ -2,6 +2,7 @@
 // A gradient dome with drifting cloud bands and the sun; "_Rotation" turns it about the vertical.
 // BELOW is the part under the horizon: the ground's gradient and the sun's wide glow only, as
 // neither clouds nor the sun's disc reach below it (llvmpipe would shade them all the same).
+// Without it the whole screen is drawn as one part.
 in vec4 vFar;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
@@ -17,7 +18,7 @@ void main() {
   vec3 colour = mix(uHorizon, uGround, clamp(-up * 4.0, 0.0, 1.0));
   colour += vec3(1.0, 0.9, 0.7) * (pow(sun, 12.0) * 0.25);
 #else
-  vec3 colour = mix(uHorizon, uZenith, pow(max(up, 0.0), 0.6));
+  vec3 colour = up > 0.0 ? mix(uHorizon, uZenith, pow(up, 0.6)) : mix(uHorizon, uGround, clamp(-up * 4.0, 0.0, 1.0));
   if (up > 0.02) {
     vec2 uv = d.xz / (up + 0.15) * 0.35;
     float cloud = texture(uClouds, uv).r;

@@ -163,8 +163,8 @@ float floatOr(const Material& m, const char* name, float fallback) {
 struct Renderer::Impl {
   explicit Impl(const std::filesystem::path& shaderDir)
       : mesh(shaderDir),
+        shaderDir(shaderDir),
         sky(shaderDir, "sky"),
-        skyBelow(shaderDir, "sky", "#define BELOW\n"),
         flat(shaderDir, "flat"),
         particles(shaderDir),
         ui(shaderDir) {
@@ -332,9 +332,11 @@ struct Renderer::Impl {
     // part below gets the cheap shader. The height is affine across the screen.
     const auto height = [&](Vec2 p) { return farPoint[0][1] * p.x + farPoint[1][1] * p.y + farPoint[2][1] + farPoint[3][1]; };
     for (const bool below : {false, true}) {
-      const std::vector<Vec2> part = screenPart(below ? -1.0f : 1.0f, height);
+      if (below && !skyBelow) break;
+      const std::vector<Vec2> part =
+          skyBelow ? screenPart(below ? -1.0f : 1.0f, height) : std::vector<Vec2>{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
       if (part.size() < 3) continue;
-      ShaderProgram& program = below ? skyBelow : sky;
+      ShaderProgram& program = below ? *skyBelow : sky;
       program.use();
       program.set("uInvViewProj", farPoint);
       program.set("uZenith", Vec3(0.22f, 0.45f, 0.85f) * tint);
@@ -626,12 +628,16 @@ struct Renderer::Impl {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (mapView) drawMap(*mapView, view, ui);
     stats.uiDrawCalls = ui.draw(scene, view);
+    if (++frames > 1 && !skyBelow) skyBelow = std::make_unique<ShaderProgram>(shaderDir, "sky", "#define BELOW\n");
     stats.overflowingTexts = ui.overflowingTexts();
     stats.texts = ui.drawnTexts();
   }
 
   MeshShaders mesh;
-  ShaderProgram sky, skyBelow, flat;
+  std::filesystem::path shaderDir;
+  ShaderProgram sky;
+  std::unique_ptr<ShaderProgram> skyBelow;  // built after the first frame: until then sky draws it all
+  ShaderProgram flat;
   ParticleRenderer particles;
   UiRenderer ui;
   std::vector<GpuMesh> meshes;
@@ -653,6 +659,7 @@ struct Renderer::Impl {
   const MapView* mapView = nullptr;
   Vec3 lightForward{0}, toLight{0, 1, 0}, lightColour{1}, horizon{0.7f};
   RenderStats stats;
+  long frames = 0;
 };
 
 Renderer::Renderer(const std::filesystem::path& shaderDir) : impl_(std::make_unique<Impl>(shaderDir)) {}

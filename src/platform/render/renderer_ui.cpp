@@ -57,10 +57,7 @@ Rect adCloseButton(Vec2 screen) {
   return {{screen.x - s * 1.35f, screen.y - s * 1.35f}, {s, s}};
 }
 
-UiRenderer::UiRenderer(const std::filesystem::path& shaderDir)
-    : program_(shaderDir, "ui"),
-      textsProgram_(shaderDir, "ui", "#define TEXTS\n"),
-      plainProgram_(shaderDir, "ui", "#define PLAIN\n") {
+UiRenderer::UiRenderer(const std::filesystem::path& shaderDir) : shaderDir_(shaderDir), program_(shaderDir, "ui") {
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &buffer_);
@@ -290,6 +287,14 @@ constexpr float kOwnRunPixels = 4096;
 
 }  // namespace
 
+// One variant a frame, so that none of them holds up the first frame or any later one much.
+void UiRenderer::buildVariants() {
+  if (!textsProgram_)
+    textsProgram_ = std::make_unique<ShaderProgram>(shaderDir_, "ui", "#define TEXTS\n");
+  else if (!plainProgram_)
+    plainProgram_ = std::make_unique<ShaderProgram>(shaderDir_, "ui", "#define PLAIN\n");
+}
+
 // The batch in runs of quads in order, each drawn by the cheapest program that draws all of
 // its quads: a full-screen dimming or a page of text is not shaded as a star.
 void UiRenderer::flush() {
@@ -300,13 +305,13 @@ void UiRenderer::flush() {
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                GL_STREAM_DRAW);
-  auto programOf = [](const Vertex& v) {
+  auto programOf = [this](const Vertex& v) {
     const auto shape = static_cast<SpriteShape>(static_cast<int>(v.shapeFill.x + 0.5f));
-    if (shape == SpriteShape::Text) return Texts;
-    return shape == SpriteShape::Rect || shape == SpriteShape::SoftDisc ? Plain : Full;
+    if (shape == SpriteShape::Text && textsProgram_) return Texts;
+    return (shape == SpriteShape::Rect || shape == SpriteShape::SoftDisc) && plainProgram_ ? Plain : Full;
   };
   auto draw = [&](Program p, size_t first, size_t end) {
-    ShaderProgram& program = p == Texts ? textsProgram_ : p == Plain ? plainProgram_ : program_;
+    ShaderProgram& program = p == Texts ? *textsProgram_ : p == Plain ? *plainProgram_ : program_;
     program.use();
     program.set("uScreen", screen_);
     program.set("uTexture", 0);
@@ -421,6 +426,7 @@ int UiRenderer::draw(Scene& scene, const RenderView& view) {
   for (const Canvas* c : canvases_) drawTree(c->object(), view);
   if (scene.engine().ads().showing()) drawAdvertisement(scene, view);
   flush();
+  if (frame_ > 1) buildVariants();
   // Strings not drawn for a while are forgotten; their atlas space comes back when it fills.
   std::erase_if(texts_,
                 [this](const auto& entry) { return frame_ - entry.second.lastUsed > kTextKeepFrames; });
