@@ -330,11 +330,13 @@ struct Renderer::Impl {
     glBindVertexArray(emptyVao);
     // The screen is cut along the horizon, where the far point's height changes sign; the
     // part below gets the cheap shader. The height is affine across the screen.
-    const auto height = [&](Vec2 p) { return farPoint[0][1] * p.x + farPoint[1][1] * p.y + farPoint[2][1] + farPoint[3][1]; };
+    const auto height = [&](Vec2 p) {
+      return farPoint[0][1] * p.x + farPoint[1][1] * p.y + farPoint[2][1] + farPoint[3][1];
+    };
     for (const bool below : {false, true}) {
       if (below && !skyBelow) break;
-      const std::vector<Vec2> part =
-          skyBelow ? screenPart(below ? -1.0f : 1.0f, height) : std::vector<Vec2>{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+      const std::vector<Vec2> part = skyBelow ? screenPart(below ? -1.0f : 1.0f, height)
+                                              : std::vector<Vec2>{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
       if (part.size() < 3) continue;
       ShaderProgram& program = below ? *skyBelow : sky;
       program.use();
@@ -628,7 +630,8 @@ struct Renderer::Impl {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (mapView) drawMap(*mapView, view, ui);
     stats.uiDrawCalls = ui.draw(scene, view);
-    if (++frames > 1 && !skyBelow) skyBelow = std::make_unique<ShaderProgram>(shaderDir, "sky", "#define BELOW\n");
+    if (++frames > 1 && !skyBelow)
+      skyBelow = std::make_unique<ShaderProgram>(shaderDir, "sky", "#define BELOW\n");
     stats.overflowingTexts = ui.overflowingTexts();
     stats.texts = ui.drawnTexts();
   }

@@ -57,7 +57,8 @@ Rect adCloseButton(Vec2 screen) {
   return {{screen.x - s * 1.35f, screen.y - s * 1.35f}, {s, s}};
 }
 
-UiRenderer::UiRenderer(const std::filesystem::path& shaderDir) : shaderDir_(shaderDir), program_(shaderDir, "ui") {
+UiRenderer::UiRenderer(const std::filesystem::path& shaderDir)
+    : shaderDir_(shaderDir), program_(shaderDir, "ui") {
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &buffer_);
