@@ -1,5 +1,9 @@
 #version 330 core
-// Procedural sprites as distance fields, antialiased over about one pixel.
+// Procedural sprites as distance fields, antialiased over about one pixel. llvmpipe runs every
+// branch for every pixel, so the large plain parts of the UI (texts, rectangles, soft discs)
+// are drawn by variants that hold only their own code:
+//   TEXTS   texts only
+//   PLAIN   rectangles and soft discs only
 in vec2 vLocal;
 in vec2 vUv;
 flat in vec2 vHalfSize;
@@ -19,6 +23,12 @@ float cover(float d) { return clamp(0.5 - d, 0.0, 1.0); }
 
 void main() {
   if (vUv.x > vFill || any(lessThan(gl_FragCoord.xy, vClip.xy)) || any(greaterThanEqual(gl_FragCoord.xy, vClip.zw))) discard;
+#if defined(TEXTS)
+  fragColour = texture(uTexture, vAtlasRect.xy + vUv * vAtlasRect.zw) * vColour;
+#elif defined(PLAIN)
+  float alpha = vShape == 11 ? 1.0 - smoothstep(0.8, 1.0, length(vLocal / vHalfSize)) : 1.0;
+  fragColour = vec4(vColour.rgb, vColour.a * alpha);
+#else
   vec2 halfSize = vHalfSize;
   vec2 p = vLocal;
   float radius = min(halfSize.x, halfSize.y);
@@ -80,4 +90,5 @@ void main() {
     alpha = cover(d * radius);
   }
   fragColour = vec4(vColour.rgb * shade, vColour.a * alpha);
+#endif
 }

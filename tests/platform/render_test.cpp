@@ -76,6 +76,29 @@ TEST_F(RenderTest, SkyTurnsWithItsRotationAndTexturesScrollWithTheirOffset) {
   materials().get("floor").setTextureOffset("_MainTex", Vec2(0));
 }
 
+// The first frame is drawn by the full UI and sky programs alone; the cheaper variants built
+// after it (texts, plain shapes, the sky below the horizon) must draw the same picture. Time
+// stands still between the frames, so nothing else changes.
+TEST_F(RenderTest, ShaderVariantsBuiltAfterTheFirstFrameDrawTheSamePicture) {
+  game.load("render_test");
+  game.frames(2);
+  Object* cam = game.scene().mainCamera();
+  ASSERT_NE(cam, nullptr);
+  cam->setRotation(lookRotation({0, -0.1f, 1}, kUp));  // the horizon across the screen
+  auto still = [&] {
+    renderer.draw(game.scene(), screen(), 0);
+    return readFrame(screen());
+  };
+  const FrameImage first = still();
+  for (int i = 0; i < 3; ++i) still();
+  const FrameImage later = still();
+  EXPECT_GT(renderer.stats().uiDrawCalls, 1) << "the variants were not used";
+  int differing = 0;
+  for (int y = 0; y < first.height; ++y)
+    for (int x = 0; x < first.width; ++x) differing += difference(first.at(x, y), later.at(x, y)) > 0.02f;
+  EXPECT_LT(differing, first.width * first.height / 1000) << differing << " pixels differ";
+}
+
 TEST_F(RenderTest, FireGlowsOrangeAboveItsFlame) {
   game.load("render_test");
   game.frames(2);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <typeinfo>
+#include <vector>
 
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
@@ -80,6 +81,21 @@ bool visible(const std::array<Plane, 6>& planes, const Mat4& model, const GpuMes
   return true;
 }
 
+// The corners of the screen (clip space, -1 to 1) where sign * height(p) >= 0, in order
+// around it: the screen cut by a line, at most five corners, none when it is all outside.
+template <class Height>
+std::vector<Vec2> screenPart(float sign, const Height& height) {
+  const Vec2 square[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  std::vector<Vec2> out;
+  for (int i = 0; i < 4; ++i) {
+    const Vec2 a = square[i], b = square[(i + 1) % 4];
+    const float ha = sign * height(a), hb = sign * height(b);
+    if (ha >= 0) out.push_back(a);
+    if ((ha >= 0) != (hb >= 0)) out.push_back(a + (b - a) * (ha / (ha - hb)));
+  }
+  return out;
+}
+
 // The next smaller level of a square RGBA image: each pixel the mean of four.
 std::vector<uint8_t> halved(const std::vector<uint8_t>& pixels, int size) {
   const int half = size / 2;
@@ -146,7 +162,12 @@ float floatOr(const Material& m, const char* name, float fallback) {
 
 struct Renderer::Impl {
   explicit Impl(const std::filesystem::path& shaderDir)
-      : mesh(shaderDir), sky(shaderDir, "sky"), flat(shaderDir, "flat"), particles(shaderDir), ui(shaderDir) {
+      : mesh(shaderDir),
+        shaderDir(shaderDir),
+        sky(shaderDir, "sky"),
+        flat(shaderDir, "flat"),
+        particles(shaderDir),
+        ui(shaderDir) {
     for (const std::string& name : meshNames()) uploadMesh(name);
     glGenBuffers(1, &instanceBuffer);
     glGenVertexArrays(1, &emptyVao);
@@ -300,21 +321,35 @@ struct Renderer::Impl {
     const float turn = glm::radians(m->getFloat("_Rotation"));
     const float c = std::cos(turn), s = std::sin(turn);
     const glm::mat3 dome{Vec3(c, 0, s), Vec3(0, 1, 0), Vec3(-s, 0, c)};
-    sky.use();
-    sky.set("uInvViewProj", Mat4(dome) * glm::inverse(view.projection * rotationOnly));
-    sky.set("uZenith", Vec3(0.22f, 0.45f, 0.85f) * tint);
-    sky.set("uHorizon", horizon);
-    sky.set("uGround", Vec3(0.42f, 0.45f, 0.45f) * tint);
-    sky.set("uToSun", dome * toLight);
-    sky.set("uClouds", 0);
+    const Mat4 farPoint = Mat4(dome) * glm::inverse(view.projection * rotationOnly);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture("stone"));
     // At the far plane behind everything drawn so far: only the uncovered pixels are shaded.
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.sceneDrawCalls;
+    // The screen is cut along the horizon, where the far point's height changes sign; the
+    // part below gets the cheap shader. The height is affine across the screen.
+    const auto height = [&](Vec2 p) {
+      return farPoint[0][1] * p.x + farPoint[1][1] * p.y + farPoint[2][1] + farPoint[3][1];
+    };
+    for (const bool below : {false, true}) {
+      if (below && !skyBelow) break;
+      const std::vector<Vec2> part = skyBelow ? screenPart(below ? -1.0f : 1.0f, height)
+                                              : std::vector<Vec2>{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+      if (part.size() < 3) continue;
+      ShaderProgram& program = below ? *skyBelow : sky;
+      program.use();
+      program.set("uInvViewProj", farPoint);
+      program.set("uZenith", Vec3(0.22f, 0.45f, 0.85f) * tint);
+      program.set("uHorizon", horizon);
+      program.set("uGround", Vec3(0.42f, 0.45f, 0.45f) * tint);
+      program.set("uToSun", dome * toLight);
+      program.set("uClouds", 0);
+      glUniform2fv(program.location("uCorners"), static_cast<GLsizei>(part.size()), &part[0].x);
+      glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(part.size()));
+      ++stats.sceneDrawCalls;
+    }
     glDepthMask(GL_TRUE);
   }
 
@@ -595,12 +630,17 @@ struct Renderer::Impl {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (mapView) drawMap(*mapView, view, ui);
     stats.uiDrawCalls = ui.draw(scene, view);
+    if (++frames > 1 && !skyBelow)
+      skyBelow = std::make_unique<ShaderProgram>(shaderDir, "sky", "#define BELOW\n");
     stats.overflowingTexts = ui.overflowingTexts();
     stats.texts = ui.drawnTexts();
   }
 
   MeshShaders mesh;
-  ShaderProgram sky, flat;
+  std::filesystem::path shaderDir;
+  ShaderProgram sky;
+  std::unique_ptr<ShaderProgram> skyBelow;  // built after the first frame: until then sky draws it all
+  ShaderProgram flat;
   ParticleRenderer particles;
   UiRenderer ui;
   std::vector<GpuMesh> meshes;
@@ -622,6 +662,7 @@ struct Renderer::Impl {
   const MapView* mapView = nullptr;
   Vec3 lightForward{0}, toLight{0, 1, 0}, lightColour{1}, horizon{0.7f};
   RenderStats stats;
+  long frames = 0;
 };
 
 Renderer::Renderer(const std::filesystem::path& shaderDir) : impl_(std::make_unique<Impl>(shaderDir)) {}

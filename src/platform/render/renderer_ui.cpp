@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <typeinfo>
 
 #include "platform/core/engine.h"
@@ -68,7 +69,8 @@ Rect adCloseButton(Vec2 screen) {
   return {{screen.x - s * 1.35f, screen.y - s * 1.35f}, {s, s}};
 }
 
-UiRenderer::UiRenderer(const std::filesystem::path& shaderDir) : program_(shaderDir, "ui") {
+UiRenderer::UiRenderer(const std::filesystem::path& shaderDir)
+    : shaderDir_(shaderDir), program_(shaderDir, "ui") {
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &buffer_);
@@ -106,12 +108,12 @@ UiRenderer::~UiRenderer() {
   glDeleteVertexArrays(1, &vao_);
 }
 
-// Empties the atlas: every string is rendered again when next drawn.
+// Empties the atlas: every string is rendered again when next drawn. The texels are left
+// undefined rather than zeroed (16 MB written at every start): each string brings its own
+// transparent border, the only texels around it that filtering reaches.
 void UiRenderer::clearAtlas() {
-  const std::vector<uint8_t> zeros(size_t(kAtlasSize) * kAtlasSize * 4, 0);
   glBindTexture(GL_TEXTURE_2D, atlas_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               zeros.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   drawn_.clear();
   shelf_ = Vec2(0);
   shelfHeight_ = 0;
@@ -146,35 +148,40 @@ const UiRenderer::TextTexture* UiRenderer::textTexture(const std::string& text, 
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(rendered);
   if (!rgba) return nullptr;
-  // Strings go left to right in shelves one string high; a full atlas is drawn from first,
-  // then emptied.
+  // Strings go left to right in shelves one string high, each inside a border of one clear
+  // texel; a full atlas is drawn from first, then emptied.
   const Vec2 size{rgba->w, rgba->h};
-  if (size.x + 1 > kAtlasSize || size.y + 1 > kAtlasSize) {
+  const Vec2 padded = size + 2.0f;
+  if (padded.x > kAtlasSize || padded.y > kAtlasSize) {
     SDL_FreeSurface(rgba);
     return nullptr;
   }
-  if (shelf_.x + size.x + 1 > kAtlasSize) shelf_ = {0, shelf_.y + shelfHeight_}, shelfHeight_ = 0;
-  if (shelf_.y + size.y + 1 > kAtlasSize) {
+  if (shelf_.x + padded.x > kAtlasSize) shelf_ = {0, shelf_.y + shelfHeight_}, shelfHeight_ = 0;
+  if (shelf_.y + padded.y > kAtlasSize) {
     flush();
     clearAtlas();
   }
   TextTexture t;
-  t.at = shelf_;
+  t.at = shelf_ + 1.0f;
   t.size = size;
   t.ink = inkColumns(*rgba);
   const int skip = std::max(1, TTF_FontLineSkip(f));
   t.lines = 1 + (rgba->h - TTF_FontHeight(f) + skip / 2) / skip;
   t.lastUsed = frame_;
-  shelf_.x += size.x + 1;
-  shelfHeight_ = std::max(shelfHeight_, size.y + 1);
+  const int w = rgba->w, h = rgba->h, rowBytes = (w + 2) * 4;
+  std::vector<uint8_t> bordered(static_cast<size_t>(rowBytes) * (h + 2), 0);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&bordered[static_cast<size_t>(y + 1) * rowBytes + 4],
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                static_cast<size_t>(w) * 4);
+  SDL_FreeSurface(rgba);
   glBindTexture(GL_TEXTURE_2D, atlas_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(t.at.x), static_cast<GLint>(t.at.y), rgba->w, rgba->h,
-                  GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(shelf_.x), static_cast<GLint>(shelf_.y), w + 2, h + 2,
+                  GL_RGBA, GL_UNSIGNED_BYTE, bordered.data());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  SDL_FreeSurface(rgba);
+  shelf_.x += padded.x;
+  shelfHeight_ = std::max(shelfHeight_, padded.y);
   return &texts_.emplace(key, t).first->second;
 }
 
@@ -288,20 +295,58 @@ void UiRenderer::pushScissor(Rect r) {
 
 void UiRenderer::popScissor() { scissors_.pop_back(); }
 
+namespace {
+
+// Quads smaller than this join the run before them rather than start one of their own: a
+// draw call costs more than shading them with the full shader.
+constexpr float kOwnRunPixels = 4096;
+
+}  // namespace
+
+// One variant a frame, so that none of them holds up the first frame or any later one much.
+void UiRenderer::buildVariants() {
+  if (!textsProgram_)
+    textsProgram_ = std::make_unique<ShaderProgram>(shaderDir_, "ui", "#define TEXTS\n");
+  else if (!plainProgram_)
+    plainProgram_ = std::make_unique<ShaderProgram>(shaderDir_, "ui", "#define PLAIN\n");
+}
+
+// The batch in runs of quads in order, each drawn by the cheapest program that draws all of
+// its quads: a full-screen dimming or a page of text is not shaded as a star.
 void UiRenderer::flush() {
   if (vertices_.empty()) return;
-  program_.use();
-  program_.set("uScreen", screen_);
-  program_.set("uTexture", 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlas_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  auto programOf = [this](const Vertex& v) {
+    const auto shape = static_cast<SpriteShape>(static_cast<int>(v.shapeFill.x + 0.5f));
+    if (shape == SpriteShape::Text && textsProgram_) return Texts;
+    return (shape == SpriteShape::Rect || shape == SpriteShape::SoftDisc) && plainProgram_ ? Plain : Full;
+  };
+  auto draw = [&](Program p, size_t first, size_t end) {
+    ShaderProgram& program = p == Texts ? *textsProgram_ : p == Plain ? *plainProgram_ : program_;
+    program.use();
+    program.set("uScreen", screen_);
+    program.set("uTexture", 0);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(end - first));
+    ++calls_;
+  };
+  size_t runStart = 0;
+  Program run = programOf(vertices_[0]);
+  for (size_t i = 6; i < vertices_.size(); i += 6) {
+    const Program p = programOf(vertices_[i]);
+    if (p == run) continue;
+    const Vec2 size = glm::abs(vertices_[i + 2].position - vertices_[i].position);
+    if (run == Full && size.x * size.y < kOwnRunPixels) continue;
+    draw(run, runStart, i);
+    runStart = i;
+    run = p;
+  }
+  draw(run, runStart, vertices_.size());
   glBindVertexArray(0);
-  ++calls_;
   vertices_.clear();
 }
 
@@ -397,6 +442,7 @@ int UiRenderer::draw(Scene& scene, const RenderView& view) {
   for (const Canvas* c : canvases_) drawTree(c->object(), view);
   if (scene.engine().ads().showing()) drawAdvertisement(scene, view);
   flush();
+  if (frame_ > 1) buildVariants();
   // Strings not drawn for a while are forgotten; their atlas space comes back when it fills.
   std::erase_if(texts_,
                 [this](const auto& entry) { return frame_ - entry.second.lastUsed > kTextKeepFrames; });

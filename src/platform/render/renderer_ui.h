@@ -8,6 +8,7 @@
 #include <array>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -80,7 +81,13 @@ class UiRenderer {
   void flush();
   void clearAtlas();
 
+  // The full shader, and its variants for texts and for plain shapes (see ui.frag.glsl),
+  // built after the first frame, which the full one draws alone.
+  enum Program { Full, Texts, Plain };
+  void buildVariants();
+  std::filesystem::path shaderDir_;
   ShaderProgram program_;
+  std::unique_ptr<ShaderProgram> textsProgram_, plainProgram_;
   GLuint vao_ = 0, buffer_ = 0, atlas_ = 0;
   std::vector<Vertex> vertices_;
   Vec2 shelf_{0};  // where the next string goes in the atlas
