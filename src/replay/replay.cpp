@@ -7,6 +7,8 @@
 #include "level/level_scene.h"
 #include "level/maze_code.h"
 #include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
 #include "platform/store/settings_prefs.h"
 #include "platform/store/settings_runs.h"
 #include "platform/store/settings_store.h"
@@ -84,6 +86,9 @@ void ReplayPlayer::begin(Engine& engine) {
   engine.preferences().cameraZoom = replay_.zoom;
   setAssists(engine.store(), replay_.assists);
   engine.loadSceneNow("level" + std::to_string(replay_.level));
+  // The controls list is for whoever plays: it works as recorded but shows nothing.
+  if (Object* help = engine.scene()->find("HelpCanvas"))
+    if (auto* list = help->getComponent<ControlsPanel>()) list->playBack();
   sceneLoads_ = engine.sceneLoads();
   finishesAtStart_ = LastFinish::finishes;
   frame_ = 0;

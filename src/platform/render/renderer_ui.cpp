@@ -317,7 +317,9 @@ void UiRenderer::drawTree(const Object& o, const RenderView& view) {
       c.a *= dim;
       drawShape(r, c, spriteShape(image->sprite), fill);
     }
-    if (&o == focused_) drawFocus(r);
+    // A control whose looks are switched off is not drawn, nor is its focus.
+    const bool drawn = (image && image->enabled()) || (text && text->enabled());
+    if (&o == focused_ && drawn) drawFocus(r);
     if (text && text->enabled()) {
       Vec4 c = text->color;
       c.a *= dim;
