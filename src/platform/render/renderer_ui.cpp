@@ -101,6 +101,9 @@ void UiRenderer::clearAtlas() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                zeros.data());
   drawn_.clear();
+  // The strings kept are gone with their pixels: a label drawn all along must not be drawn
+  // from the place a newer string took.
+  texts_.clear();
   shelf_ = Vec2(0);
   shelfHeight_ = 0;
 }
