@@ -198,9 +198,11 @@ void Autoplay::watchEvents(Engine& engine) {
     if (coinsThisLevel_ == 1) shot("level" + std::to_string(level_) + "-coin");
   }
   lastCoins_ = Score::coin;
-  if (HP::hp < lastHp_ - 1e-4f) {
+  // Every loss, the last one from nearly empty to empty too; enough digits to tell them apart
+  // (five hits from full leave 1.49e-08, alive: the sixth empties the bar).
+  if (HP::hp < lastHp_) {
     char line[64];
-    std::snprintf(line, sizeof line, "damage: health %.2f", HP::hp);
+    std::snprintf(line, sizeof line, "damage: health %.3g", HP::hp);
     say(line);
   }
   lastHp_ = HP::hp;

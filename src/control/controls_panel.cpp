@@ -30,8 +30,21 @@ std::string controlsText() {
   return text;
 }
 
+namespace {
+
+// Switches off what the list draws, and nothing it does: its box still takes the clicks and
+// the focus a shown one would (a button, not an image, makes it a target).
+void hideLooks(Object& o) {
+  if (auto* image = o.getComponent<Image>()) image->setEnabled(false);
+  if (auto* text = o.getComponent<Text>()) text->setEnabled(false);
+  for (const auto& child : o.children()) hideLooks(*child);
+}
+
+}  // namespace
+
 void ControlsPanel::start() {
   if (Body) Body->text = controlsText();
+  if (Panel && playedBack_) hideLooks(*Panel);
   SettingsStore& store = engine().store();
   const bool first = !store.hasKey(kShownOnceKey);
   if (first) store.setInt(kShownOnceKey, 1);

@@ -8,10 +8,12 @@
 #include "level/level_scene.h"
 #include "level/maze_code.h"
 #include "platform/core/engine.h"
-#include "rules/run_store.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
 #include "platform/store/settings_store.h"
 #include "rules/assists.h"
 #include "rules/level_clock.h"
+#include "rules/run_store.h"
 #include "rules/score.h"
 
 namespace mz {
@@ -84,6 +86,9 @@ void ReplayPlayer::begin(Engine& engine) {
   playPreferences(engine).cameraZoom = replay_.zoom;
   setAssists(engine.store(), replay_.assists);
   engine.loadSceneNow("level" + std::to_string(replay_.level));
+  // The controls list is for whoever plays: it works as recorded but shows nothing.
+  if (Object* help = engine.scene()->find("HelpCanvas"))
+    if (auto* list = help->getComponent<ControlsPanel>()) list->playBack();
   sceneLoads_ = engine.sceneLoads();
   finishesAtStart_ = LastFinish::finishes;
   frame_ = 0;

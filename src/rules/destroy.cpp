@@ -1,16 +1,19 @@
 #include "rules/destroy.h"
 
-#include "platform/core/notice_board.h"
-
 #include "platform/core/engine.h"
+#include "platform/core/notice_board.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
 #include "platform/physics/physics.h"
 #include "rules/hp.h"
+#include "rules/level_clock.h"
 #include "rules/score.h"
 
 namespace mz {
 
 void destroy::start() {
   m_Rigidbody = object().getComponent<Rigidbody>();
+  if (Object* o = scene().find("LevelClock")) clock_ = o->getComponent<LevelClock>();
   Ads& ads = engine().ads();
   ads.initialize(ads.settings.appId);
   rewardBasedVideo = &ads.rewardBasedVideo();
@@ -25,7 +28,7 @@ void destroy::start() {
 }
 
 void destroy::update() {
-  if (HP::hp > 0) return;
+  if (HP::hp > 0 || (clock_ && clock_->stopped())) return;
   if (Pole) Pole->setActive(true);
   if (Player) Player->setActive(false);
 }

@@ -2,7 +2,8 @@
 // Death and continue, on the ball. At zero health the ball is hidden and the death panel
 // shown; the player continues where the ball stood by watching a rewarded video to its
 // reward or by paying coins. The ball is also held in place sideways for the first moments
-// of a level.
+// of a level. A finished level is over: health no longer counts, so a hit in the step the
+// ball reaches the exit (or in the wait after it) shows no death.
 
 #include "platform/core/component.h"
 #include "platform/services/ads.h"
@@ -10,6 +11,7 @@
 namespace mz {
 
 class AudioSource;
+class LevelClock;
 class Rigidbody;
 
 class destroy : public Component {
@@ -37,6 +39,7 @@ class destroy : public Component {
 
  private:
   void revive();
+  LevelClock* clock_ = nullptr;  // stopped once the ball has reached the exit
   // Held for the component's life: dropping them withdraws the subscriptions, so only the
   // running level's ball hears the shared video.
   AdEvent::Token loaded_, closed_, rewarded_;

@@ -840,5 +840,58 @@ TEST_F(DesktopTest, AWatchedRunIsHeldSpedUpAndStartedAgainFromItsBar) {
   EXPECT_EQ(game.engine().app().gameSpeed, 1.0f) << "the watch's speed outlived it";
 }
 
+// Whether anything of a UI tree is drawn: an image or a text switched on.
+bool drawsAnything(const Object& o) {
+  const auto* image = o.getComponent<Image>();
+  const auto* label = o.getComponent<Text>();
+  if ((image && image->enabled()) || (label && label->enabled())) return true;
+  for (const auto& child : o.children())
+    if (drawsAnything(*child)) return true;
+  return false;
+}
+
+// A run recorded on a player's first level opened the controls list, and a recorded click
+// closed it. Watched, the list opens and takes that click as it did, but nothing of it is
+// drawn, and the run ends as recorded.
+TEST_F(DesktopTest, AWatchedRunNeverOpensUnderTheControlsList) {
+  const auto recorded = test::runGame(MAZEROLL_BIN, "--headless --mute --data-dir " + dir_.string() +
+                                                        " --scene level1 --autoplay --levels 1 --seed 3");
+  ASSERT_EQ(recorded.code, 0) << recorded.output;
+  Desktop game(dir_);
+  game.engine().exchange<RunStore>(RunStore::open(game.engine().store(), game.engine().log()));
+  const std::vector<RunRecord> runs = game.engine().runs().fastest(1, 1);
+  ASSERT_EQ(runs.size(), 1u);
+  ASSERT_NE(game.engine().runs().replay(runs[0].id).find("state controls 1"), std::string::npos)
+      << "the recorded run did not open the list";
+  ReplaySession session(game.engine(), "", {});
+  game.drive([&](Engine& e) { return session(e); });
+  // Drawn at 6 frames a second, as in the watch above: each click is read before the next.
+  constexpr int kFps = 6, kBatch = 60 / kFps, kLast = 5000 + 7 * kBatch;
+  game.at(1 * kBatch, [](Engine& e) { pushClick(e, "Canvas/Scroll/Strip/Level1"); });
+  game.at(3 * kBatch, [](Engine& e) { pushClick(e, "Canvas/Records"); });
+  game.at(5 * kBatch, [](Engine& e) { pushClick(e, "RecordsCanvas/Panel/Box/Rows/Row1/Watch"); });
+  long framesOpen = 0, framesDrawn = 0, ended = 0;
+  bool closed = false;
+  for (long f = 5 * kBatch + 1; f < kLast; ++f)
+    game.at(f, [&, f](Engine& e) {
+      if (session.watching() && e.sceneName() == "level1") {
+        Object* list = e.scene()->findPath("HelpCanvas/Panel");
+        if (list) {
+          ++framesOpen;
+          if (drawsAnything(*list)) ++framesDrawn;
+        } else if (framesOpen) {
+          closed = true;
+        }
+      }
+      if (!ended && !session.lastWatch().empty() && !session.watching()) ended = f;
+      if (ended && f > ended) e.app().quit();
+    });
+  game.run("Menu", kLast + 1, kFps);
+  EXPECT_GT(framesOpen, 0) << "the list never opened in the watched run";
+  EXPECT_TRUE(closed) << "the recorded click did not close the list";
+  EXPECT_EQ(framesDrawn, 0);
+  EXPECT_TRUE(session.lastWatchAsRecorded()) << session.lastWatch();
+}
+
 }  // namespace
 }  // namespace mz

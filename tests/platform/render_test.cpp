@@ -34,6 +34,31 @@ TEST_F(RenderTest, TestSceneShowsWallsBallAndHud) {
   EXPECT_LE(renderer.stats().sceneDrawCalls, 20);
 }
 
+// Strings that come and go (a level clock's tenths) fill the text atlas, which is then emptied:
+// a label drawn all along still shows its own text, not the string that took its place. After
+// about three minutes of a level, every label of the HUD showed clock times.
+TEST_F(RenderTest, ALabelKeepsItsTextWhenTheTextAtlasFillsAndEmpties) {
+  game.load("render_test");
+  game.frames(2);
+  const Rect r = rectOf("Canvas/CoinText");
+  const FrameImage before = frame();
+  Text& passing = game.find("Canvas/Knob").addComponent<Text>();
+  passing.fontSize = 40;
+  passing.alignment = "left";
+  // Each about 700 x 50 pixels: a 2048-pixel atlas holds some 80 of them.
+  for (int i = 0; i < 160; ++i) {
+    passing.text = "a string that comes and goes, number " + std::to_string(i);
+    frame();
+  }
+  passing.setEnabled(false);
+  const FrameImage after = frame();
+  int changed = 0;
+  for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.max().y); ++y)
+    for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.max().x); ++x)
+      changed += difference(before.at(x, y), after.at(x, y)) > 0.1f;
+  EXPECT_LT(changed, 20) << "the coin label no longer shows \"Coins: 12\"";
+}
+
 // A frame that uploads text to the atlas, and reading it back, leave GL's pixel store and
 // switches as GL starts them: whatever reads or writes pixels next finds no stride of ours.
 TEST_F(RenderTest, AFrameLeavesThePixelStoreAndSwitchesAsGlStartsThem) {

@@ -179,5 +179,39 @@ TEST_F(LevelClockRun, TheGhostFollowsTheFastestRunOfTheMazeByTheClock) {
   EXPECT_NEAR(ghost.position().x, 1.0f, 1e-4f) << "at the end of its way it waits there";
 }
 
+// The hit that empties the ball's health and the finish in one step, in either order, and a
+// hit in the wait after the finish: the finish counts, the run has no death, and no death
+// panel says otherwise. Finishing does not look at health.
+TEST(LevelClockFinish, AHitInTheStepOfTheFinishOrAfterItIsNoDeath) {
+  enum class Order { HitThenFinish, FinishThenHit, HitInTheWait };
+  for (const Order order : {Order::HitThenFinish, Order::FinishThenHit, Order::HitInTheWait}) {
+    SCOPED_TRACE(static_cast<int>(order));
+    LevelFlags::select(1);
+    test::TestEngine t;
+    t.load("level1");
+    t.frames(2);
+    const int finishesBefore = LastFinish::finishes;
+    t->input().pressKey(Key::Up);
+    t.frames(11);
+    t->input().releaseKey(Key::Up);
+    HP::hp = 0.1f;
+    auto hit = [] { HP::hp -= 0.2f; };
+    auto reach = [&] { t.find("Finish/North").getComponent<finish>()->onTriggerEnter(t.find("Player")); };
+    if (order == Order::HitThenFinish) hit();
+    reach();
+    if (order == Order::FinishThenHit) hit();
+    t.frames(30);
+    if (order == Order::HitInTheWait) hit();
+    t.frames(30);
+    EXPECT_FALSE(t.find("Canvas/Pole").activeSelf()) << "a death panel over a finished level";
+    EXPECT_TRUE(t.find("Player/Visual").activeSelf());
+    EXPECT_EQ(LastFinish::finishes, finishesBefore + 1);
+    ASSERT_TRUE(LastFinish::run);
+    EXPECT_EQ(LastFinish::run->deaths, 0);
+    t.seconds(2.5);
+    EXPECT_EQ(t->sceneName(), "Menu") << "the finish returns to its page";
+  }
+}
+
 }  // namespace
 }  // namespace mz

@@ -115,6 +115,9 @@ void UiRenderer::clearAtlas() {
   glBindTexture(GL_TEXTURE_2D, atlas_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   drawn_.clear();
+  // The strings kept are gone with their pixels: a label drawn all along must not be drawn
+  // from the place a newer string took.
+  texts_.clear();
   shelf_ = Vec2(0);
   shelfHeight_ = 0;
 }
@@ -377,7 +380,9 @@ void UiRenderer::drawTree(const Object& o, const RenderView& view) {
       c.a *= dim;
       drawShape(r, c, spriteShape(image->sprite), fill);
     }
-    if (&o == focused_) drawFocus(r);
+    // A control whose looks are switched off is not drawn, nor is its focus.
+    const bool drawn = (image && image->enabled()) || (text && text->enabled());
+    if (&o == focused_ && drawn) drawFocus(r);
     if (text && text->enabled()) {
       Vec4 c = text->color;
       c.a *= dim;
