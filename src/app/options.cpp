@@ -61,8 +61,8 @@ const std::vector<OptionHelp>& optionHelp() {
       {"--submit", "FILE",
        "send the replay in FILE to --server URL under --name NAME with the data folder's player key "
        "(made if missing); prints 'accepted: rank R of N' or 'refused: REASON'"},
-      {"--server", "URL", "with --submit: the board server"},
-      {"--name", "NAME", "with --submit: the name shown on the boards (1 to 16 characters)"},
+      {"--server", "URL", "the board server (playing: kept in the data folder for later starts)"},
+      {"--name", "NAME", "the name shown on the boards, 1 to 16 characters (playing: kept likewise)"},
       {"--data-dir", "DIR",
        "where progress is saved (default $XDG_DATA_HOME/mazeroll, else ~/.local/share/mazeroll)"},
       {"--assets", "DIR", "scene, template and shader folder"},
@@ -187,7 +187,6 @@ Options parseOptions(const std::vector<std::string>& args) {
         "--replay plays a recorded run: it takes no --record, --autoplay or --maze-code");
   if (o.submit && (!o.server || !o.name))
     throw std::invalid_argument("--submit needs --server URL and --name NAME");
-  if ((o.server || o.name) && !o.submit) throw std::invalid_argument("--server and --name go with --submit");
   if (o.server && !o.server->starts_with("http://") && !o.server->starts_with("https://"))
     throw std::invalid_argument("--server needs an http:// or https:// address, got '" + *o.server + "'");
   if (o.mazeCode) {

@@ -11,6 +11,9 @@
 #include "replay/replay.h"
 #include "app/replay_session.h"
 #include "app/submit_run.h"
+#ifndef __EMSCRIPTEN__
+#include "app/board_sharing.h"
+#endif
 #include "game/game_setup.h"
 #include "level/level_flags.h"
 #include "level/level_scene.h"
@@ -154,6 +157,17 @@ int runGame(const Options& options) {
     bot = std::make_shared<Autoplay>(settings);
     driver = [bot, session](Engine& e) { return (!session || (*session)(e)) && (*bot)(e); };
   }
+#ifndef __EMSCRIPTEN__
+  // The online boards, for the player's runs (and the bot's, where a data folder shares).
+  std::shared_ptr<BoardSharing> sharing;
+  if (session) {
+    sharing = std::make_shared<BoardSharing>(*engine, options, dataDir, *session);
+    driver = [sharing, inner = std::move(driver)](Engine& e) {
+      sharing->poll(e);
+      return inner(e);
+    };
+  }
+#endif
   int code = options.mode == Options::Mode::Headless ? runHeadless(*engine, options, driver)
                                                      : runWindowed(*engine, options, driver);
   if (bot) std::fputs(bot->summary().c_str(), stdout);
@@ -161,6 +175,9 @@ int runGame(const Options& options) {
   if (session) session->end();
   session.reset();
   driver = {};
+#ifndef __EMSCRIPTEN__
+  sharing.reset();
+#endif
   engine->setInputHook({});
   engine->store().flush();
   if (player) {

@@ -6,8 +6,10 @@
 #include "menus/keys_panel.h"
 #include "menus/menu_keys.h"
 #include "platform/core/engine.h"
+#include "platform/core/notice_board.h"
 #include "platform/store/settings_prefs.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/ui_language.h"
 #include "rules/assists.h"
 
 namespace mz {
@@ -38,6 +40,7 @@ std::string preferenceText(const Preferences& p, const std::string& s) {
   if (s == "showFps") return onOff(p.showFps);
   if (s == "minimap") return onOff(p.minimap);
   if (s == "ghost") return onOff(p.ghost);
+  if (s == "shareRuns") return onOff(p.shareRuns);
   if (s == "cameraZoom") return std::to_string(p.cameraZoom) + "%";
   return "";
 }
@@ -61,6 +64,8 @@ bool stepPreference(Preferences& p, const std::string& s, int d) {
     p.minimap = !p.minimap;
   else if (s == "ghost")
     p.ghost = !p.ghost;
+  else if (s == "shareRuns")
+    p.shareRuns = !p.shareRuns;
   else if (s == "cameraZoom")
     p.cameraZoom = stepWithin(p.cameraZoom, d, 20, 0, 100);
   else
@@ -125,6 +130,9 @@ void SettingsRow::step(int direction) {
   }
   stepPreference(engine().preferences(), setting, direction);
   engine().preferences().save(engine().store());
+  // What saying yes means, in one sentence, the moment it is said.
+  if (setting == "shareRuns" && engine().preferences().shareRuns)
+    sayNotice(scene(), N_("Your finished runs and your board name now go to the board server"));
 }
 
 }  // namespace mz

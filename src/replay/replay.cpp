@@ -62,7 +62,9 @@ void ReplayRecorder::finish(Engine& engine) {
   replay_.steps = LastFinish::run->steps;
   replay_.coinsTaken = LastFinish::run->coins;
   replay_.deaths = LastFinish::run->deaths;
-  engine.runs().setReplay(LastFinish::run->id, formatReplay(replay_));
+  const std::string text = formatReplay(replay_);
+  engine.runs().setReplay(LastFinish::run->id, text);
+  if (finished_) finished_(*LastFinish::run, text);
   if (file_.empty()) return;
   try {
     saveReplay(file_, replay_);

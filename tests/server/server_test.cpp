@@ -179,6 +179,32 @@ TEST_F(BoardServer, ABotRunIsRankedAsPlayedAndTheSameFileTwiceOnce) {
   EXPECT_EQ(get("/api/board?level=1&code=" + run.code)["entries"].size(), 1u) << copy.output;
 }
 
+// A listed entry names its run; the run's replay comes back as the file that was sent, to be
+// watched or raced; a hidden entry's, a refused run's or an unknown one's does not.
+TEST_F(BoardServer, AListedRunsReplayIsServedUntilItsEntryIsHidden) {
+  const auto file = levelOneRun();
+  const Replay run = loadReplay(file);
+  start(db());
+  const PlayerKey key = PlayerKey::make();
+  ASSERT_EQ(verdict(readFile(file), "Ada", key).value("status", ""), "accepted");
+  const json b = get("/api/board?level=1&code=" + run.code);
+  ASSERT_TRUE(b["entries"][0]["run"].is_number_integer()) << b;
+  const std::string runId = std::to_string(b["entries"][0]["run"].get<long long>());
+  httplib::Client c("127.0.0.1", port);
+  auto replay = c.Get(("/api/replay?run=" + runId).c_str());
+  ASSERT_TRUE(replay);
+  EXPECT_EQ(replay->status, 200);
+  EXPECT_EQ(replay->body, readFile(file));
+  for (const char* bad : {"", "x", "-1", "0", "1e3", "99999999999999999999"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(c.Get((std::string("/api/replay?run=") + bad).c_str())->status, 400);
+  }
+  EXPECT_EQ(c.Get("/api/replay?run=999999")->status, 404);
+  const auto hidden = test::runGame(MAZEROLL_SERVER_BIN, "admin --db " + db() + " hide-entry " + runId);
+  EXPECT_EQ(hidden.code, 0) << hidden.output;
+  EXPECT_EQ(c.Get(("/api/replay?run=" + runId).c_str())->status, 404);
+}
+
 TEST_F(BoardServer, ForgedForeignAndBadSubmissionsAreRefusedWithTheReason) {
   const std::string good = readFile(levelOneRun());
   const Replay run = parseReplay(good, "good");

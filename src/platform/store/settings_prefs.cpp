@@ -33,6 +33,7 @@ constexpr BoolField kBools[] = {
     {"settings.mute", &Preferences::mute},       {"settings.fullscreen", &Preferences::fullscreen},
     {"settings.vsync", &Preferences::vsync},     {"settings.showFps", &Preferences::showFps},
     {"settings.minimap", &Preferences::minimap}, {"settings.ghost", &Preferences::ghost},
+    {"settings.shareRuns", &Preferences::shareRuns},
 };
 
 bool isFrameCap(int v) {

@@ -23,6 +23,9 @@ struct Preferences {
   bool showFps = false;
   bool minimap = true;
   bool ghost = true;   // the best run on the same maze rolls alongside as a ghost ball
+  // Finished runs go to the board server and its boards are asked for; nothing is sent before
+  // the player turns this on.
+  bool shareRuns = false;
   int cameraZoom = 0;  // where a level's camera starts: 0 follows the ball, 100 overlooks the maze
   // The window when it was last not fullscreen; 0 size: never stored.
   int windowX = 0, windowY = 0, windowWidth = 0, windowHeight = 0;
