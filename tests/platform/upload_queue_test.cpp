@@ -79,11 +79,13 @@ TEST(UploadQueue, ARunWaitsForItsTurnAndLeavesTheQueueWhenAnswered) {
   EXPECT_FALSE(q->nextDue());
   const auto listed = q->latest();
   ASSERT_EQ(listed.size(), 2u);
-  EXPECT_EQ(listed[1].state, QueuedRun::State::Accepted);
-  EXPECT_EQ(listed[1].rank, 3);
-  EXPECT_EQ(listed[1].of, 9);
-  EXPECT_EQ(listed[1].tries, 1);
-  EXPECT_EQ(listed[0].reason, "the run does not finish as it claims");
+  EXPECT_EQ(listed[0].hash, "now");  // latest queued first
+  EXPECT_EQ(listed[0].state, QueuedRun::State::Accepted);
+  EXPECT_EQ(listed[0].rank, 3);
+  EXPECT_EQ(listed[0].of, 9);
+  EXPECT_EQ(listed[0].tries, 1);
+  EXPECT_EQ(listed[1].state, QueuedRun::State::Refused);
+  EXPECT_EQ(listed[1].reason, "the run does not finish as it claims");
 }
 
 TEST(UploadQueue, ADamagedFileIsMovedAsideAndALinkIsNotFollowed) {
