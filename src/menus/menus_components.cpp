@@ -166,6 +166,7 @@ void registerMenusComponents(Registry& r) {
       .required({"panel"});
   r.add<SettingsPanel>("SettingsPanel")
       .field("panel", &SettingsPanel::panel)
+      .field("shareHint", &SettingsPanel::shareHint)
       .method("Open", &SettingsPanel::Open)
       .method("Close", &SettingsPanel::Close)
       .method("ResetDefaults", &SettingsPanel::ResetDefaults)

@@ -6,7 +6,6 @@
 #include "menus/keys_panel.h"
 #include "menus/menu_keys.h"
 #include "platform/core/engine.h"
-#include "platform/core/notice_board.h"
 #include "platform/store/settings_prefs.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_language.h"
@@ -76,6 +75,10 @@ bool stepPreference(Preferences& p, const std::string& s, int d) {
 void SettingsPanel::start() { panel->setActive(false); }
 
 void SettingsPanel::update() {
+  if (shareHint)
+    shareHint->text = engine().preferences().shareRuns
+                          ? N_("Your finished runs (replays) and board name go to the board server")
+                          : N_("Share my runs is off: nothing is sent");
   const long frame = engine().time().frameCount;
   if (auto* keys = object().getComponent<KeysPanel>(); keys && keys->holdsEscape()) return;
   if (panel->activeSelf() && frame != openedFrame_ && backPressed(engine().input())) {
@@ -130,9 +133,6 @@ void SettingsRow::step(int direction) {
   }
   stepPreference(engine().preferences(), setting, direction);
   engine().preferences().save(engine().store());
-  // What saying yes means, in one sentence, the moment it is said.
-  if (setting == "shareRuns" && engine().preferences().shareRuns)
-    sayNotice(scene(), N_("Your finished runs and your board name now go to the board server"));
 }
 
 }  // namespace mz
