@@ -218,6 +218,7 @@ bool ReplaySession::operator()(Engine& engine) {
     }
   }
   pollBoardRun();
+  if (!watch_) ghost_.poll(engine_);
   return true;
 }
 
@@ -260,6 +261,11 @@ void ReplaySession::pollBoardRun() {
                         std::to_string(replay.level) + " " + replay.code + ", listed on level " +
                         std::to_string(asked.level) + " " + asked.code);
     say(N_("This replay cannot be played"));
+    return;
+  }
+  if (asked.race) {
+    ghost_.start(engine_, asked, got->replay);
+    say(N_("Getting the ghost ready..."));
     return;
   }
   Watching::whose = asked.name;

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "app/board_ghost.h"
 #include "replay/replay.h"
 #include "rules/watching.h"
 
@@ -32,6 +33,7 @@ class ReplaySession {
   void end();
 
   bool watching() const { return watch_ != nullptr; }
+  BoardGhost& ghost() { return ghost_; }
   // Told of each finished run of the player's (never of a watched one) with its replay.
   void onFinished(ReplayRecorder::Finished finished) { recorder_.onFinished(std::move(finished)); }
   // How the last watched run ended: "finish: ..." as the autoplay prints it, or why it stopped.
@@ -49,7 +51,8 @@ class ReplaySession {
   Control control(const Input& input) const;
   void onInput(Input& input);
   void beginWatch(Replay replay);
-  // A board run asked for: fetched in the background, watched once it has come.
+  // A board run asked for: fetched in the background, watched (or raced as the ghost) once it
+  // has come.
   void pollBoardRun();
   // Puts the player's store, runs and progress back; then the page the watch began on.
   void endWatch(bool backToPage);
@@ -58,6 +61,7 @@ class ReplaySession {
   ReplayRecorder recorder_;
   std::unique_ptr<Watch> watch_;
   std::optional<Watching::BoardRun> fetching_;
+  BoardGhost ghost_;
   std::string lastWatch_;
   bool lastAsRecorded_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 
 #include "app/autoplay.h"
@@ -183,6 +184,14 @@ int runGame(const Options& options) {
   if (player) {
     print(player->report());
     if (code == 0 && !player->asRecorded()) code = 6;
+    if (options.pathOut && code == 0) {
+      std::ofstream out(*options.pathOut, std::ios::binary | std::ios::trunc);
+      out << engine->runs().bestPath(player->replay().level, player->replay().code);
+      if (!out.flush()) {
+        std::fprintf(stderr, "mazeroll: cannot write %s\n", options.pathOut->c_str());
+        code = 1;
+      }
+    }
   }
   const SettingsStore::Unsaved unsaved = engine->store().unsaved();
   const int runsLost = engine->runs().unsaved();

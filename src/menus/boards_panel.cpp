@@ -117,6 +117,15 @@ void BoardsPanel::Toggle() {
   update();
 }
 
+void BoardsPanel::Race() {
+  if (shown_.empty() || !maze_ || shown_.front().run <= 0) {
+    sayNotice(scene(), N_("No run on this board to race"));
+    return;
+  }
+  Watching::requestedBoardRun =
+      Watching::BoardRun{shown_.front().run, maze_->level, maze_->code, shown_.front().name, true};
+}
+
 void BoardsPanel::watch(size_t index) {
   if (index >= shown_.size() || !maze_ || shown_[index].run <= 0) return;
   Watching::requestedBoardRun = Watching::BoardRun{shown_[index].run, maze_->level, maze_->code, shown_[index].name};

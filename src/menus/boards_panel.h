@@ -40,6 +40,8 @@ class BoardsPanel : public Component {
   // Between the maze last played and today's maze.
   void Toggle();
   void watch(size_t index);
+  // The board's fastest run races as the ghost on its maze.
+  void Race();
 
  private:
   struct Maze {

@@ -124,6 +124,7 @@ void registerMenusComponents(Registry& r) {
                     .method("Open", &BoardsPanel::Open)
                     .method("Close", &BoardsPanel::Close)
                     .method("Toggle", &BoardsPanel::Toggle)
+                    .method("Race", &BoardsPanel::Race)
                     .required({"panel", "status", "rows"});
   for (size_t i = 0; i < static_cast<size_t>(OnlineBoards::kShown); ++i)  // Watch1 … Watch10, one per row
     boards.method("Watch" + std::to_string(i + 1), [i](BoardsPanel& p) { p.watch(i); });

@@ -16,6 +16,7 @@ struct Watching {
     int level = 0;
     std::string code;
     std::string name;  // whose it is
+    bool race = false;  // raced as the ghost instead of watched
   };
   static inline std::optional<BoardRun> requestedBoardRun;
   static inline std::string whose;  // the watched board run's player; empty for the player's own

@@ -28,6 +28,7 @@
 #include "platform/ui/ui_space.h"
 #include "platform/ui/ui_system.h"
 #include "rules/finish.h"
+#include "rules/ghost.h"
 #include "rules/hp.h"
 #include "rules/score.h"
 #include "rules/watching.h"
@@ -948,6 +949,53 @@ TEST_F(DesktopTest, ABoardRunIsWatchedFromTheLevelPagesBoards) {
   EXPECT_NE(banner.find("Replay"), std::string::npos) << banner;
   EXPECT_EQ(Watching::whose, "Ada");
   session.end();
+}
+
+// "Race the fastest" plays the board's best run in a child of the game to learn its way, then
+// starts its maze with that way as the ghost.
+TEST_F(DesktopTest, TheFastestBoardRunRacesAsTheGhost) {
+  const fs::path file = dir_ / "run.replay";
+  const auto recorded = test::runGame(MAZEROLL_BIN, "--headless --mute --data-dir " + (dir_ / "bot").string() +
+                                                        " --scene level1 --autoplay --levels 1 --seed 3 --record " +
+                                                        file.string());
+  ASSERT_EQ(recorded.code, 0) << recorded.output;
+  const Replay run = loadReplay(file);
+  markControlsListSeen(dir_);
+  Desktop game(dir_);
+  auto fake = std::make_unique<FakeBoards>();
+  fake->shownBoard.state = OnlineBoard::State::Shown;
+  fake->shownBoard.top = {{1, "Ada", run.frames, run.steps, 41}};
+  {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    fake->replay = s.str();
+  }
+  game.engine().parts().give<OnlineBoards>(std::move(fake));
+  MazeCodes::lastPlayed = MazeCodes::Pin{1, *MazeCode::parse(run.code)};
+  Ghost::raced.reset();
+  ReplaySession session(game.engine(), "", {});
+  session.ghost().program = MAZEROLL_BIN;
+  game.drive([&](Engine& e) { return session(e); });
+  game.at(3, [](Engine& e) { pushClick(e, "Canvas/Boards"); });
+  game.at(5, [](Engine& e) { pushClick(e, "BoardsCanvas/Panel/Box/Race"); });
+  std::string raced;
+  bool following = false;
+  for (long f = 7; f < 3000; f += 10)
+    game.at(f, [&](Engine& e) {
+      if (e.sceneName() != "level1") return;
+      raced = currentMazeCodeText();
+      const Object* ghost = e.scene()->find("Ghost");
+      following = ghost && ghost->getComponent<Ghost>() && ghost->getComponent<Ghost>()->following();
+      e.app().quit();
+    });
+  game.run("Menu", 3000);
+  EXPECT_EQ(raced, run.code);
+  EXPECT_TRUE(following);
+  ASSERT_TRUE(Ghost::raced);
+  EXPECT_EQ(Ghost::raced->level, 1);
+  EXPECT_FALSE(Ghost::raced->path.empty());
+  Ghost::raced.reset();
 }
 
 }  // namespace
