@@ -980,10 +980,12 @@ TEST_F(DesktopTest, TheFastestBoardRunRacesAsTheGhost) {
   game.at(3, [](Engine& e) { pushClick(e, "Canvas/Boards"); });
   game.at(5, [](Engine& e) { pushClick(e, "BoardsCanvas/Panel/Box/Race"); });
   std::string raced;
-  bool following = false;
+  bool following = false, started = false;
+  // Read a frame after the level was loaded, once its components have started.
   for (long f = 7; f < 3000; f += 10)
     game.at(f, [&](Engine& e) {
       if (e.sceneName() != "level1") return;
+      if (!std::exchange(started, true)) return;
       raced = currentMazeCodeText();
       const Object* ghost = e.scene()->find("Ghost");
       following = ghost && ghost->getComponent<Ghost>() && ghost->getComponent<Ghost>()->following();
