@@ -14,8 +14,9 @@ namespace {
 constexpr const char* kKeySetting = "online.key";
 constexpr long kReadTimeoutSeconds = 5;
 constexpr long kSendTimeoutSeconds = 15;
-// How long quitting waits for a request under way.
-constexpr auto kQuitWait = std::chrono::seconds(1);
+// How long quitting waits for a request under way: a cut one is sent again at the next start
+// (a submission is known by its hash, so a repeat is harmless).
+constexpr auto kQuitWait = std::chrono::milliseconds(200);
 
 long long wallSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())

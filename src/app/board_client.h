@@ -34,7 +34,7 @@ class BoardClient final : public OnlineBoards {
     long long offlineSeconds = 10;  // a board that got no answer is asked again after this
   };
   BoardClient(std::unique_ptr<UploadQueue> queue, Settings settings);
-  // Waits a moment for a request under way; one that takes longer is left to end with the program.
+  // Waits at most 0.2 s for a request under way; one that takes longer is left to end with the program.
   ~BoardClient() override;
   BoardClient(const BoardClient&) = delete;
   BoardClient& operator=(const BoardClient&) = delete;
