@@ -77,9 +77,8 @@ long long BoardApi::retryDelay(int tries, long long first) {
 
 QueuedRun BoardApi::answered(QueuedRun run, const HttpResponse& answer, long long now, long long firstRetry) {
   const json j = json::parse(answer.body, nullptr, false);
-  const std::string status = j.is_object() && j.contains("status") && j["status"].is_string()
-                                 ? j["status"].get<std::string>()
-                                 : "";
+  const std::string status =
+      j.is_object() && j.contains("status") && j["status"].is_string() ? j["status"].get<std::string>() : "";
   auto later = [&] {
     ++run.tries;
     run.nextTry = now + retryDelay(run.tries, firstRetry);

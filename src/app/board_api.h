@@ -27,7 +27,8 @@ struct BoardApi {
   // body is not a board.
   static std::optional<OnlineBoard> readBoard(const std::string& body);
   // The run after the server's answer to sending it (or asking about it) at NOW.
-  static QueuedRun answered(QueuedRun run, const HttpResponse& answer, long long now, long long firstRetrySeconds);
+  static QueuedRun answered(QueuedRun run, const HttpResponse& answer, long long now,
+                            long long firstRetrySeconds);
   // Seconds before the next try after TRIES sends that got no answer: FIRST, doubled each time,
   // at most kMaxRetrySeconds.
   static long long retryDelay(int tries, long long firstRetrySeconds);

@@ -111,8 +111,8 @@ struct BoardClient::State {
       refused.reason = "the replay or the name is not UTF-8 text";
       return refused;
     }
-    return BoardApi::answered(run, httpPostJson(server + "/api/submit", *body, kSendTimeoutSeconds), wallSeconds(),
-                              settings.firstRetrySeconds);
+    return BoardApi::answered(run, httpPostJson(server + "/api/submit", *body, kSendTimeoutSeconds),
+                              wallSeconds(), settings.firstRetrySeconds);
   }
 
   // The reader: boards the pages asked for, and board runs' replays.
@@ -140,7 +140,8 @@ struct BoardClient::State {
       const auto [level, code] = wanted->first;
       const std::string publicKey = key->publicKey;
       lock.unlock();
-      const HttpResponse r = httpGet(settings.server + BoardApi::boardPath(level, code, publicKey), kReadTimeoutSeconds);
+      const HttpResponse r =
+          httpGet(settings.server + BoardApi::boardPath(level, code, publicKey), kReadTimeoutSeconds);
       std::optional<OnlineBoard> board = r.status == 200 ? BoardApi::readBoard(r.body) : std::nullopt;
       lock.lock();
       Cached& c = boards[{level, code}];
@@ -160,7 +161,8 @@ struct BoardClient::State {
       f.error = "no board server is set";
       return f;
     }
-    const HttpResponse r = httpGet(settings.server + "/api/replay?run=" + std::to_string(run), kReadTimeoutSeconds * 2);
+    const HttpResponse r =
+        httpGet(settings.server + "/api/replay?run=" + std::to_string(run), kReadTimeoutSeconds * 2);
     if (r.status == 0)
       f.error = "offline: " + r.error;
     else if (r.status != 200)
@@ -245,7 +247,8 @@ OnlineBoard BoardClient::board(int level, const std::string& code) {
     none.state = OnlineBoard::State::NoServer;
     return none;
   }
-  if (state_->boards.size() > 200) std::erase_if(state_->boards, [](const auto& b) { return !b.second.asking; });
+  if (state_->boards.size() > 200)
+    std::erase_if(state_->boards, [](const auto& b) { return !b.second.asking; });
   auto [it, added] = state_->boards.try_emplace({level, code});
   State::Cached& c = it->second;
   if (added) {
@@ -273,8 +276,8 @@ std::optional<SharedRun> BoardClient::shared(int level, const std::string& code)
 
 PlayerKey keptPlayerKey(SettingsStore& store, const std::filesystem::path& dataDir, bool wait) {
   std::error_code error;
-  std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
-                               error);
+  std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace, error);
   if (const auto kept = PlayerKey::fromSeed(store.getString(kKeySetting, ""))) return *kept;
   const PlayerKey made = PlayerKey::make();
   store.setString(kKeySetting, made.seed);

@@ -53,22 +53,31 @@ void BoardGhost::failed(Engine& engine, const std::string& why) {
 void BoardGhost::start(Engine& engine, const Watching::BoardRun& run, const std::string& replay) {
   stop();
   std::string why;
-  const std::filesystem::path dir = makePrivateFolder(kFolderPrefix + ("-" + std::to_string(::getpid())), why);
+  const std::filesystem::path dir =
+      makePrivateFolder(kFolderPrefix + ("-" + std::to_string(::getpid())), why);
   if (dir.empty()) {
     engine.log().error("ghost: " + why);
     return;
   }
   job_ = Job{run, dir, std::chrono::steady_clock::now()};
   const int file = createNewFile(dir / "run.replay");
-  if (file < 0) return failed(engine, "cannot make " + (dir / "run.replay").string() + ": " + std::strerror(errno));
+  if (file < 0)
+    return failed(engine, "cannot make " + (dir / "run.replay").string() + ": " + std::strerror(errno));
   const bool written = ::write(file, replay.data(), replay.size()) == static_cast<ssize_t>(replay.size());
   ::close(file);
   if (!written) return failed(engine, "cannot write " + (dir / "run.replay").string());
   const std::string program = this->program.string();
-  const std::vector<std::string> args{program,       "--assets",    engine.assets().dir().string(),
-                                      "--headless",  "--mute",      "--replay",
-                                      (dir / "run.replay").string(), "--data-dir", (dir / "data").string(),
-                                      "--path-out", (dir / "way.txt").string()};
+  const std::vector<std::string> args{program,
+                                      "--assets",
+                                      engine.assets().dir().string(),
+                                      "--headless",
+                                      "--mute",
+                                      "--replay",
+                                      (dir / "run.replay").string(),
+                                      "--data-dir",
+                                      (dir / "data").string(),
+                                      "--path-out",
+                                      (dir / "way.txt").string()};
   const int output = createNewFile(dir / "output.txt");
   if (output < 0) return failed(engine, "cannot make " + (dir / "output.txt").string());
   why = child_.start(program, args, output);
@@ -81,7 +90,8 @@ void BoardGhost::poll(Engine& engine) {
   if (!job_) return;
   int status = 0;
   if (!child_.ended(status)) {
-    if (std::chrono::steady_clock::now() - job_->began > kTimeout) failed(engine, "the run took too long to play");
+    if (std::chrono::steady_clock::now() - job_->began > kTimeout)
+      failed(engine, "the run took too long to play");
     return;
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {

@@ -20,10 +20,10 @@ struct OnlineEntry {
 
 struct OnlineBoard {
   enum class State { Off, NoServer, Asking, Offline, Shown };
-  State state = State::Off;  // Off: the player has not turned sharing on; NoServer: none is set
-  std::vector<OnlineEntry> top;   // best first
-  std::optional<OnlineEntry> own; // the player's entry
-  long count = 0;                 // entries on the board
+  State state = State::Off;        // Off: the player has not turned sharing on; NoServer: none is set
+  std::vector<OnlineEntry> top;    // best first
+  std::optional<OnlineEntry> own;  // the player's entry
+  long count = 0;                  // entries on the board
 };
 
 // A finished run on its way to a board.

@@ -70,15 +70,17 @@ void BoardsPanel::update() {
   maze_ = shownMaze();
   OnlineBoards* boards = engine().parts().find<OnlineBoards>();
   if (title)
-    title->text = !maze_ ? translate(N_("Online board"))
-                  : daily_ ? translated(N_("Today's maze: level %s, maze %s"), {std::to_string(maze_->level), maze_->code})
-                           : translated(N_("Board of level %s, maze %s"), {std::to_string(maze_->level), maze_->code});
+    title->text =
+        !maze_ ? translate(N_("Online board"))
+        : daily_
+            ? translated(N_("Today's maze: level %s, maze %s"), {std::to_string(maze_->level), maze_->code})
+            : translated(N_("Board of level %s, maze %s"), {std::to_string(maze_->level), maze_->code});
   if (toggleLabel) toggleLabel->text = daily_ ? N_("Last maze") : N_("Today's maze");
   OnlineBoard board;
   if (boards && maze_) board = boards->board(maze_->level, maze_->code);
   shown_ = board.top;
   if (status)
-    status->text = !boards   ? translate(N_("Online boards are not available in this game"))
+    status->text = !boards  ? translate(N_("Online boards are not available in this game"))
                    : !maze_ ? translate(N_("Play a maze to see its board"))
                             : boardStateLine(board);
   for (size_t i = 0; rows && i < static_cast<size_t>(OnlineBoards::kShown); ++i) {
@@ -90,12 +92,13 @@ void BoardsPanel::update() {
     if (Object* button = row->findChild("Watch")) button->setActive(shown_[i].run > 0);
   }
   if (own) {
-    own->text = board.own ? translated(N_("You: rank %s of %s, %s"), {std::to_string(board.own->rank),
-                                                                      std::to_string(board.count),
-                                                                      formatClock(board.own->steps)})
+    own->text = board.own ? translated(N_("You: rank %s of %s, %s"),
+                                       {std::to_string(board.own->rank), std::to_string(board.count),
+                                        formatClock(board.own->steps)})
                           : "";
     if (board.state == OnlineBoard::State::Offline && !board.top.empty())
-      own->text = translate(N_("Offline: the board server does not answer")) + (own->text.empty() ? "" : "  " + own->text);
+      own->text = translate(N_("Offline: the board server does not answer")) +
+                  (own->text.empty() ? "" : "  " + own->text);
   }
   if (shared) {
     const auto run = boards && maze_ ? boards->shared(maze_->level, maze_->code) : std::nullopt;
@@ -128,7 +131,8 @@ void BoardsPanel::Race() {
 
 void BoardsPanel::watch(size_t index) {
   if (index >= shown_.size() || !maze_ || shown_[index].run <= 0) return;
-  Watching::requestedBoardRun = Watching::BoardRun{shown_[index].run, maze_->level, maze_->code, shown_[index].name};
+  Watching::requestedBoardRun =
+      Watching::BoardRun{shown_[index].run, maze_->level, maze_->code, shown_[index].name};
 }
 
 }  // namespace mz

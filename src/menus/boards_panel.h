@@ -26,10 +26,10 @@ class BoardsPanel : public Component {
  public:
   Object* panel = nullptr;  // the overlay, hidden until opened
   Text* title = nullptr;
-  Text* status = nullptr;   // why no rows show
-  Object* rows = nullptr;   // Row1 … Row10: a Text each, with a "Watch" button child
-  Text* own = nullptr;      // the player's rank
-  Text* shared = nullptr;   // the player's last shared run here
+  Text* status = nullptr;  // why no rows show
+  Object* rows = nullptr;  // Row1 … Row10: a Text each, with a "Watch" button child
+  Text* own = nullptr;     // the player's rank
+  Text* shared = nullptr;  // the player's last shared run here
   Text* toggleLabel = nullptr;
 
   bool runsWhilePaused() const override { return true; }

@@ -26,7 +26,8 @@ std::string finishBoardText(const OnlineBoard& b, bool assisted) {
                             : translated(N_("Online board: best %s by %s"),
                                          {formatClock(b.top.front().steps), b.top.front().name});
       if (b.own)
-        board += "   " + translated(N_("you: rank %s of %s"), {std::to_string(b.own->rank), std::to_string(b.count)});
+        board += "   " +
+                 translated(N_("you: rank %s of %s"), {std::to_string(b.own->rank), std::to_string(b.count)});
       break;
   }
   return board + "\n" +

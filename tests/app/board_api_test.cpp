@@ -22,7 +22,8 @@ TEST(BoardApi, TheWaitBeforeATryDoublesUpToTenMinutes) {
   const struct {
     int tries;
     long long first, seconds;
-  } cases[] = {{1, 5, 5}, {2, 5, 10}, {3, 5, 20}, {7, 5, 320}, {8, 5, 600}, {100, 5, 600}, {1, 0, 1}, {1000000, 1, 600}};
+  } cases[] = {{1, 5, 5},   {2, 5, 10},    {3, 5, 20}, {7, 5, 320},
+               {8, 5, 600}, {100, 5, 600}, {1, 0, 1},  {1000000, 1, 600}};
   for (const auto& c : cases) EXPECT_EQ(BoardApi::retryDelay(c.tries, c.first), c.seconds) << c.tries;
 }
 
@@ -41,20 +42,65 @@ TEST(BoardApi, EachAnswerToASentRunMovesItOnOrTriesAgainLater) {
   } cases[] = {
       {"no answer", S::Waiting, {0, "", "Couldn't connect to server"}, S::Waiting, now + 5, 1, "", 0},
       {"no answer while pending", S::Pending, {0, "", "timeout"}, S::Pending, now + 5, 1, "", 0},
-      {"busy", S::Waiting, {429, R"({"status":"refused","reason":"too many"})", ""}, S::Waiting, now + 5, 1, "", 0},
+      {"busy",
+       S::Waiting,
+       {429, R"({"status":"refused","reason":"too many"})", ""},
+       S::Waiting,
+       now + 5,
+       1,
+       "",
+       0},
       {"failing", S::Waiting, {503, "", ""}, S::Waiting, now + 5, 1, "", 0},
       {"a proxy's page", S::Waiting, {200, "<html>", ""}, S::Waiting, now + 5, 1, "", 0},
       {"queued", S::Waiting, {202, R"({"status":"pending","id":"x"})", ""}, S::Pending, now + 2, 0, "", 0},
-      {"accepted", S::Pending, {200, R"({"status":"accepted","rank":3,"of":9})", ""}, S::Accepted, 0, 0, "", 3},
-      {"rank of another type", S::Pending, {200, R"({"status":"accepted","rank":"3"})", ""}, S::Accepted, 0, 0, "", 0},
-      {"refused", S::Pending,
-       {200, R"({"status":"refused","reason":"the run does not finish as it claims"})", ""}, S::Refused, 0, 0,
-       "the run does not finish as it claims", 0},
-      {"bad request", S::Waiting, {400, R"({"status":"refused","reason":"bad name: x"})", ""}, S::Refused, 0, 0,
-       "bad name: x", 0},
-      {"bad request without JSON", S::Waiting, {413, "too large", ""}, S::Refused, 0, 0, "the server answered 413", 0},
-      {"forgotten by the server", S::Pending, {404, R"({"status":"refused","reason":"no such submission"})", ""},
-       S::Waiting, now, 0, "", 0},
+      {"accepted",
+       S::Pending,
+       {200, R"({"status":"accepted","rank":3,"of":9})", ""},
+       S::Accepted,
+       0,
+       0,
+       "",
+       3},
+      {"rank of another type",
+       S::Pending,
+       {200, R"({"status":"accepted","rank":"3"})", ""},
+       S::Accepted,
+       0,
+       0,
+       "",
+       0},
+      {"refused",
+       S::Pending,
+       {200, R"({"status":"refused","reason":"the run does not finish as it claims"})", ""},
+       S::Refused,
+       0,
+       0,
+       "the run does not finish as it claims",
+       0},
+      {"bad request",
+       S::Waiting,
+       {400, R"({"status":"refused","reason":"bad name: x"})", ""},
+       S::Refused,
+       0,
+       0,
+       "bad name: x",
+       0},
+      {"bad request without JSON",
+       S::Waiting,
+       {413, "too large", ""},
+       S::Refused,
+       0,
+       0,
+       "the server answered 413",
+       0},
+      {"forgotten by the server",
+       S::Pending,
+       {404, R"({"status":"refused","reason":"no such submission"})", ""},
+       S::Waiting,
+       now,
+       0,
+       "",
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -88,7 +134,8 @@ TEST(BoardApi, ABoardIsReadFromWhatTheServerSentOrNotAtAll) {
   ASSERT_TRUE(b->own);
   EXPECT_EQ(b->own->rank, 5);
   std::string many = R"({"entries":[)";
-  for (int i = 1; i <= 40; ++i) many += (i > 1 ? "," : "") + std::string(R"({"rank":)") + std::to_string(i) + R"(,"name":"n","steps":1})";
+  for (int i = 1; i <= 40; ++i)
+    many += (i > 1 ? "," : "") + std::string(R"({"rank":)") + std::to_string(i) + R"(,"name":"n","steps":1})";
   EXPECT_EQ(BoardApi::readBoard(many + "]}")->top.size(), static_cast<size_t>(OnlineBoards::kShown));
   for (const char* bad : {"", "null", "[]", R"({"entries":{}})", "<html>", R"({"entries":[)"})
     EXPECT_FALSE(BoardApi::readBoard(bad)) << bad;

@@ -50,7 +50,8 @@ struct QueueReadOnly : QueueError {
 class Statement {
  public:
   Statement(sqlite3* db, const std::string& sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s_, nullptr) != SQLITE_OK) throw QueueError(sqlite3_errmsg(db));
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s_, nullptr) != SQLITE_OK)
+      throw QueueError(sqlite3_errmsg(db));
   }
   ~Statement() { sqlite3_finalize(s_); }
   Statement(const Statement&) = delete;
@@ -100,10 +101,9 @@ class SqliteQueue final : public UploadQueue {
  public:
   // Throws QueueError when the file cannot be used as a queue.
   explicit SqliteQueue(const std::string& file) {
-    const int rc = sqlite3_open_v2(file.c_str(), &db_,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX |
-                                       SQLITE_OPEN_NOFOLLOW,
-                                   nullptr);
+    const int rc = sqlite3_open_v2(
+        file.c_str(), &db_,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
       const std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
       sqlite3_close(db_);
@@ -163,10 +163,9 @@ class SqliteQueue final : public UploadQueue {
     std::lock_guard lock(mutex_);
     // A run the server has answered for good no longer needs its replay here.
     const bool done = run.state == QueuedRun::State::Accepted || run.state == QueuedRun::State::Refused;
-    Statement(db_,
-              std::string("UPDATE uploads SET state = ?1, rank = ?2, of = ?3, reason = ?4, tries = ?5,"
-                          " next_try = ?6") +
-                  (done ? ", replay = ''" : "") + " WHERE id = ?7")
+    Statement(db_, std::string("UPDATE uploads SET state = ?1, rank = ?2, of = ?3, reason = ?4, tries = ?5,"
+                               " next_try = ?6") +
+                       (done ? ", replay = ''" : "") + " WHERE id = ?7")
         .bind(1, stateName(run.state))
         .bind(2, run.rank)
         .bind(3, run.of)
@@ -233,7 +232,8 @@ std::unique_ptr<UploadQueue> UploadQueue::open(const std::filesystem::path& dir,
     return inMemory();
   } catch (const QueueError& e) {
     if (!std::filesystem::exists(file, error)) {
-      log.error("uploads: cannot make " + file.string() + " (" + e.what() + "); runs to share are kept in memory");
+      log.error("uploads: cannot make " + file.string() + " (" + e.what() +
+                "); runs to share are kept in memory");
       return inMemory();
     }
     // Kept for whoever wants to look at it; a new queue takes its place.
@@ -245,7 +245,8 @@ std::unique_ptr<UploadQueue> UploadQueue::open(const std::filesystem::path& dir,
   try {
     return std::make_unique<SqliteQueue>(file.string());
   } catch (const QueueError& e) {
-    log.error("uploads: cannot make " + file.string() + " (" + e.what() + "); runs to share are kept in memory");
+    log.error("uploads: cannot make " + file.string() + " (" + e.what() +
+              "); runs to share are kept in memory");
     return inMemory();
   }
 }

@@ -25,8 +25,8 @@ struct QueuedRun {
   State state = State::Waiting;
   long rank = 0, of = 0;
   std::string reason;
-  int tries = 0;             // sends that got no answer
-  long long nextTry = 0;     // seconds since 1970: not asked about before then
+  int tries = 0;          // sends that got no answer
+  long long nextTry = 0;  // seconds since 1970: not asked about before then
 };
 
 class UploadQueue {
