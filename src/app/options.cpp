@@ -57,12 +57,13 @@ const std::vector<OptionHelp>& optionHelp() {
       {"--maze-code", "CODE", "with --scene levelN: play the maze of that code"},
       {"--record", "FILE", "write the replay of a finished level run to FILE"},
       {"--replay", "FILE", "play the run in FILE and print how it finished"},
+      {"--path-out", "FILE", "with --replay: write the ball's way in the run to FILE (for a ghost)"},
       {"--fps", "N", "offscreen and headless: shown frames per second (default 60)"},
       {"--submit", "FILE",
        "send the replay in FILE to --server URL under --name NAME with the data folder's player key "
        "(made if missing); prints 'accepted: rank R of N' or 'refused: REASON'"},
-      {"--server", "URL", "with --submit: the board server"},
-      {"--name", "NAME", "with --submit: the name shown on the boards (1 to 16 characters)"},
+      {"--server", "URL", "the board server (playing: kept in the data folder for later starts)"},
+      {"--name", "NAME", "the name shown on the boards, 1 to 16 characters (playing: kept likewise)"},
       {"--data-dir", "DIR",
        "where progress is saved (default $XDG_DATA_HOME/mazeroll, else ~/.local/share/mazeroll)"},
       {"--assets", "DIR", "scene, template and shader folder"},
@@ -139,6 +140,8 @@ Options parseOptions(const std::vector<std::string>& args) {
       o.record = value();
     else if (a == "--replay")
       o.replay = value();
+    else if (a == "--path-out")
+      o.pathOut = value();
     else if (a == "--submit")
       o.submit = value();
     else if (a == "--server")
@@ -182,12 +185,12 @@ Options parseOptions(const std::vector<std::string>& args) {
   }
   if (o.scene.empty() || o.scene.find('/') != std::string::npos || o.scene.find("..") != std::string::npos)
     throw std::invalid_argument("--scene needs a scene name, got '" + o.scene + "'");
+  if (o.pathOut && !o.replay) throw std::invalid_argument("--path-out goes with --replay");
   if (o.replay && (o.record || o.autoplay || o.mazeCode))
     throw std::invalid_argument(
         "--replay plays a recorded run: it takes no --record, --autoplay or --maze-code");
   if (o.submit && (!o.server || !o.name))
     throw std::invalid_argument("--submit needs --server URL and --name NAME");
-  if ((o.server || o.name) && !o.submit) throw std::invalid_argument("--server and --name go with --submit");
   if (o.server && !o.server->starts_with("http://") && !o.server->starts_with("https://"))
     throw std::invalid_argument("--server needs an http:// or https:// address, got '" + *o.server + "'");
   if (o.mazeCode) {

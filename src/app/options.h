@@ -27,10 +27,11 @@ struct Options {
   std::vector<std::string> pushMessages;  // senders of simulated push messages
   std::optional<std::string> record;      // a level run's replay is written here
   std::optional<std::string> replay;      // plays this replay
+  std::optional<std::string> pathOut;     // --replay: the finished run's way is written here
   std::optional<int> fps;                 // offscreen and headless: shown frames per second
   std::optional<std::string> submit;      // sends this replay to a board server and waits
-  std::optional<std::string> server;      // --submit: the board server's address
-  std::optional<std::string> name;        // --submit: the name shown on the boards
+  std::optional<std::string> server;      // the board server's address (playing: kept in the store)
+  std::optional<std::string> name;        // the name shown on the boards (likewise)
   int width = 1280;
   int height = 720;
   bool sizeGiven = false;  // --size was given

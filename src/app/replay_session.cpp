@@ -8,6 +8,7 @@
 #include "control/controls_panel.h"
 #include "control/play_preferences.h"
 #include "level/level_flags.h"
+#include "level/online_boards.h"
 #include "level/maze_code.h"
 #include "platform/core/engine.h"
 #include "platform/core/notice_board.h"
@@ -126,7 +127,6 @@ struct ReplaySession::Watch {
   std::unique_ptr<SettingsStore> store;  // the player's, set aside while watching
   std::unique_ptr<RunStore> runs;
   std::string returnTo;
-  long long id = 0;
   bool leave = false;
   bool restart = false;
   bool held = false;  // this frame's: the watcher's press is read during the frame
@@ -191,10 +191,12 @@ void ReplaySession::onInput(Input& input) {
 
 bool ReplaySession::operator()(Engine& engine) {
   if (watch_ && watch_->restart) {
-    const long long id = watch_->id;
+    Replay replay = watch_->player.replay();
     const int speed = Watching::speed;
+    const std::string whose = Watching::whose;
     endWatch(false);
-    beginWatch(id);
+    Watching::whose = whose;
+    beginWatch(std::move(replay));
     Watching::speed = speed;
   }
   if (watch_) {
@@ -213,24 +215,73 @@ bool ReplaySession::operator()(Engine& engine) {
   if (!watch_ && Watching::requested) {
     const long long id = *Watching::requested;
     Watching::requested.reset();
-    beginWatch(id);
+    try {
+      Watching::whose.clear();
+      beginWatch(parseReplay(runStore(engine_).replay(id), "run " + std::to_string(id)));
+    } catch (const ReplayError& e) {
+      engine_.log().error(std::string("watch: ") + e.what());
+      if (engine_.scene()) sayNotice(*engine_.scene(), N_("This replay cannot be played"));
+    }
   }
+  pollBoardRun();
+  if (!watch_) ghost_.poll(engine_);
   return true;
 }
 
-void ReplaySession::beginWatch(long long id) {
-  Replay replay;
-  try {
-    replay = parseReplay(runStore(engine_).replay(id), "run " + std::to_string(id));
-  } catch (const ReplayError& e) {
-    engine_.log().error(std::string("watch: ") + e.what());
-    if (engine_.scene()) sayNotice(*engine_.scene(), N_("This replay cannot be played"));
+void ReplaySession::pollBoardRun() {
+  OnlineBoards* boards = engine_.parts().find<OnlineBoards>();
+  if (!boards) {
+    Watching::requestedBoardRun.reset();
     return;
   }
+  if (!watch_ && !fetching_ && Watching::requestedBoardRun) {
+    fetching_ = std::move(Watching::requestedBoardRun);
+    Watching::requestedBoardRun.reset();
+    boards->fetchReplay(fetching_->run);
+    if (engine_.scene()) sayNotice(*engine_.scene(), N_("Fetching the run from the board..."));
+  }
+  if (!fetching_) return;
+  std::optional<BoardReplay> got = boards->takeReplay();
+  if (!got || got->run != fetching_->run) return;
+  const Watching::BoardRun asked = std::move(*fetching_);
+  fetching_.reset();
+  const auto say = [&](const char* text) {
+    if (engine_.scene()) sayNotice(*engine_.scene(), text);
+  };
+  if (!got->error.empty()) {
+    engine_.log().error("watch: board run " + std::to_string(asked.run) + ": " + got->error);
+    say(N_("The run could not be fetched: the board is offline"));
+    return;
+  }
+  // Checked as a file from anywhere: it must read, and be of the maze it was listed on.
+  Replay replay;
+  try {
+    replay = parseReplay(got->replay, "board run " + std::to_string(asked.run));
+  } catch (const ReplayError& e) {
+    engine_.log().error(std::string("watch: ") + e.what());
+    say(N_("This replay cannot be played"));
+    return;
+  }
+  if (replay.level != asked.level || replay.code != asked.code) {
+    engine_.log().error("watch: board run " + std::to_string(asked.run) + " is of level " +
+                        std::to_string(replay.level) + " " + replay.code + ", listed on level " +
+                        std::to_string(asked.level) + " " + asked.code);
+    say(N_("This replay cannot be played"));
+    return;
+  }
+  if (asked.race) {
+    ghost_.start(engine_, asked, got->replay);
+    say(N_("Getting the ghost ready..."));
+    return;
+  }
+  Watching::whose = asked.name;
+  beginWatch(std::move(replay));
+}
+
+void ReplaySession::beginWatch(Replay replay) {
   recorder_.end(engine_);
   watch_ = std::make_unique<Watch>(engine_, std::move(replay));
   watch_->returnTo = engine_.sceneName();
-  watch_->id = id;
   engine_.store().endFrame();  // what the player changed last is on its way before the swap
   auto scratch = std::make_unique<ScratchStore>(engine_.store());
   // The level's Score reads the coins the run began with; a first level's controls list opens.
@@ -258,10 +309,12 @@ void ReplaySession::endWatch(bool backToPage) {
   Watching::active = false;
   Watching::held = false;
   Watching::speed = 1;
+  const bool fromBoard = !Watching::whose.empty();
+  Watching::whose.clear();
   const std::string back = watch_->returnTo;
   watch_.reset();
   if (!backToPage) return;
-  Watching::reopenRecords = true;
+  (fromBoard ? Watching::reopenBoards : Watching::reopenRecords) = true;
   engine_.loadSceneNow(back);
 }
 

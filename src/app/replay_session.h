@@ -12,7 +12,9 @@
 #include <string>
 #include <utility>
 
+#include "app/board_ghost.h"
 #include "replay/replay.h"
+#include "rules/watching.h"
 
 namespace mz {
 
@@ -31,6 +33,9 @@ class ReplaySession {
   void end();
 
   bool watching() const { return watch_ != nullptr; }
+  BoardGhost& ghost() { return ghost_; }
+  // Told of each finished run of the player's (never of a watched one) with its replay.
+  void onFinished(ReplayRecorder::Finished finished) { recorder_.onFinished(std::move(finished)); }
   // How the last watched run ended: "finish: ..." as the autoplay prints it, or why it stopped.
   const std::string& lastWatch() const { return lastWatch_; }
   bool lastWatchAsRecorded() const { return lastAsRecorded_; }
@@ -45,13 +50,18 @@ class ReplaySession {
                                                                     {"Restart", Control::Restart}};
   Control control(const Input& input) const;
   void onInput(Input& input);
-  void beginWatch(long long id);
+  void beginWatch(Replay replay);
+  // A board run asked for: fetched in the background, watched (or raced as the ghost) once it
+  // has come.
+  void pollBoardRun();
   // Puts the player's store, runs and progress back; then the page the watch began on.
   void endWatch(bool backToPage);
 
   Engine& engine_;
   ReplayRecorder recorder_;
   std::unique_ptr<Watch> watch_;
+  std::optional<Watching::BoardRun> fetching_;
+  BoardGhost ghost_;
   std::string lastWatch_;
   bool lastAsRecorded_ = false;
 };

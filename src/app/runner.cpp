@@ -2,10 +2,14 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <optional>
 
 #include "app/autoplay.h"
+#ifndef __EMSCRIPTEN__
+#include "app/board_sharing.h"
+#endif
 #include "app/frame_pacer.h"
 #include "app/install_paths.h"
 #include "app/par_times.h"
@@ -18,10 +22,10 @@
 #include "platform/core/log.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/services/push.h"
-#include "rules/run_store.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/ui_language.h"
 #include "replay/replay.h"
+#include "rules/run_store.h"
 
 namespace mz {
 namespace {
@@ -63,6 +67,10 @@ struct GameRun {
   std::shared_ptr<ReplaySession> session;
   std::shared_ptr<ParTimes> pars;
   std::shared_ptr<Autoplay> bot;
+#ifndef __EMSCRIPTEN__
+  std::shared_ptr<BoardSharing> sharing;
+#endif
+  std::filesystem::path dataDir;
   FrameDriver driver;
 };
 
@@ -100,11 +108,10 @@ std::optional<int> makeEngine(const Options& options, GameRun& run) {
   EngineConfig config;
   config.assetDir = options.assetDir ? std::filesystem::path(*options.assetDir) : installedAssetDir();
   config.seed = options.seed;
-  const std::filesystem::path dataDir =
-      options.dataDir ? std::filesystem::path(*options.dataDir) : defaultDataDir();
+  run.dataDir = options.dataDir ? std::filesystem::path(*options.dataDir) : defaultDataDir();
   run.startupLog.setPrintInfo(options.verbose);
   try {
-    config.store = run.player ? SettingsStore::inMemory() : SettingsStore::open(dataDir, run.startupLog);
+    config.store = run.player ? SettingsStore::inMemory() : SettingsStore::open(run.dataDir, run.startupLog);
   } catch (const StoreLockedError& e) {
     std::fprintf(stderr, "mazeroll: %s\n", e.what());
     return 3;
@@ -186,19 +193,44 @@ bool startBot(const Options& options, GameRun& run) {
   return true;
 }
 
+#ifndef __EMSCRIPTEN__
+// The online boards, for the player's runs (and the bot's, where a data folder shares).
+void startSharing(const Options& options, GameRun& run) {
+  if (!run.session) return;
+  run.sharing = std::make_shared<BoardSharing>(*run.engine, options, run.dataDir, *run.session);
+  run.driver = [sharing = run.sharing, inner = std::move(run.driver)](Engine& e) {
+    sharing->poll(e);
+    return !inner || inner(e);
+  };
+}
+#endif
+
+// The ball's path of the watched run, for racing it as a ghost; false when it cannot be written.
+bool writePath(const Options& options, const GameRun& run) {
+  std::ofstream out(*options.pathOut, std::ios::binary | std::ios::trunc);
+  out << runStore(*run.engine).bestPath(run.player->replay().level, run.player->replay().code);
+  if (out.flush()) return true;
+  std::fprintf(stderr, "mazeroll: cannot write %s\n", options.pathOut->c_str());
+  return false;
+}
+
 // Stops what drives the frames, saves, and tells what was lost; the exit code of the run that
 // ended with CODE.
-int finish(GameRun& run, int code) {
+int finish(const Options& options, GameRun& run, int code) {
   if (run.bot) std::fputs(run.bot->summary().c_str(), stdout);
   run.pars.reset();  // a bot still playing is stopped
   if (run.session) run.session->end();
   run.session.reset();
   run.driver = {};
+#ifndef __EMSCRIPTEN__
+  run.sharing.reset();
+#endif
   run.engine->setInputHook({});
   run.engine->store().flush();
   if (run.player) {
     printLine(run.player->report());
     if (code == 0 && !run.player->asRecorded()) code = 6;
+    if (options.pathOut && code == 0 && !writePath(options, run)) code = 1;
   }
   const SettingsStore::Unsaved unsaved = run.engine->store().unsaved();
   const int runsLost = runStore(*run.engine).unsaved();
@@ -228,9 +260,12 @@ int runGame(const Options& options) {
   if (const std::optional<int> failed = makeEngine(options, run)) return *failed;
   startPlaying(options, run);
   if (!startBot(options, run)) return 2;
+#ifndef __EMSCRIPTEN__
+  startSharing(options, run);
+#endif
   const int code = options.mode == Options::Mode::Headless ? runHeadless(*run.engine, options, run.driver)
                                                            : runWindowed(*run.engine, options, run.driver);
-  return finish(run, code);
+  return finish(options, run, code);
 }
 
 }  // namespace mz

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "app/board_api.h"
+#include "app/board_client.h"
 #include "app/install_paths.h"
 #include "platform/core/log.h"
 #include "platform/net/http_client.h"
@@ -17,27 +19,12 @@ namespace {
 
 using nlohmann::json;
 
-// The seed of the player's key pair. Never printed or logged.
-constexpr const char* kKeySetting = "online.key";
-constexpr size_t kMaxReplayBytes = 1u << 20;
+constexpr size_t kMaxReplayBytes = BoardApi::kMaxReplayBytes;
 constexpr auto kVerdictWait = std::chrono::seconds(180);
 
 int refused(const std::string& reason, int code = 1) {
   std::printf("refused: %s\n", reason.c_str());
   return code;
-}
-
-// The key's secret lives in the store's file; the data folder is made the player's alone, so
-// no other user of the machine can read it (or sign as the player).
-PlayerKey playerKey(SettingsStore& store, const std::filesystem::path& dataDir) {
-  std::error_code error;
-  std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
-                               error);
-  if (const auto kept = PlayerKey::fromSeed(store.getString(kKeySetting, ""))) return *kept;
-  const PlayerKey made = PlayerKey::make();
-  store.setString(kKeySetting, made.seed);
-  store.flush();
-  return made;
 }
 
 // The answer's reason, or what the status says when the body is not the server's JSON.
@@ -65,21 +52,15 @@ int submitRun(const Options& options) {
   } catch (const StoreLockedError& e) {
     return refused(e.what(), 3);
   }
-  const PlayerKey key = playerKey(*store, dataDir);
+  const PlayerKey key = keptPlayerKey(*store, dataDir, true);
   if (store->unsaved().count) return refused("the player key could not be saved in " + dataDir.string(), 5);
 
   std::string server = *options.server;
   while (server.ends_with('/')) server.pop_back();
   const std::string hash = sha256Hex(replay);
-  const json request{{"key", key.publicKey}, {"name", *options.name}, {"replay", replay},
-                     {"signature", key.sign("mazeroll-submit 1\n" + *options.name + "\n" + hash)}};
-  std::string body;
-  try {
-    body = request.dump();
-  } catch (const json::type_error&) {
-    return refused("the replay or the name is not UTF-8 text", 2);
-  }
-  HttpResponse answer = httpPostJson(server + "/api/submit", body);
+  const auto body = BoardApi::submitBody(key, *options.name, replay);
+  if (!body) return refused("the replay or the name is not UTF-8 text", 2);
+  HttpResponse answer = httpPostJson(server + "/api/submit", *body);
   const auto deadline = std::chrono::steady_clock::now() + kVerdictWait;
   for (;;) {
     if (answer.status == 0) return refused("no answer from " + server + ": " + answer.error, 7);

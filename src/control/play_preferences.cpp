@@ -26,6 +26,11 @@ constexpr SettingRow<P> kRows[] = {
      .fallback = 1,
      .label = N_("Ghost ball"),
      .doc = "the best run on the same maze rolls alongside as a ghost ball"},
+    {.name = "shareRuns",
+     .toggle = &P::shareRuns,
+     .fallback = 0,
+     .label = N_("Share my runs"),
+     .doc = "finished runs go to the board server, and its boards are shown"},
 };
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include "menus/again_button.h"
 #include "menus/back_buttons.h"
+#include "menus/boards_panel.h"
 #include "menus/daily_maze_button.h"
 #include "menus/effects.h"
+#include "menus/finish_board_line.h"
 #include "menus/fps_counter.h"
 #include "menus/glav.h"
 #include "menus/keys_panel.h"
@@ -111,6 +113,22 @@ void registerMenusComponents(Registry& r) {
                      .required({"panel", "list", "rows"});
   for (size_t i = 0; i < RecordsPanel::kShown; ++i)  // Watch1 … Watch8, one per row
     records.method("Watch" + std::to_string(i + 1), [i](RecordsPanel& p) { p.watch(i); });
+  auto boards = r.add<BoardsPanel>("BoardsPanel")
+                    .field("panel", &BoardsPanel::panel)
+                    .field("title", &BoardsPanel::title)
+                    .field("status", &BoardsPanel::status)
+                    .field("rows", &BoardsPanel::rows)
+                    .field("own", &BoardsPanel::own)
+                    .field("shared", &BoardsPanel::shared)
+                    .field("toggleLabel", &BoardsPanel::toggleLabel)
+                    .method("Open", &BoardsPanel::Open)
+                    .method("Close", &BoardsPanel::Close)
+                    .method("Toggle", &BoardsPanel::Toggle)
+                    .method("Race", &BoardsPanel::Race)
+                    .required({"panel", "status", "rows"});
+  for (size_t i = 0; i < static_cast<size_t>(OnlineBoards::kShown); ++i)  // Watch1 … Watch10, one per row
+    boards.method("Watch" + std::to_string(i + 1), [i](BoardsPanel& p) { p.watch(i); });
+  r.add<FinishBoardLine>("FinishBoardLine").field("label", &FinishBoardLine::label).required({"label"});
   addPage<play>(r, "play", 2, 20);
   addPage<play1>(r, "play1", 22, 30);
   addLevelButtons<1>(r, std::make_integer_sequence<int, 30>{});   // lv1 … lv30
@@ -149,6 +167,7 @@ void registerMenusComponents(Registry& r) {
       .required({"panel"});
   r.add<SettingsPanel>("SettingsPanel")
       .field("panel", &SettingsPanel::panel)
+      .field("shareHint", &SettingsPanel::shareHint)
       .method("Open", &SettingsPanel::Open)
       .method("Close", &SettingsPanel::Close)
       .method("ResetDefaults", &SettingsPanel::ResetDefaults)

@@ -4,6 +4,7 @@
 #include "menus/keys_panel.h"
 #include "menus/menu_keys.h"
 #include "platform/core/engine.h"
+#include "platform/core/text_mark.h"
 #include "platform/store/settings_prefs.h"
 #include "platform/ui/ui.h"
 #include "rules/assists.h"
@@ -36,6 +37,10 @@ bool stepPreference(Preferences& p, PlayPreferences& play, const std::string& s,
 void SettingsPanel::start() { panel->setActive(false); }
 
 void SettingsPanel::update() {
+  if (shareHint)
+    shareHint->text = playPreferences(engine()).shareRuns
+                          ? N_("Your finished runs (replays) and board name go to the board server")
+                          : N_("Share my runs is off: nothing is sent");
   const long frame = engine().time().frameCount;
   if (auto* keys = object().getComponent<KeysPanel>(); keys && keys->holdsEscape()) return;
   if (panel->activeSelf() && frame != openedFrame_ && backPressed(engine().input())) {

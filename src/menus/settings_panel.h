@@ -16,6 +16,7 @@ class Text;
 class SettingsPanel : public Component {
  public:
   Object* panel = nullptr;
+  Text* shareHint = nullptr;  // what "Share my runs" sends, in one sentence
 
   bool runsWhilePaused() const override { return true; }
   void start() override;

@@ -64,7 +64,9 @@ void ReplayRecorder::finish(Engine& engine) {
   replay_.steps = LastFinish::run->steps;
   replay_.coinsTaken = LastFinish::run->coins;
   replay_.deaths = LastFinish::run->deaths;
-  runStore(engine).setReplay(LastFinish::run->id, formatReplay(replay_));
+  const std::string text = formatReplay(replay_);
+  runStore(engine).setReplay(LastFinish::run->id, text);
+  if (finished_) finished_(*LastFinish::run, text);
   if (file_.empty()) return;
   try {
     saveReplay(file_, replay_);

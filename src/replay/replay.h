@@ -17,12 +17,15 @@ class Engine;
 class ReplayRecorder {
  public:
   using Print = std::function<void(const std::string&)>;
+  // Told of each finished run with its replay file's text.
+  using Finished = std::function<void(const FinishedRun& run, const std::string& replay)>;
   // Every level run is recorded; each finished one keeps its replay in the runs table and is
   // written to `file`, if one is given (the latest wins).
   ReplayRecorder(std::filesystem::path file, Print print);
   void onInput(Engine& engine, const Input& input);
   // Ends the run in progress (the program is quitting).
   void end(Engine& engine);
+  void onFinished(Finished finished) { finished_ = std::move(finished); }
   // One frame's input; the part of onInput that runs on every frame.
   void record(const InputState& state, bool paused) {
     if (frames_ == 0 || !(state == last_) || paused != lastPaused_) {
@@ -39,6 +42,7 @@ class ReplayRecorder {
 
   std::filesystem::path file_;
   Print print_;
+  Finished finished_;
   int sceneLoads_ = -1;
   bool recording_ = false;
   int finishesAtStart_ = 0;

@@ -12,8 +12,11 @@ namespace mz {
 
 void Ghost::start() {
   // A watched run plays alone.
-  if (!Watching::active && MazeCodes::current)
-    path_ = GhostPath::parse(runStore(engine()).bestPath(MazeCodes::currentLevel, currentMazeCodeText()));
+  if (!Watching::active && MazeCodes::current) {
+    const std::string code = currentMazeCodeText();
+    const bool racing = raced && raced->level == MazeCodes::currentLevel && raced->code == code;
+    path_ = GhostPath::parse(racing ? raced->path : runStore(engine()).bestPath(MazeCodes::currentLevel, code));
+  }
   update();
 }
 

@@ -74,6 +74,7 @@ void LevelClock::stop() {
   const std::optional<long> par = runs.par(run.level, run.code);
   RunRecord record{0, run.level, run.code, run.steps, run.coins, run.deaths, {}, {}, path_.text()};
   record.assists = assists_;
+  run.assists = assists_;
   run.id = runs.add(record);
   LastFinish::run = run;
   ++LastFinish::finishes;
@@ -86,7 +87,9 @@ void LevelClock::stop() {
     // A watched run is not the player's: its panel says whose it was instead of comparing.
     finishPanel->text =
         Watching::active
-            ? translated(N_("Replay of a run from %s"), {Watching::date.substr(0, 10)}) + "\n" + time
+            ? (Watching::whose.empty() ? translated(N_("Replay of a run from %s"), {Watching::date.substr(0, 10)})
+                                       : translated(N_("Replay of the board run of %s"), {Watching::whose})) +
+                  "\n" + time
             : time + "\n" + line(translate(N_("Level")), levelBest) + "\n" +
                   line(translated(N_("Maze %s"), {run.code}), mazeBest);
     // Beating the bot's time on this maze earns its medal.

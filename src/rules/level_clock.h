@@ -59,6 +59,7 @@ struct FinishedRun {
   int deaths = 0;
   long frame = 0;    // the engine frame of the finish
   long long id = 0;  // in the runs table
+  int assists = 0;   // the assists it was played with (such a run never goes to a board)
 };
 struct LastFinish {
   static inline std::optional<FinishedRun> run;

@@ -83,7 +83,8 @@ std::chrono::year_month_day today() {
 }
 
 json entryJson(const BoardEntry& e) {
-  return {{"rank", e.rank}, {"name", e.name}, {"frames", e.frames}, {"steps", e.steps}};
+  // "run" names the entry's replay for GET /api/replay.
+  return {{"rank", e.rank}, {"name", e.name}, {"frames", e.frames}, {"steps", e.steps}, {"run", e.id}};
 }
 
 // A signed request's object, its key checked and its signature over `message` verified.
@@ -220,6 +221,18 @@ Answer BoardService::daily(const Query& query, const std::string& address) {
   if (!key.empty() && !isPublicKeyText(key)) return refusal(400, "key is not a public key");
   const DailyMaze maze = dailyMaze(*date);
   return boardAnswer(maze.level, maze.code.text(), key, dateText(*date));
+}
+
+Answer BoardService::replay(const Query& query, const std::string& address) {
+  Answer limited;
+  if (!reading(address, limited)) return limited;
+  const std::string run = param(query, "run");
+  long long id = 0;
+  const auto [end, ec] = std::from_chars(run.data(), run.data() + run.size(), id);
+  if (ec != std::errc() || end != run.data() + run.size() || id <= 0) return refusal(400, "run is an entry's number");
+  const auto replay = storage_.entryReplay(id);
+  if (!replay) return refusal(404, "no such run on a board");
+  return {200, *replay, "text/plain; charset=utf-8"};
 }
 
 namespace {

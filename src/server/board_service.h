@@ -40,6 +40,8 @@ class BoardService {
   Answer submission(const Query& query, const std::string& address);
   Answer board(const Query& query, const std::string& address);
   Answer daily(const Query& query, const std::string& address);
+  // A listed entry's replay file (GET /api/replay?run=N, N the entry's "run").
+  Answer replay(const Query& query, const std::string& address);
   Answer rename(const std::string& body, const std::string& address);
   Answer remove(const std::string& body, const std::string& address);
   // The pages: "/" (today's maze), "/daily/YYYY-MM-DD", "/board/L/CODE".

@@ -56,6 +56,7 @@ int serveHttp(BoardService& service, const HttpSettings& settings) {
            guarded([&](const httplib::Request& r) { return service.submission(queryOf(r), r.remote_addr); }));
   http.Get("/api/board", guarded([&](const httplib::Request& r) { return service.board(queryOf(r), r.remote_addr); }));
   http.Get("/api/daily", guarded([&](const httplib::Request& r) { return service.daily(queryOf(r), r.remote_addr); }));
+  http.Get("/api/replay", guarded([&](const httplib::Request& r) { return service.replay(queryOf(r), r.remote_addr); }));
   http.Get(R"(/|/daily/[^/]+|/board/[^/]+/[^/]+)",
            guarded([&](const httplib::Request& r) { return service.page(r.path, r.remote_addr); }));
   if (!http.bind_to_port(settings.listen, settings.port)) {

@@ -89,6 +89,10 @@ class Storage {
   virtual Board board(int level, const std::string& code, int limit, const std::string& player,
                       int around) = 0;
 
+  // The replay of the listed entry whose submission is `submissionId`; none for a hidden or
+  // unknown one.
+  virtual std::optional<std::string> entryReplay(long long submissionId) = 0;
+
   // A player's own deletion: every entry and submission of theirs.
   virtual int deletePlayer(const std::string& player) = 0;
   // An operator's: the name is shown as the key's start; the entry is no longer listed.

@@ -25,6 +25,7 @@ void prepareAll(pqxx::connection& c) {
       {"board_top", sql::kBoardTop},
       {"board_own_rank", sql::kBoardOwnRank},
       {"board_count", sql::kBoardCount},
+      {"entry_replay", sql::kEntryReplay},
       {"delete_entries", sql::kDeleteEntries},
       {"delete_submissions", sql::kDeleteSubmissions},
       {"hide_name", sql::kHideName},
@@ -97,6 +98,14 @@ class PostgresStorage final : public Storage {
         b.around.push_back(e);
       }
       return b;
+    });
+  }
+
+  std::optional<std::string> entryReplay(long long submissionId) override {
+    return run([&](pqxx::work& w) -> std::optional<std::string> {
+      const pqxx::result r = w.exec_prepared("entry_replay", submissionId);
+      if (r.empty()) return std::nullopt;
+      return r[0][0].as<std::string>();
     });
   }
 

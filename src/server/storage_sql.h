@@ -63,6 +63,10 @@ inline constexpr const char* kBoardTop =
     ") ranked ORDER BY rank LIMIT $3 OFFSET $4";
 inline constexpr const char* kBoardOwnRank = "SELECT rank FROM (" MZ_SQL_RANKED ") ranked WHERE player = $3";
 #undef MZ_SQL_RANKED
+// A listed entry's replay: only of an accepted run still on its board.
+inline constexpr const char* kEntryReplay =
+    "SELECT s.replay FROM entries e JOIN submissions s ON s.id = e.submission"
+    " WHERE e.submission = $1 AND e.hidden = 0 AND s.status = 'accepted'";
 inline constexpr const char* kBoardCount =
     "SELECT COUNT(*) FROM entries WHERE level = $1 AND code = $2 AND hidden = 0";
 

@@ -152,6 +152,14 @@ class SqliteStorage final : public Storage {
     return b;
   }
 
+  std::optional<std::string> entryReplay(long long submissionId) override {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, sql::kEntryReplay);
+    s.bind(1, submissionId);
+    if (!s.step()) return std::nullopt;
+    return s.text(0);
+  }
+
   int deletePlayer(const std::string& player) override {
     std::lock_guard lock(mutex_);
     Statement(db_, sql::kDeleteEntries).bind(1, player).run();

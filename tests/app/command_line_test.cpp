@@ -44,6 +44,8 @@ TEST(Options, RejectBadInputNamingTheOption) {
       {{"--size", "8193x600"}, "at most 8192"},
       {{"--data-dir", ""}, "--data-dir needs a folder"},
       {{"--data-dir", "/etc/hostname"}, "'/etc/hostname' is a file"},
+      {{"--path-out", "way.txt"}, "--path-out goes with --replay"},
+      {{"--server", "ftp://boards.example"}, "--server needs an http:// or https:// address"},
   };
   for (const auto& [args, named] : cases) {
     try {
@@ -158,6 +160,7 @@ TEST(CommandLine, HelpAndReadmeListEveryOption) {
     // The three go together.
     if (std::string(o.flag) == "--submit" || std::string(o.flag) == "--server" || std::string(o.flag) == "--name")
       args = {"--submit", "run.replay", "--server", "http://127.0.0.1:1", "--name", "Ada"};
+    if (std::string(o.flag) == "--path-out") args = {"--replay", "run.replay", o.flag, "way.txt"};
     EXPECT_NO_THROW(parseOptions(args)) << o.flag << " is listed but not understood";
   }
   for (size_t at = table.find("--"); at != std::string::npos; at = table.find("--", at + 2)) {

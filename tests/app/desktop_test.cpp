@@ -19,6 +19,7 @@
 #include "game/game_setup.h"
 #include "level/level_flags.h"
 #include "level/maze_code.h"
+#include "level/online_boards.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/store/settings_prefs.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/ui_space.h"
 #include "platform/ui/ui_system.h"
 #include "rules/finish.h"
+#include "rules/ghost.h"
 #include "rules/hp.h"
 #include "rules/score.h"
 #include "rules/watching.h"
@@ -891,6 +893,164 @@ TEST_F(DesktopTest, AWatchedRunNeverOpensUnderTheControlsList) {
   EXPECT_TRUE(closed) << "the recorded click did not close the list";
   EXPECT_EQ(framesDrawn, 0);
   EXPECT_TRUE(session.lastWatchAsRecorded()) << session.lastWatch();
+}
+
+}  // namespace
+}  // namespace mz
+
+namespace mz {
+namespace {
+
+// Boards as a server would have them: one board for every maze, and a run's replay on request.
+class FakeBoards : public OnlineBoards {
+ public:
+  OnlineBoard shownBoard;
+  std::string replay;  // what the server holds for every run
+  std::vector<long long> fetched;
+  std::optional<SharedRun> lastShared;
+  OnlineBoard board(int, const std::string&) override { return shownBoard; }
+  std::optional<SharedRun> shared(int, const std::string&) const override { return lastShared; }
+  void fetchReplay(long long run) override {
+    fetched.push_back(run);
+    ready_ = BoardReplay{run, replay, ""};
+  }
+  std::optional<BoardReplay> takeReplay() override { return std::exchange(ready_, std::nullopt); }
+
+ private:
+  std::optional<BoardReplay> ready_;
+};
+
+// "Share my runs" is off until the player clicks it on in Settings, which says what it sends.
+TEST_F(DesktopTest, ShareMyRunsIsOffUntilClickedOnInSettings) {
+  bool offAtFirst = false;
+  std::string hintOff, hintOn;
+  {
+    Desktop game(dir_);
+    game.at(3, [&](Engine& e) {
+      offAtFirst = !e.preferences().shareRuns;
+      pushClick(e, "Canvas/Settings");
+    });
+    game.at(6, [&](Engine& e) {
+      hintOff = text(e, "SettingsCanvas/Panel/Box/ShareHint");
+      pushClick(e, "SettingsCanvas/Panel/Box/RowShareRuns/More");
+    });
+    game.at(8, [&](Engine& e) { hintOn = text(e, "SettingsCanvas/Panel/Box/ShareHint"); });
+    game.run("glav", 9);
+    EXPECT_EQ(text(game.engine(), "SettingsCanvas/Panel/Box/RowShareRuns/Value"), "On");
+  }
+  EXPECT_TRUE(offAtFirst);
+  EXPECT_EQ(hintOff, "Share my runs is off: nothing is sent");
+  EXPECT_NE(hintOn.find("board server"), std::string::npos) << hintOn;
+  auto store = SettingsStore::open(dir_, *std::make_unique<Log>());
+  EXPECT_EQ(store->getInt("settings.shareRuns", 0), 1);
+}
+
+// The level page's Boards lists the last maze's board with the player's rank and their last
+// shared run; Watch on an entry downloads its run and plays it in the game.
+TEST_F(DesktopTest, ABoardRunIsWatchedFromTheLevelPagesBoards) {
+  const fs::path file = dir_ / "run.replay";
+  const auto recorded = test::runGame(MAZEROLL_BIN, "--headless --mute --data-dir " + (dir_ / "bot").string() +
+                                                        " --scene level1 --autoplay --levels 1 --seed 3 --record " +
+                                                        file.string());
+  ASSERT_EQ(recorded.code, 0) << recorded.output;
+  const Replay run = loadReplay(file);
+  markControlsListSeen(dir_);
+  Desktop game(dir_);
+  auto fake = std::make_unique<FakeBoards>();
+  FakeBoards& boards = *fake;
+  boards.shownBoard.state = OnlineBoard::State::Shown;
+  boards.shownBoard.top = {{1, "Ada", run.frames, run.steps, 41}, {2, "Bob", 9000, 6000, 42}};
+  boards.shownBoard.own = OnlineEntry{2, "Bob", 9000, 6000, 42};
+  boards.shownBoard.count = 2;
+  boards.lastShared = SharedRun{SharedRun::State::Accepted, 2, 2, "", 0};
+  {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    boards.replay = s.str();
+  }
+  game.engine().parts().give<OnlineBoards>(std::move(fake));
+  MazeCodes::lastPlayed = MazeCodes::Pin{1, *MazeCode::parse(run.code)};
+  ReplaySession session(game.engine(), "", {});
+  game.drive([&](Engine& e) { return session(e); });
+  std::string title, row1, row2, own, shared, watchedScene, banner;
+  bool row3Shown = true;
+  game.at(3, [](Engine& e) { pushClick(e, "Canvas/Boards"); });
+  game.at(5, [&](Engine& e) {
+    const std::string box = "BoardsCanvas/Panel/Box/";
+    title = text(e, box + "Title");
+    row1 = text(e, box + "Rows/Row1");
+    row2 = text(e, box + "Rows/Row2");
+    row3Shown = shown(e, box + "Rows/Row3");
+    own = text(e, box + "Own");
+    shared = text(e, box + "Shared");
+    pushClick(e, box + "Rows/Row1/Watch");
+  });
+  game.at(9, [&](Engine& e) {
+    watchedScene = e.sceneName();
+    banner = text(e, "Canvas/CodeText");
+  });
+  game.run("Menu", 10);
+  EXPECT_EQ(title, "Board of level 1, maze " + run.code);
+  EXPECT_EQ(row1, "1.  Ada   " + formatClock(run.steps));
+  EXPECT_EQ(row2, "2.  Bob   2:00.0");
+  EXPECT_FALSE(row3Shown);
+  EXPECT_EQ(own, "You: rank 2 of 2, 2:00.0");
+  EXPECT_EQ(shared, "Your last run here: accepted, rank 2 of 2");
+  EXPECT_EQ(boards.fetched, (std::vector<long long>{41}));
+  EXPECT_EQ(watchedScene, "level1");
+  EXPECT_NE(banner.find("Replay"), std::string::npos) << banner;
+  EXPECT_EQ(Watching::whose, "Ada");
+  session.end();
+}
+
+// "Race the fastest" plays the board's best run in a child of the game to learn its way, then
+// starts its maze with that way as the ghost.
+TEST_F(DesktopTest, TheFastestBoardRunRacesAsTheGhost) {
+  const fs::path file = dir_ / "run.replay";
+  const auto recorded = test::runGame(MAZEROLL_BIN, "--headless --mute --data-dir " + (dir_ / "bot").string() +
+                                                        " --scene level1 --autoplay --levels 1 --seed 3 --record " +
+                                                        file.string());
+  ASSERT_EQ(recorded.code, 0) << recorded.output;
+  const Replay run = loadReplay(file);
+  markControlsListSeen(dir_);
+  Desktop game(dir_);
+  auto fake = std::make_unique<FakeBoards>();
+  fake->shownBoard.state = OnlineBoard::State::Shown;
+  fake->shownBoard.top = {{1, "Ada", run.frames, run.steps, 41}};
+  {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    fake->replay = s.str();
+  }
+  game.engine().parts().give<OnlineBoards>(std::move(fake));
+  MazeCodes::lastPlayed = MazeCodes::Pin{1, *MazeCode::parse(run.code)};
+  Ghost::raced.reset();
+  ReplaySession session(game.engine(), "", {});
+  session.ghost().program = MAZEROLL_BIN;
+  game.drive([&](Engine& e) { return session(e); });
+  game.at(3, [](Engine& e) { pushClick(e, "Canvas/Boards"); });
+  game.at(5, [](Engine& e) { pushClick(e, "BoardsCanvas/Panel/Box/Race"); });
+  std::string raced;
+  bool following = false, started = false;
+  // Read a frame after the level was loaded, once its components have started.
+  for (long f = 7; f < 3000; f += 10)
+    game.at(f, [&](Engine& e) {
+      if (e.sceneName() != "level1") return;
+      if (!std::exchange(started, true)) return;
+      raced = currentMazeCodeText();
+      const Object* ghost = e.scene()->find("Ghost");
+      following = ghost && ghost->getComponent<Ghost>() && ghost->getComponent<Ghost>()->following();
+      e.app().quit();
+    });
+  game.run("Menu", 3000);
+  EXPECT_EQ(raced, run.code);
+  EXPECT_TRUE(following);
+  ASSERT_TRUE(Ghost::raced);
+  EXPECT_EQ(Ghost::raced->level, 1);
+  EXPECT_FALSE(Ghost::raced->path.empty());
+  Ghost::raced.reset();
 }
 
 }  // namespace

@@ -36,8 +36,9 @@ const struct {
     {"mute", 0, "Off"},          {"fullscreen", 0, "Off"},
     {"vsync", 1, "On"},          {"frameCap", 120, "120"},
     {"showFps", 0, "Off"},       {"minimap", 1, "On"},
-    {"ghost", 1, "On"},          {"cameraZoom", 0, "0%"},
-    {"windowX", 0, ""},          {"windowY", 0, ""},
+    {"ghost", 1, "On"},          {"shareRuns", 0, "Off"},
+    {"cameraZoom", 0, "0%"},     {"windowX", 0, ""},
+    {"windowY", 0, ""},
     {"windowWidth", 0, ""},      {"windowHeight", 0, ""},
 };
 

@@ -144,7 +144,7 @@ std::vector<std::string> lines(const std::string& text) {
 // maze ("Level 7  ·  CODE", built in the player's language).
 bool sameInEveryLanguage(const std::string& line) {
   static const std::regex names(
-      R"(Maze Roll|MAZE ROLL|[2-9A-HJKMNP-Z]{8}|[0-9 :.,%x×/+?X\-–]*|Level [0-9]+  ·  [2-9A-HJKMNP-Z]{8})");
+      R"(Maze Roll|MAZE ROLL|[2-9A-HJKMNP-Z]{8}|[0-9 :.,%x×/+?X<>\-–]*|Level [0-9]+  ·  [2-9A-HJKMNP-Z]{8})");
   return std::regex_match(line, names);
 }
 
@@ -297,6 +297,8 @@ TEST_P(MenuInLanguageTest, TextsOfEveryScreenAndPanelFitTheirRectangles) {
   ASSERT_TRUE(setLanguage(GetParam()));
   expectEveryTextFits("glav", {"Canvas/Rater"});
   for (const char* scene : {"glav", "Menu", "Menu2"}) expectEveryTextFits(scene, {"Canvas/Perehod"});
+  expectEveryTextFits("glav", {"SettingsCanvas/Panel"});
+  expectEveryTextFits("Menu", {"BoardsCanvas/Panel"});
   LevelFlags::select(1);
   expectEveryTextFits("level1", {"Canvas/Pole"});
   expectEveryTextFits("level1", {"Canvas/Pole", "Canvas/Pole/kino"});

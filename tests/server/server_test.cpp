@@ -16,7 +16,11 @@
 #include <sstream>
 #include <thread>
 
+#include "app/board_client.h"
 #include "level/daily_maze.h"
+#include "platform/core/log.h"
+#include "platform/store/settings_store.h"
+#include "platform/store/upload_queue.h"
 #include "platform/net/player_key.h"
 #include "postgres_for_test.h"
 #include "replay/replay_file.h"
@@ -78,8 +82,9 @@ std::filesystem::path levelOneRun() {
 
 class BoardServer : public ::testing::Test {
  protected:
+  // On `port` when it is set already (a game was told the address before the server ran).
   void start(const std::string& db, const std::string& extra = "") {
-    port = freePort();
+    if (!port) port = freePort();
     const std::string command = std::string(MAZEROLL_SERVER_BIN) + " --db '" + db + "' --port " +
                                 std::to_string(port) + " --workers 2 --assets " MAZEROLL_ASSET_DIR " " +
                                 extra;
@@ -103,6 +108,7 @@ class BoardServer : public ::testing::Test {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the server did not stop cleanly";
     }
     pid = -1;
+    port = 0;
   }
   void TearDown() override { stop(); }
   // The verdict on a raw submission, once a worker has played it.
@@ -177,6 +183,32 @@ TEST_F(BoardServer, ABotRunIsRankedAsPlayedAndTheSameFileTwiceOnce) {
   // Another player sending the same file is told it is known, and is not ranked for it.
   const auto copy = submit(file, "Copycat", (dir.path / "other").string());
   EXPECT_EQ(get("/api/board?level=1&code=" + run.code)["entries"].size(), 1u) << copy.output;
+}
+
+// A listed entry names its run; the run's replay comes back as the file that was sent, to be
+// watched or raced; a hidden entry's, a refused run's or an unknown one's does not.
+TEST_F(BoardServer, AListedRunsReplayIsServedUntilItsEntryIsHidden) {
+  const auto file = levelOneRun();
+  const Replay run = loadReplay(file);
+  start(db());
+  const PlayerKey key = PlayerKey::make();
+  ASSERT_EQ(verdict(readFile(file), "Ada", key).value("status", ""), "accepted");
+  const json b = get("/api/board?level=1&code=" + run.code);
+  ASSERT_TRUE(b["entries"][0]["run"].is_number_integer()) << b;
+  const std::string runId = std::to_string(b["entries"][0]["run"].get<long long>());
+  httplib::Client c("127.0.0.1", port);
+  auto replay = c.Get(("/api/replay?run=" + runId).c_str());
+  ASSERT_TRUE(replay);
+  EXPECT_EQ(replay->status, 200);
+  EXPECT_EQ(replay->body, readFile(file));
+  for (const char* bad : {"", "x", "-1", "0", "1e3", "99999999999999999999"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(c.Get((std::string("/api/replay?run=") + bad).c_str())->status, 400);
+  }
+  EXPECT_EQ(c.Get("/api/replay?run=999999")->status, 404);
+  const auto hidden = test::runGame(MAZEROLL_SERVER_BIN, "admin --db " + db() + " hide-entry " + runId);
+  EXPECT_EQ(hidden.code, 0) << hidden.output;
+  EXPECT_EQ(c.Get(("/api/replay?run=" + runId).c_str())->status, 404);
 }
 
 TEST_F(BoardServer, ForgedForeignAndBadSubmissionsAreRefusedWithTheReason) {
@@ -391,6 +423,93 @@ TEST_F(BoardServer, PostgresRanksABotRunOnceAsSQLiteDoes) {
   expectRankedOnce(
       *this, [&](const std::string& name) { return submit(file, name); },
       [&] { return get("/api/board?level=1&code=" + run.code); });
+}
+
+// Waits (a bounded while) until `done` holds; whether it did.
+bool eventually(const std::function<bool()>& done) {
+  for (int i = 0; i < 1200; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return done();
+}
+
+// The game as a player who shares meets it: a run finished while the server is down waits in
+// the data folder's queue; at a later start it is sent, played again and ranked, the board
+// shows it with the player's own rank, and its replay comes back from the board to be watched.
+TEST_F(BoardServer, ARunFinishedOfflineIsSentLaterRankedAndComesBackFromTheBoard) {
+  port = freePort();  // the server's address, not answering yet
+  const auto data = dir.path / "sharer";
+  std::filesystem::create_directories(data);
+  {
+    Log log;
+    auto store = SettingsStore::open(data, log);
+    store->setInt("settings.shareRuns", 1);
+    store->flush();
+  }
+  const auto played = test::runGame("--headless --mute --autoplay --levels 1 --scene level1 --seed 2 --data-dir " +
+                                    data.string() + " --server " + url() + " --name Ada");
+  ASSERT_EQ(played.code, 0) << played.output;
+  Log log;
+  std::string code;
+  {
+    auto queue = UploadQueue::open(data, log);
+    const auto queued = queue->latest();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].state, QueuedRun::State::Waiting);
+    EXPECT_EQ(queued[0].level, 1);
+    code = queued[0].code;
+  }
+  start(db());
+  auto store = SettingsStore::open(data, log);
+  EXPECT_EQ(store->getString("online.server", ""), url());
+  const PlayerKey key = keptPlayerKey(*store, data, true);
+  BoardClient::Settings settings;
+  settings.server = store->getString("online.server", "");
+  settings.firstRetrySeconds = 1;
+  settings.boardSeconds = 0;  // asked again at every look, so the new entry shows
+  BoardClient client(UploadQueue::open(data, log), settings);
+  EXPECT_EQ(client.board(1, code).state, OnlineBoard::State::Off);  // nothing asked before sharing
+  client.setSharing(key, store->getString("online.name", ""));
+  ASSERT_TRUE(eventually([&] {
+    const auto s = client.shared(1, code);
+    return s && s->state == SharedRun::State::Accepted;
+  })) << "last state " << static_cast<int>(client.shared(1, code).value_or(SharedRun{}).state);
+  EXPECT_EQ(client.shared(1, code)->rank, 1);
+  EXPECT_EQ(client.shared(1, code)->of, 1);
+  OnlineBoard board;
+  ASSERT_TRUE(eventually([&] {
+    board = client.board(1, code);
+    return board.state == OnlineBoard::State::Shown && board.top.size() == 1 && board.own;
+  }));
+  EXPECT_EQ(board.top[0].name, "Ada");
+  EXPECT_EQ(board.own->rank, 1);
+  client.fetchReplay(board.top[0].run);
+  std::optional<BoardReplay> got;
+  ASSERT_TRUE(eventually([&] { return (got = client.takeReplay()).has_value(); }));
+  EXPECT_EQ(got->error, "");
+  const Replay replay = parseReplay(got->replay, "board run");
+  EXPECT_EQ(replay.level, 1);
+  EXPECT_EQ(replay.code, code);
+  // The server gone: the board says so, and what it showed stays beside it.
+  stop();
+  ASSERT_TRUE(eventually([&] { return client.board(1, code).state == OnlineBoard::State::Offline; }));
+  EXPECT_EQ(client.board(1, code).top.size(), 1u);
+}
+
+// Runs made with an assist never reach a board; a player who does not share sends nothing.
+TEST_F(BoardServer, AssistedRunsAndRunsOfAPlayerWhoDoesNotShareAreNeverQueued) {
+  Log log;
+  BoardClient::Settings settings;
+  settings.server = "http://127.0.0.1:1";
+  BoardClient client(UploadQueue::inMemory(), settings);
+  client.share(1, "6T7S9DX2", 0, "not sharing yet");
+  EXPECT_FALSE(client.shared(1, "6T7S9DX2"));
+  client.setSharing(PlayerKey::make(), "Ada");
+  client.share(1, "6T7S9DX2", 2, "made with an assist");
+  EXPECT_FALSE(client.shared(1, "6T7S9DX2"));
+  client.share(1, "6T7S9DX2", 0, "shared");
+  EXPECT_TRUE(client.shared(1, "6T7S9DX2"));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ struct DeploymentSettings {
   std::string rewardedUnit = "ca-app-pub-0000000000000000/0000000002";
   std::string bannerUnit = "ca-app-pub-0000000000000000/0000000003";
   std::string packageId = "com.example.mazeroll";
+  std::string boardServer;  // the online boards' server, "http(s)://…"; none when empty
 };
 
 struct AdRequest {};  // the game only builds requests without options
