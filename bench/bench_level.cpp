@@ -145,7 +145,13 @@ void BM_GridSceneStart(benchmark::State& state) {
       grid * grid, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   mz::LevelFlags::reset();
 }
-BENCHMARK(BM_GridSceneStart)->ArgName("grid")->Arg(34)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridSceneStart)
+    ->ArgName("grid")
+    ->Arg(34)
+    ->Arg(64)
+    ->Arg(128)
+    ->Arg(256)
+    ->Unit(benchmark::kMillisecond);
 
 // A headless frame of the settled level, everything but drawing.
 void BM_GridFrame(benchmark::State& state) {

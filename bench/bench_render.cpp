@@ -54,7 +54,8 @@ void BM_Level20Frame(benchmark::State& state) {
     finishing += Clock::now() - t1;
   }
   const double frames = double(state.iterations());
-  state.counters["frame_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - wallStart).count() / frames;
+  state.counters["frame_ms"] =
+      std::chrono::duration<double, std::milli>(Clock::now() - wallStart).count() / frames;
   state.counters["cpu_ms"] = (processCpuMs() - cpuStart) / frames;
   state.counters["submit_ms"] = std::chrono::duration<double, std::milli>(submitting).count() / frames;
   state.counters["finish_ms"] = std::chrono::duration<double, std::milli>(finishing).count() / frames;
@@ -67,7 +68,11 @@ void BM_Level20Frame(benchmark::State& state) {
   state.SetLabel(window.glDescription());
   mz::LevelFlags::reset();
 }
-BENCHMARK(BM_Level20Frame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_Level20Frame)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "app/autoplay.h"
-#include "replay/replay.h"
 #include "level/level_flags.h"
 #include "platform/core/engine.h"
+#include "replay/replay.h"
 #include "support/test_engine.h"
 
 namespace {

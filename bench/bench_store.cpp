@@ -17,8 +17,8 @@
 
 #include "platform/core/log.h"
 #include "platform/store/packed_text.h"
-#include "rules/run_store.h"
 #include "platform/store/settings_store.h"
+#include "rules/run_store.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "replay/replay_file.h"
 #include "level/level_scene.h"
 #include "level/maze_code.h"
 #include "platform/core/engine.h"
 #include "platform/store/private_files.h"
+#include "replay/replay_file.h"
 #include "rules/run_store.h"
 #include "rules/watching.h"
 

@@ -44,7 +44,8 @@ int submitRun(const Options& options) {
   replay.resize(static_cast<size_t>(in.gcount()));
   if (replay.size() > kMaxReplayBytes) return refused(*options.submit + " is larger than 1 MB", 2);
 
-  const std::filesystem::path dataDir = options.dataDir ? std::filesystem::path(*options.dataDir) : defaultDataDir();
+  const std::filesystem::path dataDir =
+      options.dataDir ? std::filesystem::path(*options.dataDir) : defaultDataDir();
   Log log;
   std::unique_ptr<SettingsStore> store;
   try {

@@ -40,9 +40,10 @@ DeploymentSettings readDeployment(const std::filesystem::path& file) {
   text("bannerUnit", s.bannerUnit);
   text("packageId", s.packageId);
   text("boardServer", s.boardServer);
-  if (!s.boardServer.empty() && !s.boardServer.starts_with("http://") && !s.boardServer.starts_with("https://"))
-    throw std::runtime_error(file.string() + ": 'boardServer' is not an http:// or https:// address: " +
-                             s.boardServer);
+  if (!s.boardServer.empty() && !s.boardServer.starts_with("http://") &&
+      !s.boardServer.starts_with("https://"))
+    throw std::runtime_error(file.string() +
+                             ": 'boardServer' is not an http:// or https:// address: " + s.boardServer);
   static const std::regex package(R"([A-Za-z][A-Za-z0-9_]*(\.[A-Za-z][A-Za-z0-9_]*)+)");
   if (!std::regex_match(s.packageId, package))
     throw std::runtime_error(file.string() + ": 'packageId' is not a package identifier: " + s.packageId);

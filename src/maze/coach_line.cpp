@@ -23,8 +23,7 @@ void CoachLine::update() {
     return;
   }
   // With the way-shown assist on, the hint is drawn by itself, not by the player.
-  const bool hintUsed =
-      HintRenderer && HintRenderer->shown() && !(assistsOn(store) & kAssistShowTheWay);
+  const bool hintUsed = HintRenderer && HintRenderer->shown() && !(assistsOn(store) & kAssistShowTheWay);
   const bool used = (camera && camera->zoom() != startZoom_) || hintUsed;
   if (used) {
     store.setInt(kUsedKey, 1);

@@ -4,10 +4,10 @@
 #include "platform/core/engine.h"
 #include "platform/core/notice_board.h"
 #include "platform/core/object.h"
-#include "rules/run_store.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_language.h"
 #include "rules/level_clock.h"
+#include "rules/run_store.h"
 #include "rules/watching.h"
 
 namespace mz {

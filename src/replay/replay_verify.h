@@ -10,15 +10,15 @@
 namespace mz {
 
 struct ReplayOutcome {
-  bool finished = false;     // the level was finished
-  bool asRecorded = false;   // on the recorded frame, with the recorded steps, coins and deaths
-  long frames = 0;           // frames played
-  long steps = 0;            // the level clock at the finish
-  int coins = 0;             // coins taken
+  bool finished = false;    // the level was finished
+  bool asRecorded = false;  // on the recorded frame, with the recorded steps, coins and deaths
+  long frames = 0;          // frames played
+  long steps = 0;           // the level clock at the finish
+  int coins = 0;            // coins taken
   int deaths = 0;
-  int level = 0;             // of the level finished, and its maze code
+  int level = 0;  // of the level finished, and its maze code
   std::string code;
-  std::string report;        // "finish: ..." as --replay prints it, or why it did not finish
+  std::string report;  // "finish: ..." as --replay prints it, or why it did not finish
 };
 
 // In a fresh game engine (an in-memory store), the maze regenerated from the replay's code.

@@ -4,8 +4,8 @@
 #include "level/maze_code.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
-#include "rules/run_store.h"
 #include "rules/level_clock.h"
+#include "rules/run_store.h"
 #include "rules/watching.h"
 
 namespace mz {
@@ -15,7 +15,8 @@ void Ghost::start() {
   if (!Watching::active && MazeCodes::current) {
     const std::string code = currentMazeCodeText();
     const bool racing = raced && raced->level == MazeCodes::currentLevel && raced->code == code;
-    path_ = GhostPath::parse(racing ? raced->path : runStore(engine()).bestPath(MazeCodes::currentLevel, code));
+    path_ =
+        GhostPath::parse(racing ? raced->path : runStore(engine()).bestPath(MazeCodes::currentLevel, code));
   }
   update();
 }

@@ -8,13 +8,13 @@
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/time.h"
-#include "rules/run_store.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_language.h"
 #include "rules/assists.h"
+#include "rules/par.h"
+#include "rules/run_store.h"
 #include "rules/score.h"
 #include "rules/watching.h"
-#include "rules/par.h"
 
 namespace mz {
 
@@ -85,20 +85,21 @@ void LevelClock::stop() {
     };
     const std::string time = translated(N_("Time %s"), {formatClock(steps_)});
     // A watched run is not the player's: its panel says whose it was instead of comparing.
-    finishPanel->text =
-        Watching::active
-            ? (Watching::whose.empty() ? translated(N_("Replay of a run from %s"), {Watching::date.substr(0, 10)})
-                                       : translated(N_("Replay of the board run of %s"), {Watching::whose})) +
-                  "\n" + time
-            : time + "\n" + line(translate(N_("Level")), levelBest) + "\n" +
-                  line(translated(N_("Maze %s"), {run.code}), mazeBest);
+    finishPanel->text = Watching::active
+                            ? (Watching::whose.empty()
+                                   ? translated(N_("Replay of a run from %s"), {Watching::date.substr(0, 10)})
+                                   : translated(N_("Replay of the board run of %s"), {Watching::whose})) +
+                                  "\n" + time
+                            : time + "\n" + line(translate(N_("Level")), levelBest) + "\n" +
+                                  line(translated(N_("Maze %s"), {run.code}), mazeBest);
     // Beating the bot's time on this maze earns its medal.
     if (assists_ && !Watching::active)
       finishPanel->text += "\n" + translate(N_("Made with assists: no medal"));
     else if (par && !Watching::active)
       finishPanel->text +=
-          "\n" + (beatsPar(steps_, *par) ? "\u2605 " + translated(N_("Medal: faster than par %s"), {formatClock(*par)})
-                                : translated(N_("Par %s"), {formatClock(*par)}));
+          "\n" + (beatsPar(steps_, *par)
+                      ? "\u2605 " + translated(N_("Medal: faster than par %s"), {formatClock(*par)})
+                      : translated(N_("Par %s"), {formatClock(*par)}));
     finishPanel->object().setActive(true);
   }
 }

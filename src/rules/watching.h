@@ -15,15 +15,15 @@ struct Watching {
     long long run = 0;
     int level = 0;
     std::string code;
-    std::string name;  // whose it is
+    std::string name;   // whose it is
     bool race = false;  // raced as the ghost instead of watched
   };
   static inline std::optional<BoardRun> requestedBoardRun;
-  static inline std::string whose;  // the watched board run's player; empty for the player's own
-  static inline bool active = false;                 // a stored run is playing back
-  static inline std::string date;                    // when the watched run was played
-  static inline bool reopenRecords = false;          // the page opens its Records view again
-  static inline bool reopenBoards = false;           // … or its Boards view
+  static inline std::string whose;           // the watched board run's player; empty for the player's own
+  static inline bool active = false;         // a stored run is playing back
+  static inline std::string date;            // when the watched run was played
+  static inline bool reopenRecords = false;  // the page opens its Records view again
+  static inline bool reopenBoards = false;   // … or its Boards view
   // The watcher's controls: held still, played 1, 2 or 4 times as fast; how far it has come.
   static inline bool held = false;
   static inline int speed = 1;

@@ -65,7 +65,8 @@ std::optional<std::chrono::year_month_day> parseDate(const std::string& s) {
   if (!std::regex_match(s, m, shape)) return std::nullopt;
   const auto y = number(m[1], 2000, 2999), mo = number(m[2], 1, 12), d = number(m[3], 1, 31);
   if (!y || !mo || !d) return std::nullopt;
-  const std::chrono::year_month_day date{std::chrono::year(*y), std::chrono::month(static_cast<unsigned>(*mo)),
+  const std::chrono::year_month_day date{std::chrono::year(*y),
+                                         std::chrono::month(static_cast<unsigned>(*mo)),
                                          std::chrono::day(static_cast<unsigned>(*d))};
   if (!date.ok()) return std::nullopt;
   return date;
@@ -73,8 +74,8 @@ std::optional<std::chrono::year_month_day> parseDate(const std::string& s) {
 
 std::string dateText(std::chrono::year_month_day d) {
   char out[16];
-  std::snprintf(out, sizeof out, "%04d-%02u-%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
-                static_cast<unsigned>(d.day()));
+  std::snprintf(out, sizeof out, "%04d-%02u-%02u", static_cast<int>(d.year()),
+                static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()));
   return out;
 }
 
@@ -109,15 +110,21 @@ std::string BoardService::submitMessage(const std::string& name, const std::stri
 std::string BoardService::renameMessage(const std::string& name, long long time) {
   return "mazeroll-name 1\n" + name + "\n" + std::to_string(time);
 }
-std::string BoardService::deleteMessage(long long time) { return "mazeroll-delete 1\n" + std::to_string(time); }
+std::string BoardService::deleteMessage(long long time) {
+  return "mazeroll-delete 1\n" + std::to_string(time);
+}
 
 Answer BoardService::submit(const std::string& body, const std::string& address) {
-  if (!perAddress_.allow(address)) return refusal(429, "too many submissions from this address; try again later");
-  if (body.size() > settings_.maxReplayBytes * 2 + 4096) return refusal(413, "the replay is larger than 1 MB");
+  if (!perAddress_.allow(address))
+    return refusal(429, "too many submissions from this address; try again later");
+  if (body.size() > settings_.maxReplayBytes * 2 + 4096)
+    return refusal(413, "the replay is larger than 1 MB");
   const json j = json::parse(body, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return refusal(400, "the request is not a JSON object");
-  const auto key = text(j, "key"), name = text(j, "name"), replay = text(j, "replay"), signature = text(j, "signature");
-  if (!key || !name || !replay || !signature) return refusal(400, "the request lacks its key, name, replay or signature");
+  const auto key = text(j, "key"), name = text(j, "name"), replay = text(j, "replay"),
+             signature = text(j, "signature");
+  if (!key || !name || !replay || !signature)
+    return refusal(400, "the request lacks its key, name, replay or signature");
   if (replay->size() > settings_.maxReplayBytes) return refusal(413, "the replay is larger than 1 MB");
   if (!isPublicKeyText(*key)) return refusal(400, "the key is not a public key");
   if (const auto problem = nameProblem(*name)) return refusal(400, "bad name: " + *problem);
@@ -134,7 +141,8 @@ Answer BoardService::submit(const std::string& body, const std::string& address)
     return refusal(422, e.what());
   }
   if (run.platform.empty()) return refusal(422, "the replay does not name the platform that recorded it");
-  if (std::find(settings_.platforms.begin(), settings_.platforms.end(), run.platform) == settings_.platforms.end())
+  if (std::find(settings_.platforms.begin(), settings_.platforms.end(), run.platform) ==
+      settings_.platforms.end())
     return refusal(422, "runs recorded on " + run.platform + " cannot be verified by this server");
   storage_.setName(*key, *name);
   const Submission s = storage_.submit(hash, *key, run.level, run.code, *replay, nowSeconds());
@@ -171,7 +179,8 @@ Answer BoardService::boardAnswer(int level, const std::string& code, const std::
   const std::string cacheKey = std::to_string(level) + " " + code + " " + date;
   if (player.empty()) {
     std::lock_guard lock(cacheMutex_);
-    if (const auto it = cache_.find(cacheKey); it != cache_.end() && it->second.until > now) return it->second.answer;
+    if (const auto it = cache_.find(cacheKey); it != cache_.end() && it->second.until > now)
+      return it->second.answer;
   }
   const Board b = storage_.board(level, code, kTop, player, kAround);
   json entries = json::array();
@@ -229,7 +238,8 @@ Answer BoardService::replay(const Query& query, const std::string& address) {
   const std::string run = param(query, "run");
   long long id = 0;
   const auto [end, ec] = std::from_chars(run.data(), run.data() + run.size(), id);
-  if (ec != std::errc() || end != run.data() + run.size() || id <= 0) return refusal(400, "run is an entry's number");
+  if (ec != std::errc() || end != run.data() + run.size() || id <= 0)
+    return refusal(400, "run is an entry's number");
   const auto replay = storage_.entryReplay(id);
   if (!replay) return refusal(404, "no such run on a board");
   return {200, *replay, "text/plain; charset=utf-8"};
@@ -238,16 +248,19 @@ Answer BoardService::replay(const Query& query, const std::string& address) {
 namespace {
 
 // The object of a signed request whose time is near the server's.
-std::optional<Answer> checkSigned(const std::string& body, const std::function<std::string(const json&)>& message,
-                                  json& j, std::string& key) {
+std::optional<Answer> checkSigned(const std::string& body,
+                                  const std::function<std::string(const json&)>& message, json& j,
+                                  std::string& key) {
   j = json::parse(body, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return refusal(400, "the request is not a JSON object");
   const auto k = text(j, "key"), signature = text(j, "signature");
   const auto time = integer(j, "time");
   if (!k || !signature || !time) return refusal(400, "the request lacks its key, time or signature");
   if (!isPublicKeyText(*k)) return refusal(400, "the key is not a public key");
-  if (std::llabs(*time - nowSeconds()) > kSignedWithinSeconds) return refusal(400, "the request's time is not now");
-  if (!verifySignature(*k, *signature, message(j))) return refusal(403, "the signature does not match the key");
+  if (std::llabs(*time - nowSeconds()) > kSignedWithinSeconds)
+    return refusal(400, "the request's time is not now");
+  if (!verifySignature(*k, *signature, message(j)))
+    return refusal(403, "the signature does not match the key");
   key = *k;
   return std::nullopt;
 }
@@ -255,7 +268,8 @@ std::optional<Answer> checkSigned(const std::string& body, const std::function<s
 }  // namespace
 
 Answer BoardService::rename(const std::string& body, const std::string& address) {
-  if (!perAddress_.allow(address)) return refusal(429, "too many requests from this address; try again later");
+  if (!perAddress_.allow(address))
+    return refusal(429, "too many requests from this address; try again later");
   if (body.size() > 4096) return refusal(413, "the request is too large");
   json j;
   std::string key;
@@ -271,7 +285,8 @@ Answer BoardService::rename(const std::string& body, const std::string& address)
 }
 
 Answer BoardService::remove(const std::string& body, const std::string& address) {
-  if (!perAddress_.allow(address)) return refusal(429, "too many requests from this address; try again later");
+  if (!perAddress_.allow(address))
+    return refusal(429, "too many requests from this address; try again later");
   if (body.size() > 4096) return refusal(413, "the request is too large");
   json j;
   std::string key;
@@ -285,11 +300,14 @@ Answer BoardService::remove(const std::string& body, const std::string& address)
 
 Answer BoardService::page(const std::string& path, const std::string& address) {
   Answer limited;
-  if (!reading(address, limited)) return {429, "<!doctype html><title>Busy</title><p>Too many requests.", "text/html"};
+  if (!reading(address, limited))
+    return {429, "<!doctype html><title>Busy</title><p>Too many requests.", "text/html"};
   const auto notFound = [] {
-    return Answer{404, "<!doctype html><title>Not found</title><p>No such board.", "text/html; charset=utf-8"};
+    return Answer{404, "<!doctype html><title>Not found</title><p>No such board.",
+                  "text/html; charset=utf-8"};
   };
-  static const std::regex dailyPath(R"(/daily/(\d{4}-\d{2}-\d{2}))"), boardPath(R"(/board/(\d{1,2})/([0-9A-Z]{8}))");
+  static const std::regex dailyPath(R"(/daily/(\d{4}-\d{2}-\d{2}))"),
+      boardPath(R"(/board/(\d{1,2})/([0-9A-Z]{8}))");
   std::smatch m;
   std::optional<std::chrono::year_month_day> date;
   int level = 0;

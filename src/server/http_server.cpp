@@ -49,18 +49,25 @@ int serveHttp(BoardService& service, const HttpSettings& settings) {
       }
     };
   };
-  http.Post("/api/submit", guarded([&](const httplib::Request& r) { return service.submit(r.body, r.remote_addr); }));
-  http.Post("/api/name", guarded([&](const httplib::Request& r) { return service.rename(r.body, r.remote_addr); }));
-  http.Post("/api/delete", guarded([&](const httplib::Request& r) { return service.remove(r.body, r.remote_addr); }));
+  http.Post("/api/submit",
+            guarded([&](const httplib::Request& r) { return service.submit(r.body, r.remote_addr); }));
+  http.Post("/api/name",
+            guarded([&](const httplib::Request& r) { return service.rename(r.body, r.remote_addr); }));
+  http.Post("/api/delete",
+            guarded([&](const httplib::Request& r) { return service.remove(r.body, r.remote_addr); }));
   http.Get("/api/submission",
            guarded([&](const httplib::Request& r) { return service.submission(queryOf(r), r.remote_addr); }));
-  http.Get("/api/board", guarded([&](const httplib::Request& r) { return service.board(queryOf(r), r.remote_addr); }));
-  http.Get("/api/daily", guarded([&](const httplib::Request& r) { return service.daily(queryOf(r), r.remote_addr); }));
-  http.Get("/api/replay", guarded([&](const httplib::Request& r) { return service.replay(queryOf(r), r.remote_addr); }));
+  http.Get("/api/board",
+           guarded([&](const httplib::Request& r) { return service.board(queryOf(r), r.remote_addr); }));
+  http.Get("/api/daily",
+           guarded([&](const httplib::Request& r) { return service.daily(queryOf(r), r.remote_addr); }));
+  http.Get("/api/replay",
+           guarded([&](const httplib::Request& r) { return service.replay(queryOf(r), r.remote_addr); }));
   http.Get(R"(/|/daily/[^/]+|/board/[^/]+/[^/]+)",
            guarded([&](const httplib::Request& r) { return service.page(r.path, r.remote_addr); }));
   if (!http.bind_to_port(settings.listen, settings.port)) {
-    std::fprintf(stderr, "mazeroll-server: cannot listen on %s port %d\n", settings.listen.c_str(), settings.port);
+    std::fprintf(stderr, "mazeroll-server: cannot listen on %s port %d\n", settings.listen.c_str(),
+                 settings.port);
     return 3;
   }
   std::signal(SIGINT, onStop);

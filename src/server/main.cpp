@@ -5,9 +5,9 @@
 //   mazeroll-server verify --assets DIR     (the verifier child: a replay on stdin)
 
 #include <csignal>
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,7 +51,8 @@ long number(const std::string& flag, const std::string& text, long low, long hig
   char* end = nullptr;
   const long v = std::strtol(text.c_str(), &end, 10);
   if (text.empty() || *end || v < low || v > high)
-    throw std::invalid_argument(flag + " takes a number from " + std::to_string(low) + " to " + std::to_string(high));
+    throw std::invalid_argument(flag + " takes a number from " + std::to_string(low) + " to " +
+                                std::to_string(high));
   return v;
 }
 
@@ -75,23 +76,35 @@ Options parse(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
       return args[++i];
     };
-    if (a == "--db") o.db = value();
-    else if (a == "--port") o.http.port = static_cast<int>(number(a, value(), 1, 65535));
-    else if (a == "--listen") o.http.listen = value();
-    else if (a == "--workers") o.workers = static_cast<int>(number(a, value(), 0, 256));
-    else if (a == "--http-threads") o.http.threads = static_cast<int>(number(a, value(), 1, 4096));
-    else if (a == "--assets") o.limits.assetDir = value();
-    else if (a == "--run-seconds") o.limits.seconds = static_cast<int>(number(a, value(), 1, 3600));
-    else if (a == "--run-memory-mb") o.limits.memoryMb = number(a, value(), 16, 1 << 20);
-    else if (a == "--platforms") o.service.platforms = split(value());
-    else if (a == "--reads-per-minute") o.service.readsPerMinutePerAddress = static_cast<double>(number(a, value(), 0, 1L << 40));
+    if (a == "--db")
+      o.db = value();
+    else if (a == "--port")
+      o.http.port = static_cast<int>(number(a, value(), 1, 65535));
+    else if (a == "--listen")
+      o.http.listen = value();
+    else if (a == "--workers")
+      o.workers = static_cast<int>(number(a, value(), 0, 256));
+    else if (a == "--http-threads")
+      o.http.threads = static_cast<int>(number(a, value(), 1, 4096));
+    else if (a == "--assets")
+      o.limits.assetDir = value();
+    else if (a == "--run-seconds")
+      o.limits.seconds = static_cast<int>(number(a, value(), 1, 3600));
+    else if (a == "--run-memory-mb")
+      o.limits.memoryMb = number(a, value(), 16, 1 << 20);
+    else if (a == "--platforms")
+      o.service.platforms = split(value());
+    else if (a == "--reads-per-minute")
+      o.service.readsPerMinutePerAddress = static_cast<double>(number(a, value(), 0, 1L << 40));
     else if (a == "--submits-per-minute") {
       o.service.submitsPerMinutePerKey = o.service.submitsPerMinutePerAddress =
           static_cast<double>(number(a, value(), 0, 1L << 40));
     } else if (a == "admin" && o.admin.empty()) {
       o.admin.push_back(a);
-    } else if (!o.admin.empty()) o.admin.push_back(a);
-    else throw std::invalid_argument("unknown option '" + a + "'");
+    } else if (!o.admin.empty())
+      o.admin.push_back(a);
+    else
+      throw std::invalid_argument("unknown option '" + a + "'");
   }
   return o;
 }
@@ -100,7 +113,8 @@ int admin(const Options& o) {
   auto storage = openStorage(o.db);
   const std::vector<std::string>& a = o.admin;
   if (a.size() == 3 && a[1] == "hide-name") {
-    if (!storage->hideName(a[2])) return std::fprintf(stderr, "mazeroll-server: no player %s\n", a[2].c_str()), 1;
+    if (!storage->hideName(a[2]))
+      return std::fprintf(stderr, "mazeroll-server: no player %s\n", a[2].c_str()), 1;
     std::printf("the name of %s is hidden\n", a[2].c_str());
     return 0;
   }

@@ -4,10 +4,14 @@ namespace mz::server {
 
 const char* statusName(SubmissionStatus status) {
   switch (status) {
-    case SubmissionStatus::Pending: return "pending";
-    case SubmissionStatus::Running: return "pending";  // the submitter waits either way
-    case SubmissionStatus::Accepted: return "accepted";
-    case SubmissionStatus::Refused: return "refused";
+    case SubmissionStatus::Pending:
+      return "pending";
+    case SubmissionStatus::Running:
+      return "pending";  // the submitter waits either way
+    case SubmissionStatus::Accepted:
+      return "accepted";
+    case SubmissionStatus::Refused:
+      return "refused";
   }
   return "pending";
 }

@@ -23,7 +23,7 @@ SubmissionStatus statusFromName(const std::string& name);
 
 struct Submission {
   long long id = 0;
-  std::string hash;  // SHA-256 of the replay file, hex
+  std::string hash;    // SHA-256 of the replay file, hex
   std::string player;  // public key, hex
   int level = 0;
   std::string code;

@@ -3,8 +3,8 @@
 // thread borrows a connection of its own from a small pool.
 
 #include <mutex>
-#include <type_traits>
 #include <pqxx/pqxx>
+#include <type_traits>
 
 #include "server/storage.h"
 #include "server/storage_sql.h"
@@ -69,13 +69,16 @@ class PostgresStorage final : public Storage {
 
   void finishJob(long long id, const Verdict& v) override {
     run([&](pqxx::work& w) {
-      w.exec_prepared("finish_submission", v.accepted ? "accepted" : "refused", v.reason, v.frames, v.steps, id);
+      w.exec_prepared("finish_submission", v.accepted ? "accepted" : "refused", v.reason, v.frames, v.steps,
+                      id);
       if (v.accepted) w.exec_prepared("keep_best", id);
     });
   }
 
   int requeueStale(long long olderThan) override {
-    return run([&](pqxx::work& w) { return static_cast<int>(w.exec_prepared("requeue_stale", olderThan).affected_rows()); });
+    return run([&](pqxx::work& w) {
+      return static_cast<int>(w.exec_prepared("requeue_stale", olderThan).affected_rows());
+    });
   }
 
   long pendingCount() override {
@@ -122,7 +125,8 @@ class PostgresStorage final : public Storage {
   }
 
   bool hideEntry(long long submissionId) override {
-    return run([&](pqxx::work& w) { return w.exec_prepared("hide_entry", submissionId).affected_rows() > 0; });
+    return run(
+        [&](pqxx::work& w) { return w.exec_prepared("hide_entry", submissionId).affected_rows() > 0; });
   }
 
  private:
@@ -180,13 +184,14 @@ class PostgresStorage final : public Storage {
     const pqxx::result r = w.exec_prepared("find_submission", hash);
     if (r.empty()) return std::nullopt;
     const auto row = r[0];
-    return Submission{row[0].as<long long>(),  row[1].as<std::string>(), row[2].as<std::string>(),
-                      row[3].as<int>(),        row[4].as<std::string>(), statusFromName(row[5].as<std::string>()),
+    return Submission{row[0].as<long long>(),   row[1].as<std::string>(),
+                      row[2].as<std::string>(), row[3].as<int>(),
+                      row[4].as<std::string>(), statusFromName(row[5].as<std::string>()),
                       row[6].as<std::string>()};
   }
   static BoardEntry entry(const pqxx::row& row) {
-    return {row[0].as<long>(), row[1].as<long long>(), row[2].as<std::string>(), row[3].as<std::string>(),
-            row[4].as<long>(), row[5].as<long>()};
+    return {row[0].as<long>(),        row[1].as<long long>(), row[2].as<std::string>(),
+            row[3].as<std::string>(), row[4].as<long>(),      row[5].as<long>()};
   }
 
   std::string address_;

@@ -4,20 +4,21 @@
 
 namespace mz::server::sql {
 
-#define MZ_SQL_TABLES(ID)                                                                        \
-  "CREATE TABLE IF NOT EXISTS players(key TEXT PRIMARY KEY, name TEXT NOT NULL,"                 \
-  " name_hidden INTEGER NOT NULL DEFAULT 0)",                                                    \
-      "CREATE TABLE IF NOT EXISTS submissions(id " ID ", hash TEXT NOT NULL UNIQUE,"             \
-      " player TEXT NOT NULL, level INTEGER NOT NULL, code TEXT NOT NULL, replay TEXT NOT NULL," \
-      " status TEXT NOT NULL, reason TEXT NOT NULL DEFAULT '', frames BIGINT NOT NULL DEFAULT 0," \
+#define MZ_SQL_TABLES(ID)                                                                            \
+  "CREATE TABLE IF NOT EXISTS players(key TEXT PRIMARY KEY, name TEXT NOT NULL,"                     \
+  " name_hidden INTEGER NOT NULL DEFAULT 0)",                                                        \
+      "CREATE TABLE IF NOT EXISTS submissions(id " ID                                                \
+      ", hash TEXT NOT NULL UNIQUE,"                                                                 \
+      " player TEXT NOT NULL, level INTEGER NOT NULL, code TEXT NOT NULL, replay TEXT NOT NULL,"     \
+      " status TEXT NOT NULL, reason TEXT NOT NULL DEFAULT '', frames BIGINT NOT NULL DEFAULT 0,"    \
       " steps BIGINT NOT NULL DEFAULT 0, created BIGINT NOT NULL, taken BIGINT NOT NULL DEFAULT 0)", \
-      "CREATE INDEX IF NOT EXISTS submissions_queue ON submissions(status, id)",                 \
-      "CREATE INDEX IF NOT EXISTS submissions_player ON submissions(player)",                   \
-      "CREATE TABLE IF NOT EXISTS entries(level INTEGER NOT NULL, code TEXT NOT NULL,"           \
-      " player TEXT NOT NULL, submission BIGINT NOT NULL, frames BIGINT NOT NULL,"               \
-      " steps BIGINT NOT NULL, seq BIGINT NOT NULL, hidden INTEGER NOT NULL DEFAULT 0,"          \
-      " PRIMARY KEY(level, code, player))",                                                      \
-      "CREATE INDEX IF NOT EXISTS entries_rank ON entries(level, code, steps, frames, seq)",     \
+      "CREATE INDEX IF NOT EXISTS submissions_queue ON submissions(status, id)",                     \
+      "CREATE INDEX IF NOT EXISTS submissions_player ON submissions(player)",                        \
+      "CREATE TABLE IF NOT EXISTS entries(level INTEGER NOT NULL, code TEXT NOT NULL,"               \
+      " player TEXT NOT NULL, submission BIGINT NOT NULL, frames BIGINT NOT NULL,"                   \
+      " steps BIGINT NOT NULL, seq BIGINT NOT NULL, hidden INTEGER NOT NULL DEFAULT 0,"              \
+      " PRIMARY KEY(level, code, player))",                                                          \
+      "CREATE INDEX IF NOT EXISTS entries_rank ON entries(level, code, steps, frames, seq)",         \
       "CREATE INDEX IF NOT EXISTS entries_player ON entries(player)"
 
 inline const char* const kSchema[] = {MZ_SQL_TABLES("INTEGER PRIMARY KEY")};
@@ -54,9 +55,9 @@ inline constexpr const char* kRequeueStale =
 inline constexpr const char* kPendingCount = "SELECT COUNT(*) FROM submissions WHERE status = 'pending'";
 
 #define MZ_SQL_RANKED                                                                              \
-  "SELECT ROW_NUMBER() OVER (ORDER BY e.steps, e.frames, e.seq) AS rank, e.submission, e.player," \
+  "SELECT ROW_NUMBER() OVER (ORDER BY e.steps, e.frames, e.seq) AS rank, e.submission, e.player,"  \
   " CASE WHEN p.name_hidden = 1 THEN 'player-' || substr(e.player, 1, 8) ELSE p.name END AS name," \
-  " e.frames, e.steps FROM entries e JOIN players p ON p.key = e.player"                          \
+  " e.frames, e.steps FROM entries e JOIN players p ON p.key = e.player"                           \
   " WHERE e.level = $1 AND e.code = $2 AND e.hidden = 0"
 inline constexpr const char* kBoardTop =
     "SELECT rank, submission, player, name, frames, steps FROM (" MZ_SQL_RANKED

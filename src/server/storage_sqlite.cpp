@@ -80,7 +80,12 @@ class SqliteStorage final : public Storage {
                     const std::string& replay, long long now) override {
     std::lock_guard lock(mutex_);
     Statement(db_, sql::kInsertSubmission)
-        .bind(1, hash).bind(2, player).bind(3, level).bind(4, code).bind(5, replay).bind(6, now)
+        .bind(1, hash)
+        .bind(2, player)
+        .bind(3, level)
+        .bind(4, code)
+        .bind(5, replay)
+        .bind(6, now)
         .run();
     return *find(hash);
   }
@@ -105,8 +110,12 @@ class SqliteStorage final : public Storage {
     exec("BEGIN IMMEDIATE");
     try {
       Statement(db_, sql::kFinishSubmission)
-          .bind(1, v.accepted ? "accepted" : "refused").bind(2, v.reason).bind(3, v.frames).bind(4, v.steps)
-          .bind(5, id).run();
+          .bind(1, v.accepted ? "accepted" : "refused")
+          .bind(2, v.reason)
+          .bind(3, v.frames)
+          .bind(4, v.steps)
+          .bind(5, id)
+          .run();
       if (v.accepted) Statement(db_, sql::kKeepBest).bind(1, id).run();
       exec("COMMIT");
     } catch (...) {
@@ -193,12 +202,15 @@ class SqliteStorage final : public Storage {
     Statement s(db_, sql::kFindSubmission);
     s.bind(1, hash);
     if (!s.step()) return std::nullopt;
-    return Submission{s.integer(0), s.text(1), s.text(2), static_cast<int>(s.integer(3)), s.text(4),
-                      statusFromName(s.text(5)), s.text(6)};
+    return Submission{s.integer(0), s.text(1),
+                      s.text(2),    static_cast<int>(s.integer(3)),
+                      s.text(4),    statusFromName(s.text(5)),
+                      s.text(6)};
   }
   static BoardEntry entry(Statement& s) {
-    return {static_cast<long>(s.integer(0)), s.integer(1), s.text(2), s.text(3),
-            static_cast<long>(s.integer(4)), static_cast<long>(s.integer(5))};
+    return {
+        static_cast<long>(s.integer(0)), s.integer(1), s.text(2), s.text(3), static_cast<long>(s.integer(4)),
+        static_cast<long>(s.integer(5))};
   }
 
   std::mutex mutex_;

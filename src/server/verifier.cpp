@@ -42,7 +42,8 @@ std::optional<std::string> readUntil(int fd, std::chrono::steady_clock::time_poi
   std::string out;
   char block[4096];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return std::nullopt;
     pollfd p{fd, POLLIN, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
@@ -70,14 +71,16 @@ int runVerifyChild(const std::filesystem::path& assetDir) {
   try {
     const Replay replay = parseReplay(text.str(), "replay");
     const ReplayOutcome o = playReplayHeadless(replay, assetDir);
-    out = {{"finished", o.finished}, {"asRecorded", o.asRecorded}, {"frames", o.frames}, {"steps", o.steps},
-           {"coins", o.coins},       {"deaths", o.deaths},         {"level", replay.level},
-           {"code", replay.code},    {"playedLevel", o.level},      {"playedCode", o.code}};
+    out = {{"finished", o.finished}, {"asRecorded", o.asRecorded}, {"frames", o.frames},
+           {"steps", o.steps},       {"coins", o.coins},           {"deaths", o.deaths},
+           {"level", replay.level},  {"code", replay.code},        {"playedLevel", o.level},
+           {"playedCode", o.code}};
   } catch (const std::exception& e) {
     out = {{"error", e.what()}};
   }
   // A replay's error quotes its text, which need not be UTF-8.
-  std::cout << "verdict " << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n" << std::flush;
+  std::cout << "verdict " << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n"
+            << std::flush;
   return 0;
 }
 
@@ -125,8 +128,7 @@ Verdict verifyRun(const std::string& replay, const VerifyLimits& limits) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!said)
-    return refused("the run could not be verified within " + std::to_string(limits.seconds) + " s");
+  if (!said) return refused("the run could not be verified within " + std::to_string(limits.seconds) + " s");
   const size_t at = said->rfind("verdict ");
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos)
     return refused("the run could not be verified within the server's limits");

@@ -19,8 +19,8 @@ namespace mz::server {
 
 struct VerifyLimits {
   std::filesystem::path assetDir;
-  int seconds = 60;         // wall clock per run; processor time is limited to the same
-  long memoryMb = 512;      // address space of the child (a level needs about 40 MB)
+  int seconds = 60;     // wall clock per run; processor time is limited to the same
+  long memoryMb = 512;  // address space of the child (a level needs about 40 MB)
 };
 
 // The child's side: reads a replay on stdin, plays it, prints one line "verdict {json}".

@@ -158,7 +158,8 @@ TEST(CommandLine, HelpAndReadmeListEveryOption) {
     if (std::string(o.flag) == "--size") args.back() = "640x480";
     if (std::string(o.flag) == "--maze-code") args = {"--scene", "level3", o.flag, "6T7S9DX2"};
     // The three go together.
-    if (std::string(o.flag) == "--submit" || std::string(o.flag) == "--server" || std::string(o.flag) == "--name")
+    if (std::string(o.flag) == "--submit" || std::string(o.flag) == "--server" ||
+        std::string(o.flag) == "--name")
       args = {"--submit", "run.replay", "--server", "http://127.0.0.1:1", "--name", "Ada"};
     if (std::string(o.flag) == "--path-out") args = {"--replay", "run.replay", o.flag, "way.txt"};
     EXPECT_NO_THROW(parseOptions(args)) << o.flag << " is listed but not understood";

@@ -16,6 +16,7 @@
 #include "app/replay_session.h"
 #include "app/runner.h"
 #include "control/controls.h"
+#include "control/play_preferences.h"
 #include "game/game_setup.h"
 #include "level/level_flags.h"
 #include "level/maze_code.h"
@@ -23,13 +24,13 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/store/settings_prefs.h"
-#include "rules/run_store.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_space.h"
 #include "platform/ui/ui_system.h"
 #include "rules/finish.h"
 #include "rules/ghost.h"
 #include "rules/hp.h"
+#include "rules/run_store.h"
 #include "rules/score.h"
 #include "rules/watching.h"
 #include "support/run_game.h"
@@ -861,9 +862,9 @@ TEST_F(DesktopTest, AWatchedRunNeverOpensUnderTheControlsList) {
   ASSERT_EQ(recorded.code, 0) << recorded.output;
   Desktop game(dir_);
   game.engine().exchange<RunStore>(RunStore::open(game.engine().store(), game.engine().log()));
-  const std::vector<RunRecord> runs = game.engine().runs().fastest(1, 1);
+  const std::vector<RunRecord> runs = runStore(game.engine()).fastest(1, 1);
   ASSERT_EQ(runs.size(), 1u);
-  ASSERT_NE(game.engine().runs().replay(runs[0].id).find("state controls 1"), std::string::npos)
+  ASSERT_NE(runStore(game.engine()).replay(runs[0].id).find("state controls 1"), std::string::npos)
       << "the recorded run did not open the list";
   ReplaySession session(game.engine(), "", {});
   game.drive([&](Engine& e) { return session(e); });
@@ -927,7 +928,7 @@ TEST_F(DesktopTest, ShareMyRunsIsOffUntilClickedOnInSettings) {
   {
     Desktop game(dir_);
     game.at(3, [&](Engine& e) {
-      offAtFirst = !e.preferences().shareRuns;
+      offAtFirst = !playPreferences(e).shareRuns;
       pushClick(e, "Canvas/Settings");
     });
     game.at(6, [&](Engine& e) {
@@ -949,9 +950,9 @@ TEST_F(DesktopTest, ShareMyRunsIsOffUntilClickedOnInSettings) {
 // shared run; Watch on an entry downloads its run and plays it in the game.
 TEST_F(DesktopTest, ABoardRunIsWatchedFromTheLevelPagesBoards) {
   const fs::path file = dir_ / "run.replay";
-  const auto recorded = test::runGame(MAZEROLL_BIN, "--headless --mute --data-dir " + (dir_ / "bot").string() +
-                                                        " --scene level1 --autoplay --levels 1 --seed 3 --record " +
-                                                        file.string());
+  const auto recorded = test::runGame(
+      MAZEROLL_BIN, "--headless --mute --data-dir " + (dir_ / "bot").string() +
+                        " --scene level1 --autoplay --levels 1 --seed 3 --record " + file.string());
   ASSERT_EQ(recorded.code, 0) << recorded.output;
   const Replay run = loadReplay(file);
   markControlsListSeen(dir_);
@@ -1008,9 +1009,9 @@ TEST_F(DesktopTest, ABoardRunIsWatchedFromTheLevelPagesBoards) {
 // starts its maze with that way as the ghost.
 TEST_F(DesktopTest, TheFastestBoardRunRacesAsTheGhost) {
   const fs::path file = dir_ / "run.replay";
-  const auto recorded = test::runGame(MAZEROLL_BIN, "--headless --mute --data-dir " + (dir_ / "bot").string() +
-                                                        " --scene level1 --autoplay --levels 1 --seed 3 --record " +
-                                                        file.string());
+  const auto recorded = test::runGame(
+      MAZEROLL_BIN, "--headless --mute --data-dir " + (dir_ / "bot").string() +
+                        " --scene level1 --autoplay --levels 1 --seed 3 --record " + file.string());
   ASSERT_EQ(recorded.code, 0) << recorded.output;
   const Replay run = loadReplay(file);
   markControlsListSeen(dir_);

@@ -17,8 +17,8 @@
 #include "level/level_flags.h"
 #include "level/maze_code.h"
 #include "platform/core/engine.h"
-#include "rules/run_store.h"
 #include "rules/level_clock.h"
+#include "rules/run_store.h"
 #include "support/temp_dir.h"
 #include "support/test_engine.h"
 

@@ -16,10 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                      .readsPerMinutePerAddress = 0});
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::string half = text.substr(0, size / 2), rest = text.substr(size / 2);
-  for (const auto& answer : {service.submit(text, "fuzz"), service.rename(text, "fuzz"), service.remove(text, "fuzz"),
-                             service.board({{"level", half}, {"code", rest}, {"key", rest}}, "fuzz"),
-                             service.daily({{"date", text}}, "fuzz"), service.submission({{"id", text}}, "fuzz"),
-                             service.page(text, "fuzz")})
+  for (const auto& answer :
+       {service.submit(text, "fuzz"), service.rename(text, "fuzz"), service.remove(text, "fuzz"),
+        service.board({{"level", half}, {"code", rest}, {"key", rest}}, "fuzz"),
+        service.daily({{"date", text}}, "fuzz"), service.submission({{"id", text}}, "fuzz"),
+        service.page(text, "fuzz")})
     if (answer.status < 200 || answer.status > 599 || answer.body.empty()) __builtin_trap();
   if (storage->pendingCount() != 0) __builtin_trap();  // nothing unsigned is ever queued
   return 0;

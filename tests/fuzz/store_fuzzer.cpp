@@ -9,8 +9,8 @@
 
 #include "fuzz_scratch.h"
 #include "platform/core/log.h"
-#include "rules/run_store.h"
 #include "platform/store/settings_store.h"
+#include "rules/run_store.h"
 
 namespace fs = std::filesystem;
 

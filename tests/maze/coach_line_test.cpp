@@ -40,7 +40,11 @@ struct Level {
 TEST(CoachLine, ShowsAfterAWhileOfPlayUntilTheZoomOrTheHintIsUsed) {
   const std::vector<std::pair<const char*, std::function<void(Level&)>>> uses{
       {"zoom-out key", [](Level& l) { l.tap(Key::Minus); }},
-      {"mouse wheel", [](Level& l) { l.t->input().scroll(-1); l.t.frames(2); }},
+      {"mouse wheel",
+       [](Level& l) {
+         l.t->input().scroll(-1);
+         l.t.frames(2);
+       }},
       {"hint key", [](Level& l) { l.tap(Key::H); }},
   };
   for (const auto& [name, use] : uses) {

@@ -38,8 +38,8 @@ const struct {
     {"showFps", 0, "Off"},       {"minimap", 1, "On"},
     {"ghost", 1, "On"},          {"shareRuns", 0, "Off"},
     {"cameraZoom", 0, "0%"},     {"windowX", 0, ""},
-    {"windowY", 0, ""},
-    {"windowWidth", 0, ""},      {"windowHeight", 0, ""},
+    {"windowY", 0, ""},          {"windowWidth", 0, ""},
+    {"windowHeight", 0, ""},
 };
 
 TEST(Preferences, EverySettingStartsAtItsDefault) {

@@ -22,8 +22,8 @@
 
 #include "platform/core/log.h"
 #include "platform/store/settings_file.h"
-#include "rules/run_store.h"
 #include "platform/store/settings_table.h"
+#include "rules/run_store.h"
 #include "support/temp_dir.h"
 
 extern char** environ;

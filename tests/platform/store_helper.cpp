@@ -20,8 +20,8 @@
 
 #include "app/runner.h"
 #include "platform/core/log.h"
-#include "rules/run_store.h"
 #include "platform/store/settings_store.h"
+#include "rules/run_store.h"
 
 namespace {
 

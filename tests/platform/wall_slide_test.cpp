@@ -42,8 +42,8 @@ class WallSlide : public ::testing::Test {
     for (size_t i = 0; i < walls.size(); ++i) {
       const Box& w = walls[i];
       json << R"(, {"name": "Wall)" << i << R"(", "tag": "wall", "position": [)" << w.position.x << ", "
-           << w.position.y << ", " << w.position.z << R"(], "scale": [)" << w.scale.x << ", " << w.scale.y << ", "
-           << w.scale.z << R"(], "components": [{"type": "BoxCollider"}]})";
+           << w.position.y << ", " << w.position.z << R"(], "scale": [)" << w.scale.x << ", " << w.scale.y
+           << ", " << w.scale.z << R"(], "components": [{"type": "BoxCollider"}]})";
     }
     json << R"(, {"name": "Ball", "position": [)" << start.x << ", 0.5, " << start.z << R"(], "components": [
                 {"type": "Rigidbody", "mass": 1, "angularDrag": 1, "drag": 3, "maxAngularVelocity": 25},
@@ -85,12 +85,16 @@ TEST_F(WallSlide, AlongAStraightWallOfTenBoxesNoSeamSlowsTheBall) {
     auto at = [&](const Sample& s) { return glm::dot(s.position, along); };
     for (int seam = 2; seam <= 18; seam += 2) {
       // The speed a little before the seam against the slowest from there to a little after it.
-      auto before = std::find_if(trace.begin(), trace.end(), [&](const Sample& s) { return at(s) >= seam - 0.3f; });
-      auto after = std::find_if(trace.begin(), trace.end(), [&](const Sample& s) { return at(s) >= seam + 0.3f; });
+      auto before =
+          std::find_if(trace.begin(), trace.end(), [&](const Sample& s) { return at(s) >= seam - 0.3f; });
+      auto after =
+          std::find_if(trace.begin(), trace.end(), [&](const Sample& s) { return at(s) >= seam + 0.3f; });
       ASSERT_NE(after, trace.end()) << c.name << ": never reached " << seam;
-      const float slowest = std::min_element(before, after, [](auto& a, auto& b) { return a.speed < b.speed; })->speed;
+      const float slowest =
+          std::min_element(before, after, [](auto& a, auto& b) { return a.speed < b.speed; })->speed;
       EXPECT_GE(slowest, 0.95f * before->speed) << c.name << ", seam at " << seam;
-      EXPECT_NEAR(glm::dot(after->position, -into), glm::dot(start, -into), 0.05f) << c.name << ": left the wall";
+      EXPECT_NEAR(glm::dot(after->position, -into), glm::dot(start, -into), 0.05f)
+          << c.name << ": left the wall";
     }
   }
 }
@@ -107,7 +111,8 @@ TEST_F(WallSlide, GrazingAWallEndDeflectsWithoutStopping) {
     const std::vector<Box> walls{alongX(-6, 0), alongX(-4, 0), alongX(-2, 0)};
     const Vec3 start{0.5f - c.overlap, 0, -4};
     const auto trace = run(walls, start, {0, 0, 1}, 150);
-    const auto hit = std::find_if(trace.begin(), trace.end(), [](const Sample& s) { return s.position.z > -0.7f; });
+    const auto hit =
+        std::find_if(trace.begin(), trace.end(), [](const Sample& s) { return s.position.z > -0.7f; });
     ASSERT_NE(hit, trace.end()) << c.name;
     const float approach = (hit - 1)->speed;
     for (auto s = hit; s != trace.end(); ++s)
@@ -121,7 +126,7 @@ TEST_F(WallSlide, GrazingAWallEndDeflectsWithoutStopping) {
 // and against it: round the corner it turns away with the push, never held at the joint.
 TEST_F(WallSlide, RoundAnOuterCornerTheBallKeepsRolling) {
   std::vector<Box> walls;
-  for (int i = 0; i < 5; ++i) walls.push_back(alongX(2.0f * i - 10, 0));   // x from -10 to 0 at z = 0
+  for (int i = 0; i < 5; ++i) walls.push_back(alongX(2.0f * i - 10, 0));  // x from -10 to 0 at z = 0
   for (int i = 0; i < 5; ++i) walls.push_back(alongZ(0, -2.0f * i - 2));  // z from -10 to 0 at x = 0
   struct Case {
     const char* name;
@@ -132,16 +137,15 @@ TEST_F(WallSlide, RoundAnOuterCornerTheBallKeepsRolling) {
                         Case{"north on the east face", {0.6f, 0, -9}, {-0.5f, 0, 1}, {0, 0, 1}}}) {
     const auto trace = run(walls, c.start, glm::normalize(c.push), 300);
     // The arm ends 0.1 past the corner's centre on its own side.
-    const auto corner = std::find_if(trace.begin(), trace.end(), [&](const Sample& s) {
-      return glm::dot(s.position, c.along) > -0.6f;
-    });
+    const auto corner = std::find_if(trace.begin(), trace.end(),
+                                     [&](const Sample& s) { return glm::dot(s.position, c.along) > -0.6f; });
     ASSERT_NE(corner, trace.end()) << c.name;
     const float approach = corner->speed;
-    const auto beyond = std::find_if(corner, trace.end(), [&](const Sample& s) {
-      return glm::dot(s.position, c.along) > 1.5f;
-    });
+    const auto beyond = std::find_if(corner, trace.end(),
+                                     [&](const Sample& s) { return glm::dot(s.position, c.along) > 1.5f; });
     ASSERT_NE(beyond, trace.end()) << c.name << ": held at the corner";
-    const float slowest = std::min_element(corner, beyond, [](auto& a, auto& b) { return a.speed < b.speed; })->speed;
+    const float slowest =
+        std::min_element(corner, beyond, [](auto& a, auto& b) { return a.speed < b.speed; })->speed;
     EXPECT_GE(slowest, 0.95f * approach) << c.name;
   }
 }

@@ -8,12 +8,12 @@
 #include "level/level_flags.h"
 #include "level/maze_code.h"
 #include "platform/physics/physics.h"
-#include "rules/run_store.h"
 #include "platform/ui/ui.h"
 #include "rules/finish.h"
 #include "rules/ghost_path.h"
 #include "rules/hp.h"
 #include "rules/level_clock.h"
+#include "rules/run_store.h"
 #include "support/test_engine.h"
 
 namespace mz {

@@ -25,7 +25,8 @@ class PostgresForTest {
       char pattern[] = "/tmp/mzpg-XXXXXX";
       if (!::mkdtemp(pattern)) return;
       ownDir_ = pattern;
-      FILE* p = ::popen((std::string(MAZEROLL_SOURCE_DIR "/scripts/pg-test-cluster start ") + ownDir_).c_str(), "r");
+      FILE* p = ::popen(
+          (std::string(MAZEROLL_SOURCE_DIR "/scripts/pg-test-cluster start ") + ownDir_).c_str(), "r");
       char line[512] = {};
       if (p && std::fgets(line, sizeof line, p)) base = line;
       const int status = p ? ::pclose(p) : -1;
@@ -44,7 +45,8 @@ class PostgresForTest {
   ~PostgresForTest() {
     // A cluster that does not stop is removed with the test machine's temporary files.
     if (!ownDir_.empty() &&
-        std::system((std::string(MAZEROLL_SOURCE_DIR "/scripts/pg-test-cluster stop ") + ownDir_).c_str()) != 0)
+        std::system((std::string(MAZEROLL_SOURCE_DIR "/scripts/pg-test-cluster stop ") + ownDir_).c_str()) !=
+            0)
       std::fprintf(stderr, "could not stop the PostgreSQL cluster in %s\n", ownDir_.c_str());
   }
   PostgresForTest(const PostgresForTest&) = delete;

@@ -19,9 +19,9 @@
 #include "app/board_client.h"
 #include "level/daily_maze.h"
 #include "platform/core/log.h"
+#include "platform/net/player_key.h"
 #include "platform/store/settings_store.h"
 #include "platform/store/upload_queue.h"
-#include "platform/net/player_key.h"
 #include "postgres_for_test.h"
 #include "replay/replay_file.h"
 #include "support/run_game.h"
@@ -447,8 +447,9 @@ TEST_F(BoardServer, ARunFinishedOfflineIsSentLaterRankedAndComesBackFromTheBoard
     store->setInt("settings.shareRuns", 1);
     store->flush();
   }
-  const auto played = test::runGame("--headless --mute --autoplay --levels 1 --scene level1 --seed 2 --data-dir " +
-                                    data.string() + " --server " + url() + " --name Ada");
+  const auto played =
+      test::runGame("--headless --mute --autoplay --levels 1 --scene level1 --seed 2 --data-dir " +
+                    data.string() + " --server " + url() + " --name Ada");
   ASSERT_EQ(played.code, 0) << played.output;
   Log log;
   std::string code;
@@ -474,7 +475,8 @@ TEST_F(BoardServer, ARunFinishedOfflineIsSentLaterRankedAndComesBackFromTheBoard
   ASSERT_TRUE(eventually([&] {
     const auto s = client.shared(1, code);
     return s && s->state == SharedRun::State::Accepted;
-  })) << "last state " << static_cast<int>(client.shared(1, code).value_or(SharedRun{}).state);
+  })) << "last state "
+      << static_cast<int>(client.shared(1, code).value_or(SharedRun{}).state);
   EXPECT_EQ(client.shared(1, code)->rank, 1);
   EXPECT_EQ(client.shared(1, code)->of, 1);
   OnlineBoard board;

@@ -41,11 +41,11 @@
 namespace mz {
 
 // Parts the rooms above give the engine; their headers are theirs.
-class Ads;                // platform/services/ads.h
-class Assets;             // platform/scene/scene_loader.h
-class PushService;        // platform/services/push.h
-class SettingsStore;      // platform/store/settings_store.h
-struct Preferences;       // platform/store/settings_prefs.h
+class Ads;            // platform/services/ads.h
+class Assets;         // platform/scene/scene_loader.h
+class PushService;    // platform/services/push.h
+class SettingsStore;  // platform/store/settings_store.h
+struct Preferences;   // platform/store/settings_prefs.h
 
 class Engine {
  public:
@@ -66,7 +66,9 @@ class Engine {
   // watched replay plays against a scratch store) and hands back the one it replaces.
   EngineParts& parts() { return parts_; }
   template <class T>
-  T& get() const { return parts_.get<T>(); }
+  T& get() const {
+    return parts_.get<T>();
+  }
   template <class T>
   std::unique_ptr<T> exchange(std::type_identity_t<std::unique_ptr<T>> part) {
     return parts_.exchange<T>(std::move(part));

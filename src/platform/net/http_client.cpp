@@ -57,7 +57,9 @@ HttpResponse request(const std::string& url, const std::string* postBody, long t
 
 }  // namespace
 
-HttpResponse httpGet(const std::string& url, long timeoutSeconds) { return request(url, nullptr, timeoutSeconds); }
+HttpResponse httpGet(const std::string& url, long timeoutSeconds) {
+  return request(url, nullptr, timeoutSeconds);
+}
 
 HttpResponse httpPostJson(const std::string& url, const std::string& body, long timeoutSeconds) {
   return request(url, &body, timeoutSeconds);

@@ -7,9 +7,9 @@
 namespace mz {
 
 struct HttpResponse {
-  int status = 0;      // 0 when no answer came
+  int status = 0;  // 0 when no answer came
   std::string body;
-  std::string error;   // why no answer came
+  std::string error;  // why no answer came
 };
 
 HttpResponse httpGet(const std::string& url, long timeoutSeconds = 20);

@@ -25,8 +25,8 @@ bool unhex(std::string_view text, unsigned char* out, size_t size) {
   if (text.size() != size * 2) return false;
   size_t written = 0;
   const char* end = nullptr;
-  return sodium_hex2bin(out, size, text.data(), text.size(), nullptr, &written, &end) == 0 && written == size &&
-         end == text.data() + text.size();
+  return sodium_hex2bin(out, size, text.data(), text.size(), nullptr, &written, &end) == 0 &&
+         written == size && end == text.data() + text.size();
 }
 
 }  // namespace
@@ -52,12 +52,13 @@ std::optional<PlayerKey> PlayerKey::fromSeed(std::string_view seedHex) {
 
 std::string PlayerKey::sign(std::string_view message) const {
   startSodium();
-  unsigned char seedBytes[crypto_sign_SEEDBYTES], pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
+  unsigned char seedBytes[crypto_sign_SEEDBYTES], pk[crypto_sign_PUBLICKEYBYTES],
+      sk[crypto_sign_SECRETKEYBYTES];
   if (!unhex(seed, seedBytes, sizeof seedBytes)) throw std::runtime_error("the player key is damaged");
   crypto_sign_seed_keypair(pk, sk, seedBytes);
   unsigned char signature[crypto_sign_BYTES];
-  crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(message.data()), message.size(),
-                       sk);
+  crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(message.data()),
+                       message.size(), sk);
   sodium_memzero(sk, sizeof sk);
   sodium_memzero(seedBytes, sizeof seedBytes);
   return hex(signature, sizeof signature);

@@ -43,8 +43,8 @@ struct PhysicsBody : scene_memory::Pooled {
   unsigned syncedVersion = ~0u;  // world transform version last synced with the body
 
   bool inWorld = false;
-  bool queued = false;  // waiting in the world's list of bodies to add or remove
-  int awakeSteps = 0;   // a static body's steps left awake
+  bool queued = false;           // waiting in the world's list of bodies to add or remove
+  int awakeSteps = 0;            // a static body's steps left awake
   WallLine* wallLine = nullptr;  // in the world as a piece of a merged wall, not on its own
 
   btRigidBody* rigid() const { return bullet ? btRigidBody::upcast(bullet.get()) : nullptr; }

@@ -1,5 +1,6 @@
 #pragma once
-// What the physics room adds to an engine: bodies, colliders, triggers and the physics system every scene runs.
+// What the physics room adds to an engine: bodies, colliders, triggers and the physics system every scene
+// runs.
 
 namespace mz {
 

@@ -700,7 +700,8 @@ void PhysicsWorld::dispatchEvents() {
         bullet_->walls.piecesAt(wall0 ? m.getBody0() : m.getBody1(), wall0 ? cp.m_index0 : cp.m_index1,
                                 wall0 ? cp.getPositionWorldOnA() : cp.getPositionWorldOnB(), pieces_);
       }
-      std::sort(pieces_.begin(), pieces_.end(), [](const PhysicsBody* x, const PhysicsBody* y) { return x->id < y->id; });
+      std::sort(pieces_.begin(), pieces_.end(),
+                [](const PhysicsBody* x, const PhysicsBody* y) { return x->id < y->id; });
       pieces_.erase(std::unique(pieces_.begin(), pieces_.end()), pieces_.end());
       for (PhysicsBody* piece : pieces_) add(other, piece);
       continue;

@@ -93,7 +93,7 @@ class PhysicsWorld : public SceneSystem, public RayQuery {
   std::vector<Contact> previous_;
   std::vector<Contact> sorted_;
   std::vector<PhysicsBody*> pieces_;  // scratch: the wall pieces under one contact
-  std::vector<PhysicsBody*> awake_;  // static bodies awake for a few steps
+  std::vector<PhysicsBody*> awake_;   // static bodies awake for a few steps
   uint32_t nextId_ = 1;
   bool hasReleased_ = false;
   bool membershipChanged_ = false;  // bodies joined, left or were freed since the last events

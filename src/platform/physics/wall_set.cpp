@@ -31,8 +31,8 @@ struct WallSet::Run {
   std::vector<Piece> pieces;  // sorted by where they start
   float longest = 0;          // the longest piece's length
   btBoxShape shape;
-  Region* region = nullptr;                  // null: stands alone in `own`
-  int child = -1;                            // its index in the region's compound
+  Region* region = nullptr;  // null: stands alone in `own`
+  int child = -1;            // its index in the region's compound
   std::unique_ptr<btCollisionObject> own;
   explicit Run(const Box& b) : box(b), shape(b.half) {}
 };
@@ -111,7 +111,8 @@ void WallSet::markDirty(WallLine& line) {
 void WallSet::remove(PhysicsBody& body, btVector3& lo, btVector3& hi) {
   WallLine& line = *body.wallLine;
   body.wallLine = nullptr;
-  auto it = std::find_if(line.pieces.begin(), line.pieces.end(), [&](const Piece& p) { return p.body == &body; });
+  auto it =
+      std::find_if(line.pieces.begin(), line.pieces.end(), [&](const Piece& p) { return p.body == &body; });
   if (it != line.pieces.end()) {
     lo = it->boundsLo;
     hi = it->boundsHi;
@@ -149,12 +150,14 @@ bool WallSet::rebuild(int awakeSteps) {
 }
 
 void WallSet::merge(WallLine& line) {
-  std::sort(line.pieces.begin(), line.pieces.end(), [](const Piece& a, const Piece& b) { return a.lo < b.lo; });
+  std::sort(line.pieces.begin(), line.pieces.end(),
+            [](const Piece& a, const Piece& b) { return a.lo < b.lo; });
   const int axis = line.key.axis;
   for (size_t i = 0; i < line.pieces.size();) {
     size_t j = i + 1;
     float hi = line.pieces[i].hi;
-    while (j < line.pieces.size() && line.pieces[j].lo <= hi + kJoinGap) hi = std::max(hi, line.pieces[j++].hi);
+    while (j < line.pieces.size() && line.pieces[j].lo <= hi + kJoinGap)
+      hi = std::max(hi, line.pieces[j++].hi);
     Box box = line.pieces[i].box;
     const float lo = line.pieces[i].lo;
     const float start = lo - overJoint(line, lo);
@@ -271,8 +274,8 @@ void WallSet::enter(btCollisionObject& co, int awakeSteps) {
   btVector3 lo, hi;
   co.getCollisionShape()->getAabb(co.getWorldTransform(), lo, hi);
   const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-  co.setBroadphaseHandle(broadphase_.createProxy(lo - margin, hi + margin, co.getCollisionShape()->getShapeType(), &co,
-                                                 group_, mask_, &dispatcher_));
+  co.setBroadphaseHandle(broadphase_.createProxy(
+      lo - margin, hi + margin, co.getCollisionShape()->getShapeType(), &co, group_, mask_, &dispatcher_));
   ++objects_;
   co.forceActivationState(ACTIVE_TAG);
   awake_.emplace_back(&co, awakeSteps);

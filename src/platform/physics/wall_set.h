@@ -47,7 +47,8 @@ class WallSet {
   static bool isWall(const btCollisionObject* co);
   // The pieces under `point` on the box `child` of the wall object `co` (child -1 for an object
   // of a single box), appended to `out`.
-  void piecesAt(const btCollisionObject* co, int child, const btVector3& point, std::vector<PhysicsBody*>& out) const;
+  void piecesAt(const btCollisionObject* co, int child, const btVector3& point,
+                std::vector<PhysicsBody*>& out) const;
 
   size_t objects() const;  // Bullet objects in the broadphase (benchmarks, tests)
 
@@ -63,7 +64,7 @@ class WallSet {
   };
   struct LineKey {
     int axis;
-    int across[4];  // centre and half size on the other two axes, in 1e-4 units
+    int across[4];   // centre and half size on the other two axes, in 1e-4 units
     int surface[2];  // friction and bounciness, in 1e-4 units
     auto operator<=>(const LineKey&) const = default;
   };

@@ -1,6 +1,6 @@
 #pragma once
-// What the renderer draws: meshes with materials, lights, lines, particles and the sky. Materials are shared by name, so a texture offset or a float set
-// on one shows on every object that uses it.
+// What the renderer draws: meshes with materials, lights, lines, particles and the sky. Materials are shared
+// by name, so a texture offset or a float set on one shows on every object that uses it.
 
 #include <map>
 #include <string>

@@ -1,5 +1,6 @@
 #pragma once
-// What the render room adds to an engine: camera, mesh, light, line, particles, sky and the materials scenes name.
+// What the render room adds to an engine: camera, mesh, light, line, particles, sky and the materials scenes
+// name.
 
 namespace mz {
 

@@ -1,5 +1,6 @@
 #pragma once
-// What the ui room adds to an engine: canvas, rectangles, images, texts, buttons, strips and the UI system every scene runs.
+// What the ui room adds to an engine: canvas, rectangles, images, texts, buttons, strips and the UI system
+// every scene runs.
 
 namespace mz {
 
