@@ -8,7 +8,7 @@ in vec2 vLocal;
 in vec2 vUv;
 flat in vec2 vHalfSize;
 flat in vec4 vColour;
-flat in int vShape;  // SpriteShape: 0 rect, 1 round, 2 knob, 3 panel, 4 coin, 5 heart, 6 lock, 7 ring, 8 star, 9 play, 10 text, 11 soft disc
+flat in int vShape;  // SpriteShape: 0 rect, 1 round, 2 knob, 3 panel, 4 ring, 5 star, 6 play, 7 text, 8 soft disc, 9 on the game's icons
 flat in float vFill;
 flat in vec4 vAtlasRect;  // a text's place in the atlas
 flat in vec4 vClip;       // a scrolling strip's viewport
@@ -21,12 +21,15 @@ float box(vec2 p, vec2 halfSize, float r) {
 }
 float cover(float d) { return clamp(0.5 - d, 0.0, 1.0); }
 
+// The game's icons (UI_ICONS, uiIcon), when it has any.
+#pragma library
+
 void main() {
   if (vUv.x > vFill || any(lessThan(gl_FragCoord.xy, vClip.xy)) || any(greaterThanEqual(gl_FragCoord.xy, vClip.zw))) discard;
 #if defined(TEXTS)
   fragColour = texture(uTexture, vAtlasRect.xy + vUv * vAtlasRect.zw) * vColour;
 #elif defined(PLAIN)
-  float alpha = vShape == 11 ? 1.0 - smoothstep(0.8, 1.0, length(vLocal / vHalfSize)) : 1.0;
+  float alpha = vShape == 8 ? 1.0 - smoothstep(0.8, 1.0, length(vLocal / vHalfSize)) : 1.0;
   fragColour = vec4(vColour.rgb, vColour.a * alpha);
 #else
   vec2 halfSize = vHalfSize;
@@ -34,7 +37,7 @@ void main() {
   float radius = min(halfSize.x, halfSize.y);
   vec3 shade = vec3(1.0);
   float alpha = 1.0;
-  if (vShape == 10) {
+  if (vShape == 7) {
     fragColour = texture(uTexture, vAtlasRect.xy + vUv * vAtlasRect.zw) * vColour;
     return;
   } else if (vShape == 1) {
@@ -51,27 +54,8 @@ void main() {
     alpha = cover(d);
     shade = vec3(0.9 + 0.18 * (1.0 - vUv.y)) * (d > -2.0 ? 0.82 : 1.0);
   } else if (vShape == 4) {
-    float d = length(p);
-    alpha = cover(d - radius);
-    float ring = smoothstep(radius * 0.7, radius * 0.74, d) * (1.0 - smoothstep(radius * 0.8, radius * 0.84, d));
-    shade = vec3(1.0 - 0.25 * ring + 0.2 * clamp(-p.x / radius - p.y / radius, -1.0, 1.0) * 0.5);
-  } else if (vShape == 5) {
-    vec2 q = vec2(abs(p.x), p.y) / radius * 0.58 + vec2(0.0, 0.52);
-    float d;
-    if (q.x + q.y > 1.0) d = length(q - vec2(0.25, 0.75)) - 0.35355;
-    else d = sqrt(min(dot(q - vec2(0.0, 1.0), q - vec2(0.0, 1.0)), dot(q - 0.5 * max(q.x + q.y, 0.0), q - 0.5 * max(q.x + q.y, 0.0)))) * sign(q.x - q.y);
-    alpha = cover(d / 0.58 * radius);
-    shade = vec3(1.0 + 0.25 * clamp(p.y / radius, -1.0, 1.0));
-  } else if (vShape == 6) {
-    vec2 q = p / radius;
-    float body = box(q - vec2(0.0, -0.3), vec2(0.65, 0.5), 0.12);
-    float shackle = abs(length(q - vec2(0.0, 0.25)) - 0.38) - 0.11;
-    shackle = max(shackle, -(q.y - 0.2));
-    float hole = length(q - vec2(0.0, -0.3)) - 0.12;
-    alpha = cover(max(min(body, shackle), -hole) * radius);
-  } else if (vShape == 7) {
     alpha = cover(abs(length(p) - radius * 0.92) - radius * 0.08);
-  } else if (vShape == 8) {
+  } else if (vShape == 5) {
     // Five spikes: |cos(2.5 a)| for the angle a from straight up, without atan and cos (dear
     // on llvmpipe, which runs every shape's code for every pixel): cos(a / 2) comes from
     // cos(a) by the half-angle rule and cos(5 x) = 16 cos^5 x - 20 cos^3 x + 5 cos x.
@@ -82,12 +66,16 @@ void main() {
     float c = abs(h * (5.0 + h2 * (16.0 * h2 - 20.0)));
     float spike = 0.55 + 0.45 * c * c * c;
     alpha = cover((r - spike * 0.95) * radius);
-  } else if (vShape == 11) {
+  } else if (vShape == 8) {
     alpha = 1.0 - smoothstep(0.8, 1.0, length(p / halfSize));
-  } else if (vShape == 9) {
+  } else if (vShape == 6) {
     vec2 q = p / radius;
     float d = max(-q.x - 0.5, abs(q.y) * 1.15 + q.x * 0.6 - 0.55);
     alpha = cover(d * radius);
+#ifdef UI_ICONS
+  } else if (vShape >= 9) {
+    alpha = cover(uiIcon(vShape - 9, p, radius, shade));
+#endif
   }
   fragColour = vec4(vColour.rgb * shade, vColour.a * alpha);
 #endif

@@ -1,4 +1,4 @@
-// The game's names for the UI's sprite shapes.
+// The game's names for the UI's sprite shapes, and its icons (drawn by ui_icons.glsl).
 
 #include "content/content.h"
 
@@ -12,10 +12,10 @@ void registerSprites() {
   const std::pair<const char*, SpriteShape> sprites[]{
       {"round", SpriteShape::Round},   {"circle", SpriteShape::Round}, {"dot", SpriteShape::Round},
       {"knob", SpriteShape::Knob},     {"panel", SpriteShape::Panel},  {"button", SpriteShape::Panel},
-      {"rounded", SpriteShape::Panel}, {"bar", SpriteShape::Panel},    {"coin", SpriteShape::Coin},
-      {"heart", SpriteShape::Heart},   {"lock", SpriteShape::Lock},    {"ring", SpriteShape::Ring},
+      {"rounded", SpriteShape::Panel}, {"bar", SpriteShape::Panel},    {"ring", SpriteShape::Ring},
       {"star", SpriteShape::Star},     {"play", SpriteShape::Play}};
   for (const auto& [name, shape] : sprites) registerSprite(name, shape);
+  registerIcons("ui_icons.glsl", {"coin", "heart", "lock"});
 }
 
 }  // namespace mz

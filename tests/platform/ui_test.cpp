@@ -204,7 +204,7 @@ TEST_F(UiTest, ButtonReleasedOverItCallsTheBoundOperation) {
 }
 
 TEST_F(UiTest, PressOnAnIconGoesToTheControlItDecorates) {
-  registerSprite("icon", SpriteShape::Lock);
+  registerSprite("icon", SpriteShape::Star);
   json button = probeButton("Play", {0, 0}, {200, 100});
   button["children"] = {element("Icon", {rect({0, 0}, {60, 60}), {{"type", "Image"}, {"sprite", "icon"}}})};
   load({canvas({button})});

@@ -33,11 +33,19 @@ std::string withDefines(std::string source, const std::string& defines) {
   return end == std::string::npos ? source : source.insert(end + 1, defines);
 }
 
-GLuint compile(GLenum kind, const std::filesystem::path& file, const std::string& defines) {
+// The source with the line "#pragma library" replaced by LIBRARY.
+std::string withLibrary(std::string source, const std::string& library) {
+  static const std::string mark = "#pragma library\n";
+  const std::size_t at = source.find(mark);
+  return at == std::string::npos ? source : source.replace(at, mark.size(), library);
+}
+
+GLuint compile(GLenum kind, const std::filesystem::path& file, const std::string& defines,
+               const std::string& library = "") {
 #ifdef __EMSCRIPTEN__
-  const std::string source = withDefines(forGlslEs(readText(file)), defines);
+  const std::string source = withLibrary(withDefines(forGlslEs(readText(file)), defines), library);
 #else
-  const std::string source = withDefines(readText(file), defines);
+  const std::string source = withLibrary(withDefines(readText(file), defines), library);
 #endif
   const char* text = source.c_str();
   GLuint shader = glCreateShader(kind);
@@ -57,9 +65,10 @@ GLuint compile(GLenum kind, const std::filesystem::path& file, const std::string
 }  // namespace
 
 ShaderProgram::ShaderProgram(const std::filesystem::path& dir, const std::string& name,
-                             const std::string& defines) {
+                             const std::string& defines, const std::string& library) {
   GLuint vs = compile(GL_VERTEX_SHADER, dir / (name + ".vert.glsl"), defines);
-  GLuint fs = compile(GL_FRAGMENT_SHADER, dir / (name + ".frag.glsl"), defines);
+  GLuint fs = compile(GL_FRAGMENT_SHADER, dir / (name + ".frag.glsl"), defines,
+                      library.empty() ? std::string() : readText(dir / library));
   id_ = glCreateProgram();
   glAttachShader(id_, vs);
   glAttachShader(id_, fs);

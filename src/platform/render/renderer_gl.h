@@ -17,7 +17,10 @@ class ShaderProgram {
   // Compiles NAME.vert.glsl and NAME.frag.glsl from `dir`, each with `defines` (#define lines)
   // after its version line; throws std::runtime_error with the compiler's log when either does
   // not build.
-  ShaderProgram(const std::filesystem::path& dir, const std::string& name, const std::string& defines = "");
+  // DEFINES go right after the version line; the text of LIBRARY, a file in DIR of functions
+  // the program's user supplies, replaces the fragment shader's line "#pragma library".
+  ShaderProgram(const std::filesystem::path& dir, const std::string& name, const std::string& defines = "",
+                const std::string& library = "");
   ~ShaderProgram();
   ShaderProgram(const ShaderProgram&) = delete;
   ShaderProgram& operator=(const ShaderProgram&) = delete;

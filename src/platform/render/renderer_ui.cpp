@@ -70,7 +70,7 @@ Rect adCloseButton(Vec2 screen) {
 }
 
 UiRenderer::UiRenderer(const std::filesystem::path& shaderDir)
-    : shaderDir_(shaderDir), program_(shaderDir, "ui") {
+    : shaderDir_(shaderDir), program_(shaderDir, "ui", "", iconShaderFile()) {
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &buffer_);
@@ -309,9 +309,9 @@ constexpr float kOwnRunPixels = 4096;
 // One variant a frame, so that none of them holds up the first frame or any later one much.
 void UiRenderer::buildVariants() {
   if (!textsProgram_)
-    textsProgram_ = std::make_unique<ShaderProgram>(shaderDir_, "ui", "#define TEXTS\n");
+    textsProgram_ = std::make_unique<ShaderProgram>(shaderDir_, "ui", "#define TEXTS\n", iconShaderFile());
   else if (!plainProgram_)
-    plainProgram_ = std::make_unique<ShaderProgram>(shaderDir_, "ui", "#define PLAIN\n");
+    plainProgram_ = std::make_unique<ShaderProgram>(shaderDir_, "ui", "#define PLAIN\n", iconShaderFile());
 }
 
 // The batch in runs of quads in order, each drawn by the cheapest program that draws all of
