@@ -154,6 +154,17 @@ int runGame(const Options& options) {
     bot = std::make_shared<Autoplay>(settings);
     driver = [bot, session](Engine& e) { return (!session || (*session)(e)) && (*bot)(e); };
   }
+#ifdef __EMSCRIPTEN__
+  // A page's frame loop never comes back here: a run the driver ends (the bot's last level) is
+  // finished, its replay kept and written, where it ends.
+  if (session) {
+    driver = [driver, session](Engine& e) {
+      if (driver(e)) return true;
+      session->end();
+      return false;
+    };
+  }
+#endif
   int code = options.mode == Options::Mode::Headless ? runHeadless(*engine, options, driver)
                                                      : runWindowed(*engine, options, driver);
   if (bot) std::fputs(bot->summary().c_str(), stdout);
