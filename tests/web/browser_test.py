@@ -313,7 +313,7 @@ def a_browser_run_verifies_on_the_server(browser, base, net_page, server_bin, wo
     the web build's own client (the browser's fetch, from the page's origin, signed with
     libsodium built for the web) to the native board server, which plays it again and ranks
     it with the very frames and clock the browser saw."""
-    browser.go(f"{base}/?autoplay=1&levels=1&seed=3&record=1&scene=level1")
+    browser.go(f"{base}/?autoplay=1&levels=1&seed=3&record=1&scene=level1&fps=1")
     replay = wait_until(browser, "return Module.recordedRun && Module.recordedRun()", 900, "a recorded run")
     finish = [m for m in (re.match(r"autoplay: finish: level 1 in .* \((\d+) frames\)", l) for l in lines(browser)) if m]
     check(finish, "the bot finished level 1 but said nothing of it")
@@ -341,6 +341,17 @@ def a_browser_run_verifies_on_the_server(browser, base, net_page, server_bin, wo
         check(f"net: board: own frames {finish[0].group(1)} steps {steps.group(1)}" in said,
               f"the board ranks other frames or clock steps than the browser saw ({finish[0].group(0)}): {said}")
         check("net: unreachable: 0 with a reason" in said, f"an absent server was not told: {said}")
+        boards.terminate()
+        boards.wait(10)
+        # A server that names no origin: the page is not let in, and is told so.
+        boards = subprocess.Popen([server_bin, "--db", os.path.join(work, "boards.db"), "--port", str(api_port),
+                                   "--workers", "1", "--assets", os.path.join(ROOT, "assets")], stdout=subprocess.DEVNULL)
+        wait_for_port(api_port)
+        browser.go(f"{origin}/?server=http://127.0.0.1:{api_port}&name=Browser")
+        said = wait_until(browser, "return window.netLines.some(l => /^net: (done|refused|no |verdict|board)/.test(l)) "
+                                   "&& window.netLines", 60, "the web client's answer from a closed server")
+        check(any(l.startswith("net: submitted: 0 no answer") and "origin" in l for l in said),
+              f"a server closed to the page's origin was not told: {said}")
     finally:
         boards.terminate()
         boards.wait(10)

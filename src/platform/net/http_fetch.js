@@ -41,6 +41,10 @@ mergeInto(LibraryManager.library, {
       request.body = HEAPU8.slice(body, body + bodyBytes);  // a copy: fetch takes no shared memory
     }
     fetch(address, request).then(function (response) {
+      if (!response.body) {
+        clearTimeout(timer);
+        return done(response.status, new Uint8Array(0), null);
+      }
       const reader = response.body.getReader(), parts = [];
       let size = 0;
       return (function read() {
