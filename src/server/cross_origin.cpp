@@ -21,7 +21,8 @@ std::string trimmed(const std::string& s) {
 
 bool hostText(const std::string& host) {
   if (host.empty() || host.size() > 253) return false;
-  return std::all_of(host.begin(), host.end(), [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '.'; }) &&
+  return std::all_of(host.begin(), host.end(),
+                     [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '.'; }) &&
          host.front() != '.' && host.back() != '.' && host.front() != '-';
 }
 

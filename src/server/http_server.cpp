@@ -3,8 +3,8 @@
 #include <httplib.h>
 
 #include <csignal>
-#include <nlohmann/json.hpp>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 namespace mz::server {

@@ -5,10 +5,10 @@
 //   mazeroll-server verify --assets DIR     (the verifier child: a replay on stdin)
 
 #include <csignal>
-#include <filesystem>
-#include <memory>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,7 +73,9 @@ std::vector<std::string> origins(const std::string& list) {
   std::vector<std::string> out;
   for (const std::string& item : split(list)) {
     const auto origin = parseOrigin(item);
-    if (!origin) throw std::invalid_argument("--allow-origin takes origins such as https://example.org:8443, not '" + item + "'");
+    if (!origin)
+      throw std::invalid_argument("--allow-origin takes origins such as https://example.org:8443, not '" +
+                                  item + "'");
     out.push_back(*origin);
   }
   if (out.empty()) throw std::invalid_argument("--allow-origin needs an origin");
@@ -152,7 +154,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<VerifierPool> pool;
     BoardService service(*storage, o.service, [&pool] { pool->wake(); });
     // A verified run shows on its board at once, not when the cached board expires.
-    pool = std::make_unique<VerifierPool>(*storage, o.limits, o.workers, [&service] { service.forgetCachedBoards(); });
+    pool = std::make_unique<VerifierPool>(*storage, o.limits, o.workers,
+                                          [&service] { service.forgetCachedBoards(); });
     const int code = serveHttp(service, o.http);
     pool.reset();  // a run still being played reaches the service before the service goes
     return code;

@@ -304,8 +304,9 @@ TEST_F(BoardServer, OnlyTheNamedOriginsPagesMayCallTheApiFromABrowser) {
   stop();
   // Without --allow-origin, no page of another origin may read an answer.
   start(db());
-  auto closed = httplib::Client("127.0.0.1", port).Options("/api/submit", httplib::Headers{
-      {"Origin", page}, {"Access-Control-Request-Method", "POST"}});
+  auto closed = httplib::Client("127.0.0.1", port)
+                    .Options("/api/submit",
+                             httplib::Headers{{"Origin", page}, {"Access-Control-Request-Method", "POST"}});
   ASSERT_TRUE(closed);
   EXPECT_EQ(closed->status, 403);
   EXPECT_FALSE(closed->has_header("Access-Control-Allow-Origin"));

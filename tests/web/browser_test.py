@@ -314,7 +314,8 @@ def a_browser_run_verifies_on_the_server(browser, base, net_page, server_bin, wo
     libsodium built for the web) to the native board server, which plays it again and ranks
     it with the very frames and clock the browser saw."""
     browser.go(f"{base}/?autoplay=1&levels=1&seed=3&record=1&scene=level1&fps=1")
-    replay = wait_until(browser, "return Module.recordedRun && Module.recordedRun()", 900, "a recorded run")
+    replay = wait_until(browser, "return window.Module && Module.recordedRun && Module.recordedRun()", 900,
+                        "a recorded run")
     finish = [m for m in (re.match(r"autoplay: finish: level 1 in .* \((\d+) frames\)", l) for l in lines(browser)) if m]
     check(finish, "the bot finished level 1 but said nothing of it")
     check("\nplatform web-wasm32\n" in replay, "a run recorded in the page names another platform")

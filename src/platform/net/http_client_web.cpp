@@ -12,8 +12,8 @@
 
 #include "platform/net/http_client.h"
 
-extern "C" void mazeroll_http_fetch(void* state, const char* url, const char* body, int bodyBytes, int timeoutMs,
-                                    int maxBytes);
+extern "C" void mazeroll_http_fetch(void* state, const char* url, const char* body, int bodyBytes,
+                                    int timeoutMs, int maxBytes);
 
 namespace mz {
 namespace {
@@ -52,7 +52,8 @@ HttpResponse request(const std::string& url, const std::string* postBody, long t
     emscripten_futex_wait(&state->done, 0, left);
   }
   out.status = state->status;
-  if (state->body) out.body.assign(reinterpret_cast<const char*>(state->body), static_cast<size_t>(state->bodyBytes));
+  if (state->body)
+    out.body.assign(reinterpret_cast<const char*>(state->body), static_cast<size_t>(state->bodyBytes));
   if (state->error) out.error = state->error;
   std::free(state->body);
   std::free(state->error);
@@ -62,7 +63,9 @@ HttpResponse request(const std::string& url, const std::string* postBody, long t
 
 }  // namespace
 
-HttpResponse httpGet(const std::string& url, long timeoutSeconds) { return request(url, nullptr, timeoutSeconds); }
+HttpResponse httpGet(const std::string& url, long timeoutSeconds) {
+  return request(url, nullptr, timeoutSeconds);
+}
 
 HttpResponse httpPostJson(const std::string& url, const std::string& body, long timeoutSeconds) {
   return request(url, &body, timeoutSeconds);

@@ -28,24 +28,32 @@ void run(const std::string& server, const std::string& replayUrl, const std::str
   const std::string replay = file.body;
   const mz::PlayerKey key = mz::PlayerKey::make();
   const std::string hash = mz::sha256Hex(replay);
-  const json request{{"key", key.publicKey}, {"name", name}, {"replay", replay},
+  const json request{{"key", key.publicKey},
+                     {"name", name},
+                     {"replay", replay},
                      {"signature", key.sign("mazeroll-submit 1\n" + name + "\n" + hash)}};
   mz::HttpResponse answer = mz::httpPostJson(server + "/api/submit", request.dump());
   say("submitted: " + std::to_string(answer.status) + " " + answer.error);
   json verdict = parsed(answer);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (verdict.is_object() && verdict.value("status", "") == "pending" && std::chrono::steady_clock::now() < deadline) {
+  while (verdict.is_object() && verdict.value("status", "") == "pending" &&
+         std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     answer = mz::httpGet(server + "/api/submission?id=" + hash);
     verdict = parsed(answer);
   }
-  if (!verdict.is_object()) return say("verdict not understood: " + std::to_string(answer.status) + " " + answer.error);
-  if (verdict.value("status", "") != "accepted") return say("refused: " + verdict.value("reason", verdict.dump()));
-  say("accepted: rank " + std::to_string(verdict.value("rank", 0)) + " of " + std::to_string(verdict.value("of", 0)));
-  const mz::HttpResponse board = mz::httpGet(server + "/api/board?level=" + std::to_string(verdict.value("level", 0)) +
-                                             "&code=" + verdict.value("code", "") + "&key=" + key.publicKey);
+  if (!verdict.is_object())
+    return say("verdict not understood: " + std::to_string(answer.status) + " " + answer.error);
+  if (verdict.value("status", "") != "accepted")
+    return say("refused: " + verdict.value("reason", verdict.dump()));
+  say("accepted: rank " + std::to_string(verdict.value("rank", 0)) + " of " +
+      std::to_string(verdict.value("of", 0)));
+  const mz::HttpResponse board =
+      mz::httpGet(server + "/api/board?level=" + std::to_string(verdict.value("level", 0)) +
+                  "&code=" + verdict.value("code", "") + "&key=" + key.publicKey);
   const json b = parsed(board);
-  if (!b.is_object() || !b.contains("own")) return say("board not understood: " + std::to_string(board.status));
+  if (!b.is_object() || !b.contains("own"))
+    return say("board not understood: " + std::to_string(board.status));
   say("board: own frames " + std::to_string(b["own"].value("frames", 0L)) + " steps " +
       std::to_string(b["own"].value("steps", 0L)));
   // A server that is not there: an error, not a hang.
