@@ -313,6 +313,7 @@ def a_browser_run_verifies_on_the_server(browser, base, net_page, server_bin, wo
     the web build's own client (the browser's fetch, from the page's origin, signed with
     libsodium built for the web) to the native board server, which plays it again and ranks
     it with the very frames and clock the browser saw."""
+    started = time.time()
     browser.go(f"{base}/?autoplay=1&levels=1&seed=3&record=1&scene=level1&fps=1")
     replay = wait_until(browser, "return window.Module && Module.recordedRun && Module.recordedRun()", 900,
                         "a recorded run")
@@ -342,6 +343,8 @@ def a_browser_run_verifies_on_the_server(browser, base, net_page, server_bin, wo
         check(f"net: board: own frames {finish[0].group(1)} steps {steps.group(1)}" in said,
               f"the board ranks other frames or clock steps than the browser saw ({finish[0].group(0)}): {said}")
         check("net: unreachable: 0 with a reason" in said, f"an absent server was not told: {said}")
+        print(f"web: a run the bot recorded in the page ({finish[0].group(1)} frames) was ranked by the native "
+              f"server as the browser saw it, {time.time() - started:.0f} s in all")
         boards.terminate()
         boards.wait(10)
         # A server that names no origin: the page is not let in, and is told so.
