@@ -35,6 +35,7 @@ web_library(PkgConfig::BULLET LIBS libBulletDynamics.a libBulletCollision.a libL
 web_library(PkgConfig::SQLITE LIBS libsqlite3.a INCLUDES "${web_include}")
 web_library(PkgConfig::ZLIB LIBS libz.a INCLUDES "${web_include}")
 web_library(PkgConfig::PNG LIBS libpng16.a libz.a INCLUDES "${web_include}")
+web_library(PkgConfig::SODIUM LIBS libsodium.a INCLUDES "${web_include}")
 web_library(box2d::box2d LIBS libbox2d.a INCLUDES "${web_include}")
 web_library(glm::glm INCLUDES "${host_headers}")
 web_library(nlohmann_json::nlohmann_json INCLUDES "${host_headers}")

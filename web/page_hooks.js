@@ -5,3 +5,12 @@ Module["postRun"] = Module["postRun"] || [];
 Module["postRun"].push(function () {
   if (EXITSTATUS && Module["onRefused"]) Module["onRefused"](EXITSTATUS);
 });
+
+// The replay ?record=1 wrote of the last finished run, as its text, or null before one finished.
+Module["recordedRun"] = function () {
+  try {
+    return FS.readFile("/tmp/mazeroll-run.replay", {encoding: "utf8"});
+  } catch (e) {
+    return null;
+  }
+};

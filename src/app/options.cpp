@@ -58,7 +58,7 @@ const std::vector<OptionHelp>& optionHelp() {
       {"--record", "FILE", "write the replay of a finished level run to FILE"},
       {"--replay", "FILE", "play the run in FILE and print how it finished"},
       {"--path-out", "FILE", "with --replay: write the ball's way in the run to FILE (for a ghost)"},
-      {"--fps", "N", "offscreen and headless: shown frames per second (default 60)"},
+      {"--fps", "N", "offscreen, headless and a web page's bot: shown frames per second (default 60)"},
       {"--submit", "FILE",
        "send the replay in FILE to --server URL under --name NAME with the data folder's player key "
        "(made if missing); prints 'accepted: rank R of N' or 'refused: REASON'"},

@@ -205,6 +205,19 @@ void startSharing(const Options& options, GameRun& run) {
 }
 #endif
 
+#ifdef __EMSCRIPTEN__
+// A page's frame loop never comes back to finish: a run the driver ends (the bot's last level) is
+// finished, its replay kept and written, where it ends.
+void finishWhereItEnds(GameRun& run) {
+  if (!run.session) return;
+  run.driver = [driver = std::move(run.driver), session = run.session](Engine& e) {
+    if (!driver || driver(e)) return true;
+    session->end();
+    return false;
+  };
+}
+#endif
+
 // The ball's path of the watched run, for racing it as a ghost; false when it cannot be written.
 bool writePath(const Options& options, const GameRun& run) {
   std::ofstream out(*options.pathOut, std::ios::binary | std::ios::trunc);
@@ -262,6 +275,8 @@ int runGame(const Options& options) {
   if (!startBot(options, run)) return 2;
 #ifndef __EMSCRIPTEN__
   startSharing(options, run);
+#else
+  finishWhereItEnds(run);
 #endif
   const int code = options.mode == Options::Mode::Headless ? runHeadless(*run.engine, options, run.driver)
                                                            : runWindowed(*run.engine, options, run.driver);

@@ -48,6 +48,8 @@ struct WebLoop {
   bool ended = false;
   bool replay = false;   // a recorded run plays on whatever the window does
   bool resting = false;  // paused after the last frame: the next draws only if something happened
+  int fixedFps = 0;      // --fps: each shown frame runs that rate's game frames, whatever the clock
+  long shown = 0;
 
   __attribute__((noinline)) void iterate() {
     Engine& e = *engine;
@@ -70,7 +72,12 @@ struct WebLoop {
     const auto now = Clock::now();
     frameSeconds = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, kLongestFrame);
     last = now;
-    const int due = ended ? 0 : pacer.due(frameSeconds);
+    int due = ended ? 0 : pacer.due(frameSeconds);
+    if (fixedFps && !ended) {
+      // The bot's run as fast as the page draws (a slow software renderer too), as offscreen.
+      due = FramePacer::dueAtRate(++shown, fixedFps);
+      frameSeconds = 1.0f / static_cast<float>(fixedFps);
+    }
     for (int i = 0; i < due; ++i) {
       if (driver && !driver(e)) {
         ended = true;
@@ -129,6 +136,7 @@ int runWindowed(Engine& engine, const Options& options, const FrameDriver& drive
   loop->engine = &engine;
   loop->driver = driver;
   loop->replay = options.replay.has_value();
+  loop->fixedFps = options.fps.value_or(0);
   try {
     loop->window = std::make_unique<Window>(wo);
     loop->renderer = std::make_unique<Renderer>(engine.assets().dir() / "shaders");

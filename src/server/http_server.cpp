@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 namespace mz::server {
@@ -25,6 +26,10 @@ void send(httplib::Response& res, const Answer& a) {
   res.set_header("X-Content-Type-Options", "nosniff");
 }
 
+void add(httplib::Response& res, const Headers& headers) {
+  for (const auto& [name, value] : headers) res.set_header(name.c_str(), value);
+}
+
 }  // namespace
 
 int serveHttp(BoardService& service, const HttpSettings& settings) {
@@ -36,8 +41,10 @@ int serveHttp(BoardService& service, const HttpSettings& settings) {
   http.set_write_timeout(10, 0);
   http.set_keep_alive_timeout(5);
   http.set_tcp_nodelay(true);  // small answers go out at once, not after the peer's ack
-  auto guarded = [](auto handler) {
-    return [handler](const httplib::Request& req, httplib::Response& res) {
+  const CrossOrigin& crossOrigin = settings.crossOrigin;
+  auto guarded = [&crossOrigin](auto handler) {
+    return [handler, &crossOrigin](const httplib::Request& req, httplib::Response& res) {
+      if (req.path.starts_with("/api/")) add(res, crossOrigin.answerHeaders(req.get_header_value("Origin")));
       try {
         send(res, handler(req));
       } catch (const StorageError& e) {
@@ -63,6 +70,17 @@ int serveHttp(BoardService& service, const HttpSettings& settings) {
            guarded([&](const httplib::Request& r) { return service.daily(queryOf(r), r.remote_addr); }));
   http.Get("/api/replay",
            guarded([&](const httplib::Request& r) { return service.replay(queryOf(r), r.remote_addr); }));
+  http.Options(R"(/api/.*)", [&crossOrigin](const httplib::Request& req, httplib::Response& res) {
+    const auto p = crossOrigin.preflight(req.get_header_value("Origin"),
+                                         req.get_header_value("Access-Control-Request-Method"),
+                                         req.get_header_value("Access-Control-Request-Headers"));
+    add(res, p.headers);
+    if (p.status == 204) {
+      res.status = 204;
+      return;
+    }
+    send(res, {p.status, nlohmann::json{{"status", "refused"}, {"reason", p.reason}}.dump()});
+  });
   http.Get(R"(/|/daily/[^/]+|/board/[^/]+/[^/]+)",
            guarded([&](const httplib::Request& r) { return service.page(r.path, r.remote_addr); }));
   if (!http.bind_to_port(settings.listen, settings.port)) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ const char* kUsage =
     "usage: mazeroll-server [--db FILE|postgresql://...] [--port N] [--listen ADDR]\n"
     "         [--workers N] [--http-threads N] [--assets DIR] [--run-seconds N] [--run-memory-mb N]\n"
     "         [--platforms NAME,...] [--reads-per-minute N] [--submits-per-minute N]\n"
+    "         [--allow-origin https://HOST[:PORT],...]\n"
     "       mazeroll-server admin --db ... hide-name KEY | hide-entry SUBMISSION | queue\n";
 
 // An installed server finds the game's data beside it (bin/../share/mazeroll); one run from
@@ -67,6 +69,20 @@ std::vector<std::string> split(const std::string& list) {
   return out;
 }
 
+// The web pages that may call the API from a browser: whole origins, never a wildcard.
+std::vector<std::string> origins(const std::string& list) {
+  std::vector<std::string> out;
+  for (const std::string& item : split(list)) {
+    const auto origin = parseOrigin(item);
+    if (!origin)
+      throw std::invalid_argument("--allow-origin takes origins such as https://example.org:8443, not '" +
+                                  item + "'");
+    out.push_back(*origin);
+  }
+  if (out.empty()) throw std::invalid_argument("--allow-origin needs an origin");
+  return out;
+}
+
 Options parse(const std::vector<std::string>& args) {
   Options o;
   o.service.platforms = {mz::thisPlatform(), "web-wasm32"};
@@ -94,6 +110,8 @@ Options parse(const std::vector<std::string>& args) {
       o.limits.memoryMb = number(a, value(), 16, 1 << 20);
     else if (a == "--platforms")
       o.service.platforms = split(value());
+    else if (a == "--allow-origin")
+      o.http.crossOrigin = CrossOrigin(origins(value()));
     else if (a == "--reads-per-minute")
       o.service.readsPerMinutePerAddress = static_cast<double>(number(a, value(), 0, 1L << 40));
     else if (a == "--submits-per-minute") {
@@ -148,14 +166,14 @@ int main(int argc, char** argv) {
   try {
     if (!o.admin.empty()) return admin(o);
     auto storage = openStorage(o.db);
-    BoardService* boards = nullptr;
+    std::unique_ptr<VerifierPool> pool;
+    BoardService service(*storage, o.service, [&pool] { pool->wake(); });
     // A verified run shows on its board at once, not when the cached board expires.
-    VerifierPool pool(*storage, o.limits, o.workers, [&boards] {
-      if (boards) boards->forgetCachedBoards();
-    });
-    BoardService service(*storage, o.service, [&pool] { pool.wake(); });
-    boards = &service;
-    return serveHttp(service, o.http);
+    pool = std::make_unique<VerifierPool>(*storage, o.limits, o.workers,
+                                          [&service] { service.forgetCachedBoards(); });
+    const int code = serveHttp(service, o.http);
+    pool.reset();  // a run still being played reaches the service before the service goes
+    return code;
   } catch (const StorageError& e) {
     std::fprintf(stderr, "mazeroll-server: %s\n", e.what());
     return 3;

@@ -24,6 +24,7 @@
 #include "platform/store/upload_queue.h"
 #include "postgres_for_test.h"
 #include "replay/replay_file.h"
+#include "server/cross_origin.h"
 #include "support/run_game.h"
 #include "support/temp_dir.h"
 
@@ -279,6 +280,99 @@ TEST_F(BoardServer, SubmitKeepsOnePlayerKeyInTheDataFolderAndSaysWhenNoServerAns
   EXPECT_EQ(unreachable.code, 7) << unreachable.output;
   EXPECT_NE(unreachable.output.find("refused: no answer from " + url()), std::string::npos)
       << unreachable.output;
+}
+
+TEST_F(BoardServer, OnlyTheNamedOriginsPagesMayCallTheApiFromABrowser) {
+  const std::string page = "http://127.0.0.1:18399";
+  start(db(), "--allow-origin " + page + ",https://boards.example");
+  httplib::Client c("127.0.0.1", port);
+  auto preflight = [&](const std::string& origin, const std::string& method, const std::string& headers) {
+    httplib::Headers h{{"Origin", origin}, {"Access-Control-Request-Method", method}};
+    if (!headers.empty()) h.emplace("Access-Control-Request-Headers", headers);
+    return c.Options("/api/submit", h);
+  };
+  const struct {
+    const char *what, *origin, *method, *headers;
+    int status;
+  } cases[] = {
+      {"the game's page posting JSON", "http://127.0.0.1:18399", "POST", "content-type", 204},
+      {"the other named origin", "https://boards.example", "GET", "", 204},
+      {"another page", "https://elsewhere.example", "POST", "content-type", 403},
+      {"a page one port off", "http://127.0.0.1:18398", "POST", "content-type", 403},
+      {"a method not served", "http://127.0.0.1:18399", "DELETE", "", 403},
+      {"a header not accepted", "http://127.0.0.1:18399", "POST", "content-type, authorization", 403},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto r = preflight(k.origin, k.method, k.headers);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, k.status);
+    const bool allowed = k.status == 204;
+    EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), allowed ? k.origin : "");
+    EXPECT_EQ(r->has_header("Access-Control-Allow-Methods"), allowed);
+  }
+  // Answers name the origin only for a named one; the board pages carry no such header.
+  auto board = c.Get("/api/daily", {{"Origin", page}});
+  ASSERT_TRUE(board);
+  EXPECT_EQ(board->get_header_value("Access-Control-Allow-Origin"), page);
+  EXPECT_EQ(board->get_header_value("Vary"), "Origin");
+  auto other = c.Get("/api/daily", {{"Origin", "https://elsewhere.example"}});
+  ASSERT_TRUE(other);
+  EXPECT_FALSE(other->has_header("Access-Control-Allow-Origin"));
+  auto html = c.Get("/", {{"Origin", page}});
+  ASSERT_TRUE(html);
+  EXPECT_FALSE(html->has_header("Access-Control-Allow-Origin"));
+  // A submission from the page is served as any other, with the page's header.
+  const PlayerKey key = PlayerKey::make();
+  const std::string replay = readFile(levelOneRun());
+  const json body{{"key", key.publicKey},
+                  {"name", "Web"},
+                  {"replay", replay},
+                  {"signature", key.sign("mazeroll-submit 1\nWeb\n" + sha256Hex(replay))}};
+  auto sent = c.Post("/api/submit", {{"Origin", page}}, body.dump(), "application/json");
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(sent->status, 202) << sent->body;
+  EXPECT_EQ(sent->get_header_value("Access-Control-Allow-Origin"), page);
+  stop();
+  // Without --allow-origin, no page of another origin may read an answer.
+  start(db());
+  auto closed = httplib::Client("127.0.0.1", port)
+                    .Options("/api/submit",
+                             httplib::Headers{{"Origin", page}, {"Access-Control-Request-Method", "POST"}});
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(closed->status, 403);
+  EXPECT_FALSE(closed->has_header("Access-Control-Allow-Origin"));
+}
+
+TEST(AllowedOrigins, AreWholeOriginsAsABrowserSendsThem) {
+  const struct {
+    const char* text;
+    const char* origin;  // nullptr: refused
+  } cases[] = {
+      {"https://boards.example", "https://boards.example"},
+      {"HTTP://Game.Example:8443", "http://game.example:8443"},
+      {"http://127.0.0.1:18399", "http://127.0.0.1:18399"},
+      {"*", nullptr},
+      {"https://boards.example/", nullptr},
+      {"https://boards.example/page", nullptr},
+      {"ftp://boards.example", nullptr},
+      {"boards.example", nullptr},
+      {"https://user@boards.example", nullptr},
+      {"https://boards.example:0", nullptr},
+      {"https://boards.example:70000", nullptr},
+      {"https://", nullptr},
+      {"https://.example", nullptr},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.text);
+    const auto origin = server::parseOrigin(k.text);
+    if (k.origin) {
+      ASSERT_TRUE(origin);
+      EXPECT_EQ(*origin, k.origin);
+    } else {
+      EXPECT_FALSE(origin) << *origin;
+    }
+  }
 }
 
 TEST_F(BoardServer, TheDailyBoardIsTheBoardOfThatDaysMaze) {

@@ -8,7 +8,9 @@ browser restarts with the same profile. The page must be installable (Chromium's
 read through the DevTools protocol), play with the server gone after one visit, take a new
 build without losing progress, run on a host that sends no headers, be sent compressed, say
 what went wrong when a download fails, memory runs out, the address asks for what the game
-refuses or the game is open in another tab, and keep the bot off a visitor's progress.
+refuses or the game is open in another tab, and keep the bot off a visitor's progress. A run
+the bot records in the page is sent by the web build's HTTP client to the native board server,
+which must rank it as the browser saw it.
 With --fps it also measures the frame rate of level 20 and the download.
 
     tests/web/browser_test.py --page build/web/page --desktop build/release/src/app/mazeroll
@@ -304,6 +306,61 @@ def play_a_level(browser, base, coins, store="bot"):
                180, f"{coins} coins picked up")
     time.sleep(2)  # the store saves within a blink; give IndexedDB its turn too
     return lines(browser)
+
+
+def a_browser_run_verifies_on_the_server(browser, base, net_page, server_bin, work):
+    """The bot's run of level 1, recorded in the page and taken out of the browser, is sent by
+    the web build's own client (the browser's fetch, from the page's origin, signed with
+    libsodium built for the web) to the native board server, which plays it again and ranks
+    it with the very frames and clock the browser saw."""
+    started = time.time()
+    browser.go(f"{base}/?autoplay=1&levels=1&seed=3&record=1&scene=level1&fps=1")
+    replay = wait_until(browser, "return window.Module && Module.recordedRun && Module.recordedRun()", 900,
+                        "a recorded run")
+    finish = [m for m in (re.match(r"autoplay: finish: level 1 in .* \((\d+) frames\)", l) for l in lines(browser)) if m]
+    check(finish, "the bot finished level 1 but said nothing of it")
+    check("\nplatform web-wasm32\n" in replay, "a run recorded in the page names another platform")
+    steps = re.search(r"^finish \d+ (\d+) ", replay, re.M)
+    check(steps, "the recorded run has no finish line")
+    folder = os.path.join(work, "net-test")
+    shutil.copytree(net_page, folder)
+    with open(os.path.join(folder, "run.replay"), "w") as f:
+        f.write(replay)
+    page = serve(folder)
+    api_port = free_port()
+    origin = f"http://127.0.0.1:{page.port}"
+    boards = subprocess.Popen([server_bin, "--db", os.path.join(work, "boards.db"), "--port", str(api_port),
+                               "--workers", "1", "--assets", os.path.join(ROOT, "assets"), "--allow-origin", origin],
+                              stdout=subprocess.DEVNULL)
+    try:
+        wait_for_port(api_port)
+        browser.go(f"{origin}/?server=http://127.0.0.1:{api_port}&name=Browser")
+        said = wait_until(browser, "return window.netLines.some(l => /^net: (done|refused|no |verdict|board)/.test(l)) "
+                                   "&& window.netLines", 180, "the web client's verdict")
+        check("net: main thread: the page's main thread cannot wait for an answer" in said,
+              f"the client waited on the page's main thread: {said}")
+        check("net: accepted: rank 1 of 1" in said, f"the browser's run was not ranked: {said}")
+        check(f"net: board: own frames {finish[0].group(1)} steps {steps.group(1)}" in said,
+              f"the board ranks other frames or clock steps than the browser saw ({finish[0].group(0)}): {said}")
+        check("net: unreachable: 0 with a reason" in said, f"an absent server was not told: {said}")
+        print(f"web: a run the bot recorded in the page ({finish[0].group(1)} frames) was ranked by the native "
+              f"server as the browser saw it, {time.time() - started:.0f} s in all")
+        boards.terminate()
+        boards.wait(10)
+        # A server that names no origin: the page is not let in, and is told so.
+        boards = subprocess.Popen([server_bin, "--db", os.path.join(work, "boards.db"), "--port", str(api_port),
+                                   "--workers", "1", "--assets", os.path.join(ROOT, "assets")], stdout=subprocess.DEVNULL)
+        wait_for_port(api_port)
+        browser.go(f"{origin}/?server=http://127.0.0.1:{api_port}&name=Browser")
+        said = wait_until(browser, "return window.netLines.some(l => /^net: (done|refused|no |verdict|board)/.test(l)) "
+                                   "&& window.netLines", 60, "the web client's answer from a closed server")
+        check(any(l.startswith("net: submitted: 0 no answer") and "origin" in l for l in said),
+              f"a server closed to the page's origin was not told: {said}")
+    finally:
+        boards.terminate()
+        boards.wait(10)
+        page.terminate()
+        page.wait(10)
 
 
 def sound_starts_at_the_first_click(base, work):
@@ -691,6 +748,8 @@ def main():
     parser.add_argument("--page", default=os.path.join(ROOT, "build/web/page"))
     preset = os.environ.get("PRESET", "release")  # the desktop build the Makefile made
     parser.add_argument("--desktop", default=os.path.join(ROOT, f"build/{preset}/src/app/mazeroll"))
+    parser.add_argument("--server", default=os.path.join(ROOT, f"build/{preset}/src/server/mazeroll-server"))
+    parser.add_argument("--net-page", default=os.path.join(ROOT, "build/web/net-test"))
     parser.add_argument("--fps", type=float, default=0, help="also measure level 20 for this many seconds")
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="mazeroll-web-")
@@ -714,6 +773,7 @@ def main():
         touch_reaches_the_stick(browser, base)
         refused_addresses_say_why(browser, base, args.desktop)
         second_tab_stays_out(browser, base)
+        a_browser_run_verifies_on_the_server(browser, base, args.net_page, args.server, work)
         first = play_a_level(browser, base, 3)
         reloaded = play_a_level(browser, base, 1)
         progress_kept(first, reloaded, "a reload")

@@ -1,14 +1,40 @@
 #include "platform/net/player_key.h"
 
 #include <sodium.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
 namespace mz {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// libsodium's randomness on the web keeps its generator in the JavaScript of the thread that
+// first asked for it, and fails on any other; the C library's getentropy works on every thread
+// (and stops the page when the browser has no cryptographic generator: never a weak key).
+const char* entropyName() { return "getentropy"; }
+void entropyBuf(void* buf, size_t size) {
+  auto* at = static_cast<unsigned char*>(buf);
+  for (size_t done = 0; done < size; done += 256)
+    if (getentropy(at + done, std::min<size_t>(256, size - done)) != 0) std::abort();
+}
+uint32_t entropyRandom() {
+  uint32_t v = 0;
+  entropyBuf(&v, sizeof v);
+  return v;
+}
+randombytes_implementation entropy = {entropyName, entropyRandom, nullptr, nullptr, entropyBuf, nullptr};
+#endif
+
 void startSodium() {
+#ifdef __EMSCRIPTEN__
+  static const bool chosen = randombytes_set_implementation(&entropy) == 0;
+  if (!chosen) throw std::runtime_error("libsodium could not take the browser's randomness");
+#endif
   static const bool started = sodium_init() >= 0;
   if (!started) throw std::runtime_error("libsodium could not start");
 }
