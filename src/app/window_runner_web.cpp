@@ -78,6 +78,8 @@ struct WebLoop {
       due = FramePacer::dueAtRate(++shown, fixedFps);
       frameSeconds = 1.0f / static_cast<float>(fixedFps);
     }
+    // The slower-game assist and a watched run's 2x and 4x, as on the desktop.
+    due = pacer.atSpeed(due, e.app().gameSpeed);
     for (int i = 0; i < due; ++i) {
       if (driver && !driver(e)) {
         ended = true;
