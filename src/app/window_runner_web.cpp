@@ -121,12 +121,11 @@ void iterateBelowCallers() {
 
 }  // namespace
 
-// For the page's tests: the controls a finger can press now, as JSON in CSS pixels from the
-// canvas's top-left: {"ratio": 3, "canvas": [w, h], "targets": [{"path", "x", "y", "w", "h",
-// "size"}]}, x to h the part shown and size the whole (a strip shows part of an item).
-// Built only when asked.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* mazeroll_ui_targets() {
-  static std::string answer;
+// For the page's tests: puts the controls a finger can press now in Module.mazerollUiTargets,
+// as JSON in CSS pixels from the canvas's top-left: {"ratio": 3, "canvas": [w, h], "targets":
+// [{"path", "x", "y", "w", "h", "size"}]}, x to h the part shown and size the whole (a strip
+// shows part of an item). Built only when asked.
+extern "C" EMSCRIPTEN_KEEPALIVE void mazeroll_ui_targets() {
   nlohmann::json out = {{"targets", nlohmann::json::array()}};
   if (loop && loop->engine->scene()) {
     const Engine& e = *loop->engine;
@@ -143,8 +142,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mazeroll_ui_targets() {
                                   {"h", t.shown.size.y / ratio},
                                   {"size", {t.rect.size.x / ratio, t.rect.size.y / ratio}}});
   }
-  answer = out.dump();
-  return answer.c_str();
+  const std::string answer = out.dump();
+  EM_ASM({ Module["mazerollUiTargets"] = UTF8ToString($0); }, answer.c_str());
 }
 
 std::function<bool(const std::string& file)> screenshotHook() { return {}; }
