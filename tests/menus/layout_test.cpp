@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "level/level_flags.h"
+#include "menus/pause_panel.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_space.h"
 #include "platform/ui/ui_system.h"
@@ -101,15 +103,28 @@ TEST(Layout, NoTwoElementsOverlapOnAnyScreen) {
 }
 
 // On a phone every control a finger can reach is 44 points or more each way, on the screen,
-// and clear of every other.
+// and clear of every other: on every page, in a level and on its pause panel.
 TEST(Layout, OnAPhoneEveryControlFitsAFinger) {
-  for (const char* name : kScenes) {
+  std::vector<std::string> scenes(std::begin(kScenes), std::end(kScenes));
+  scenes.push_back("level1 paused");
+  for (const std::string& scene : scenes) {
+    const std::string level = scene.substr(0, scene.find(' '));
+    const char* name = scene.c_str();
     for (const Screen& screen : kPhones) {
       test::TestEngine game;
-      loadOn(game, name, screen);
+      loadOn(game, level.c_str(), screen);
+      if (scene != level) {
+        game.scene().findPathAny("PauseCanvas")->getComponent<PausePanel>()->Pause();
+        game.frames(2);
+      }
       const std::vector<UiTarget> targets = game.scene().system<UiSystem>()->targets();
       ASSERT_GT(targets.size(), 2u) << name;
       const std::string at = where(name, screen);
+      if (scene != level) {
+        EXPECT_TRUE(std::any_of(targets.begin(), targets.end(),
+                                [](const UiTarget& t) { return t.object->path() == "PauseCanvas/Panel/Box/Resume"; }))
+            << at << "the pause panel's Resume is not among the controls";
+      }
       const Rect screenRect{{0, 0}, screen.pixels};
       for (size_t i = 0; i < targets.size(); ++i) {
         const Rect& whole = targets[i].rect;
@@ -120,8 +135,9 @@ TEST(Layout, OnAPhoneEveryControlFitsAFinger) {
         EXPECT_NEAR(overlap(r, screenRect), r.size.x * r.size.y, 1.0f) << at << path << " leaves the screen";
         // A control on another (the buy button on a level's card) is pressed apart from it.
         for (size_t j = i + 1; j < targets.size(); ++j)
-          if (!within(*targets[j].object, *targets[i].object) && !within(*targets[i].object, *targets[j].object))
+          if (!within(*targets[j].object, *targets[i].object) && !within(*targets[i].object, *targets[j].object)) {
             EXPECT_LT(overlap(r, targets[j].shown), 1.0f) << at << path << " covers " << targets[j].object->path();
+          }
       }
     }
   }

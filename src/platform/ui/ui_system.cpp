@@ -262,6 +262,7 @@ void collectFocusable(Object& o, std::vector<Object*>& out) {
 
 // Controls a finger presses: buttons and other pointer handlers except strips and the areas
 // that hold them, and the items of a strip (its cards), seen through the strips above them.
+// A strip's content is among its children.
 void collectTargets(Object& o, const Rect& clip, bool stripItem, std::vector<UiTarget>& out) {
   if (!o.activeSelf()) return;
   const bool container = o.getComponent<Canvas>() || o.getComponent<ScrollRect>() || o.getComponent<DragArea>();
@@ -274,10 +275,9 @@ void collectTargets(Object& o, const Rect& clip, bool stripItem, std::vector<UiT
   Rect inner = clip;
   const ScrollRect* strip = o.getComponent<ScrollRect>();
   if (strip && strip->enabled()) inner = intersect(clip, uiFrameOf(o).screenRect());
-  for (const auto& child : o.children())
-    collectTargets(*child, inner, strip && strip->enabled() && child.get() == strip->content, out);
-  if (strip && strip->enabled() && strip->content && strip->content->parent() != &o)
-    collectTargets(*strip->content, inner, false, out);
+  const ScrollRect* holder = stripAbove(o);
+  const bool items = holder && holder->enabled() && holder->content == &o;  // o is a strip's content
+  for (const auto& child : o.children()) collectTargets(*child, inner, items, out);
 }
 
 }  // namespace
