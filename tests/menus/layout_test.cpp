@@ -96,7 +96,8 @@ TEST(Layout, NoTwoElementsOverlapOnAnyScreen) {
         EXPECT_NEAR(overlap(shown[i].rect, whole), shown[i].rect.size.x * shown[i].rect.size.y, 1.0f)
             << at << shown[i].path << " leaves the screen";
         for (size_t j = i + 1; j < shown.size(); ++j)
-          EXPECT_LT(overlap(shown[i].rect, shown[j].rect), 1.0f) << at << shown[i].path << " covers " << shown[j].path;
+          EXPECT_LT(overlap(shown[i].rect, shown[j].rect), 1.0f)
+              << at << shown[i].path << " covers " << shown[j].path;
       }
     }
   }
@@ -121,8 +122,9 @@ TEST(Layout, OnAPhoneEveryControlFitsAFinger) {
       ASSERT_GT(targets.size(), 2u) << name;
       const std::string at = where(name, screen);
       if (scene != level) {
-        EXPECT_TRUE(std::any_of(targets.begin(), targets.end(),
-                                [](const UiTarget& t) { return t.object->path() == "PauseCanvas/Panel/Box/Resume"; }))
+        EXPECT_TRUE(
+            std::any_of(targets.begin(), targets.end(),
+                        [](const UiTarget& t) { return t.object->path() == "PauseCanvas/Panel/Box/Resume"; }))
             << at << "the pause panel's Resume is not among the controls";
       }
       const Rect screenRect{{0, 0}, screen.pixels};
@@ -131,12 +133,15 @@ TEST(Layout, OnAPhoneEveryControlFitsAFinger) {
         const Rect& r = targets[i].shown;
         const std::string path = targets[i].object->path();
         EXPECT_GE(std::min(whole.size.x, whole.size.y) / screen.ratio, 44.0f)
-            << at << path << " is " << whole.size.x / screen.ratio << " x " << whole.size.y / screen.ratio << " points";
+            << at << path << " is " << whole.size.x / screen.ratio << " x " << whole.size.y / screen.ratio
+            << " points";
         EXPECT_NEAR(overlap(r, screenRect), r.size.x * r.size.y, 1.0f) << at << path << " leaves the screen";
         // A control on another (the buy button on a level's card) is pressed apart from it.
         for (size_t j = i + 1; j < targets.size(); ++j)
-          if (!within(*targets[j].object, *targets[i].object) && !within(*targets[i].object, *targets[j].object)) {
-            EXPECT_LT(overlap(r, targets[j].shown), 1.0f) << at << path << " covers " << targets[j].object->path();
+          if (!within(*targets[j].object, *targets[i].object) &&
+              !within(*targets[i].object, *targets[j].object)) {
+            EXPECT_LT(overlap(r, targets[j].shown), 1.0f)
+                << at << path << " covers " << targets[j].object->path();
           }
       }
     }

@@ -52,16 +52,24 @@ void readBindings(Button& button, const json& value, LoadContext& ctx) {
 
 // {"anchor": [0.5, 0], "sizeDelta": [400, 80]}: the rectangle fields one shape of screen gives.
 ShapeLayout::Fields readShapeFields(const json& value) {
-  if (!value.is_object()) throw std::runtime_error("expected an object of rectangle fields, got " + value.dump());
+  if (!value.is_object())
+    throw std::runtime_error("expected an object of rectangle fields, got " + value.dump());
   ShapeLayout::Fields f;
   for (auto& [key, v] : value.items()) {
-    if (key == "anchorMin") f.anchorMin = field::toVec2(v);
-    else if (key == "anchorMax") f.anchorMax = field::toVec2(v);
-    else if (key == "anchor") f.anchorMin = f.anchorMax = field::toVec2(v);
-    else if (key == "pivot") f.pivot = field::toVec2(v);
-    else if (key == "anchoredPosition") f.anchoredPosition = field::toVec2(v);
-    else if (key == "sizeDelta") f.sizeDelta = field::toVec2(v);
-    else throw std::runtime_error("unknown rectangle field '" + key + "'");
+    if (key == "anchorMin")
+      f.anchorMin = field::toVec2(v);
+    else if (key == "anchorMax")
+      f.anchorMax = field::toVec2(v);
+    else if (key == "anchor")
+      f.anchorMin = f.anchorMax = field::toVec2(v);
+    else if (key == "pivot")
+      f.pivot = field::toVec2(v);
+    else if (key == "anchoredPosition")
+      f.anchoredPosition = field::toVec2(v);
+    else if (key == "sizeDelta")
+      f.sizeDelta = field::toVec2(v);
+    else
+      throw std::runtime_error("unknown rectangle field '" + key + "'");
   }
   return f;
 }
@@ -109,7 +117,8 @@ void installUi(Engine& engine) {
       .field("wheelStep", &ScrollRect::wheelStep)
       .field("horizontal", &ScrollRect::horizontal);
   const auto layoutOf = [](ShapeLayout::Fields ShapeLayout::*member) {
-    return [member](ShapeLayout& layout, const json& v, LoadContext&) { layout.*member = readShapeFields(v); };
+    return
+        [member](ShapeLayout& layout, const json& v, LoadContext&) { layout.*member = readShapeFields(v); };
   };
   r.add<ShapeLayout>("ShapeLayout")
       .custom("portrait", layoutOf(&ShapeLayout::portrait))

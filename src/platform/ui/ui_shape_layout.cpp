@@ -15,9 +15,10 @@ void ShapeLayout::follow() {
   if (!rt) return;
   const Vec2 screen = engine().screenSize();
   const bool upright = screen.y > screen.x;
-  const Shape shape = phoneScreen(screen, engine().pixelRatio()) ? (upright ? Shape::PhonePortrait : Shape::Phone)
-                      : upright                                  ? Shape::Portrait
-                                                                 : Shape::Own;
+  const Shape shape = phoneScreen(screen, engine().pixelRatio())
+                          ? (upright ? Shape::PhonePortrait : Shape::Phone)
+                      : upright ? Shape::Portrait
+                                : Shape::Own;
   if (shape == shape_) return;
   if (!own_) own_ = Own{rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta};
   rt->anchorMin = own_->anchorMin;

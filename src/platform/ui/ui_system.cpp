@@ -265,7 +265,8 @@ void collectFocusable(Object& o, std::vector<Object*>& out) {
 // A strip's content is among its children.
 void collectTargets(Object& o, const Rect& clip, bool stripItem, std::vector<UiTarget>& out) {
   if (!o.activeSelf()) return;
-  const bool container = o.getComponent<Canvas>() || o.getComponent<ScrollRect>() || o.getComponent<DragArea>();
+  const bool container =
+      o.getComponent<Canvas>() || o.getComponent<ScrollRect>() || o.getComponent<DragArea>();
   const Button* button = o.getComponent<Button>();
   if (!container && isTarget(o) && (stripItem || !isLooksOnly(o)) && (!button || button->interactable)) {
     const Rect whole = uiFrameOf(o).screenRect();

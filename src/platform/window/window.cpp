@@ -186,7 +186,7 @@ struct Window::Impl {
   bool offscreen = false;
   bool x11 = false;
   std::map<SDL_JoystickID, SDL_GameController*> pads;
-  Vec2 stick{0};  // the left stick last given to the input
+  Vec2 stick{0};                       // the left stick last given to the input
   std::optional<SDL_FingerID> finger;  // the one finger that acts as the pointer
   GLsync lastFrame = nullptr;          // fence behind the last swapped frame
 
