@@ -610,11 +610,16 @@ def ui_targets(browser):
     return json.loads(browser.run("return Module.mazerollUiTargets"))
 
 
-def centre_of(browser, path):
-    for t in ui_targets(browser)["targets"]:
-        if t["path"] == path:
-            return t["x"] + t["w"] / 2, t["y"] + t["h"] / 2
-    raise Failure(f"no control {path} on the screen")
+def centre_of(browser, path, seconds=20):
+    """The centre of a control once a finger can reach it (a page fades in first)."""
+    end = time.time() + seconds
+    while True:
+        for t in ui_targets(browser)["targets"]:
+            if t["path"] == path:
+                return t["x"] + t["w"] / 2, t["y"] + t["h"] / 2
+        check(time.time() < end, f"no control {path} on the screen, only "
+                                 f"{[t['path'] for t in ui_targets(browser)['targets']]}")
+        time.sleep(0.25)
 
 
 def overlap(a, b):
@@ -639,10 +644,33 @@ def fits_a_finger(browser, what):
           f"{min(min(t['size']) for t in targets):.0f} CSS px, none covering another")
 
 
+def every_menu_button_answers(browser, base, shape):
+    """A tap on each button of the main menu changes the screen more than waiting does: a page,
+    a level or a panel opens. (Tips only moves the strip of tips, which a wide screen shows
+    whole, and the background moves by itself, so its tap is not told apart.)"""
+    for path in ("Canvas/Page1", "Canvas/Page2", "Canvas/Daily", "Canvas/Settings"):
+        browser.go(f"{base}/?seed=1")
+        wait_frames(browser, 30)
+        # After some starts the game asks for a rating over the menu: "Later" sends it away.
+        if any(t["path"] == "Canvas/Rater/Panel/Later" for t in ui_targets(browser)["targets"]):
+            browser.tap(centre_of(browser, "Canvas/Rater/Panel/Later"))
+            time.sleep(1)
+        before = read_png(browser.canvas_png())
+        time.sleep(1)
+        idle = changed(before, read_png(browser.canvas_png()))
+        browser.tap(centre_of(browser, path))
+        end, moved = time.time() + 20, 0
+        while moved <= idle + 0.05:
+            check(time.time() < end, f"{shape}: a tap on {path} changed {moved:.0%} of the menu, waiting {idle:.0%}")
+            time.sleep(0.5)
+            moved = changed(before, read_png(browser.canvas_png()))
+        print(f"web: on a {shape} phone a tap on {path} changed {moved:.0%} of the menu (waiting {idle:.0%})")
+
+
 def on_a_phone(base, work):
     """The page as a phone shows it (touch, device pixel ratio 3), upright and sideways: the
     canvas fills the screen at full resolution, the page does not scroll, a finger on the stick
-    rolls the ball, a tap on a menu button opens its page, and every control fits a finger.
+    rolls the ball, a tap on each main-menu button answers, and every control fits a finger.
     Screenshots stay in `work`."""
     for width, height in PHONES:
         browser = Browser(os.path.join(work, f"phone-{width}x{height}"), size=(width, height))
@@ -657,6 +685,9 @@ def on_a_phone(base, work):
             check(size == [width * 3, height * 3], f"{shape}: the canvas draws {size}, not the screen's pixels")
             scroll = browser.run("return [document.scrollingElement.scrollHeight, document.scrollingElement.scrollWidth]")
             check(scroll == [height, width], f"{shape}: the page scrolls ({scroll})")
+            every_menu_button_answers(browser, base, shape)
+            browser.go(f"{base}/?seed=1")
+            wait_frames(browser, 30)
             for name in ("menu", "level-page", "level1"):
                 if name == "level-page":
                     browser.tap(centre_of(browser, "Canvas/Page1"))
