@@ -190,11 +190,10 @@ class ShapeLayout : public Component {
 
 // A phone's screen, held either way: its shorter side is under 480 points (a browser's CSS
 // pixels; a desktop window's pixels). Its canvases scale so that the shorter side is
-// kPhoneCanvasSide units, whatever their reference resolution, and the controls laid out for it
-// are at least kPhoneTarget units, 44 points or more on a phone 390 points wide.
+// kPhoneCanvasSide units, whatever their reference resolution: the phone layouts keep their
+// controls at 72 units or more, 44 points or more on a phone 390 points wide.
 constexpr float kPhoneShortSide = 480;
 constexpr float kPhoneCanvasSide = 600;
-constexpr float kPhoneTarget = 72;
 bool phoneScreen(Vec2 screenPixels, float pixelRatio);
 
 // A scrollable area whose content is dragged in both axes within the area and springs back on
