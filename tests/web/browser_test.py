@@ -644,17 +644,21 @@ def fits_a_finger(browser, what):
           f"{min(min(t['size']) for t in targets):.0f} CSS px, none covering another")
 
 
+def open_main_menu(browser, base):
+    browser.go(f"{base}/?seed=1")
+    wait_frames(browser, 30)
+    # After some starts the game asks for a rating over the menu: "Later" sends it away.
+    if any(t["path"] == "Canvas/Rater/Panel/Later" for t in ui_targets(browser)["targets"]):
+        browser.tap(centre_of(browser, "Canvas/Rater/Panel/Later"))
+        time.sleep(1)
+
+
 def every_menu_button_answers(browser, base, shape):
     """A tap on each button of the main menu changes the screen more than waiting does: a page,
     a level or a panel opens. (Tips only moves the strip of tips, which a wide screen shows
     whole, and the background moves by itself, so its tap is not told apart.)"""
     for path in ("Canvas/Page1", "Canvas/Page2", "Canvas/Daily", "Canvas/Settings"):
-        browser.go(f"{base}/?seed=1")
-        wait_frames(browser, 30)
-        # After some starts the game asks for a rating over the menu: "Later" sends it away.
-        if any(t["path"] == "Canvas/Rater/Panel/Later" for t in ui_targets(browser)["targets"]):
-            browser.tap(centre_of(browser, "Canvas/Rater/Panel/Later"))
-            time.sleep(1)
+        open_main_menu(browser, base)
         before = read_png(browser.canvas_png())
         time.sleep(1)
         idle = changed(before, read_png(browser.canvas_png()))
@@ -686,8 +690,7 @@ def on_a_phone(base, work):
             scroll = browser.run("return [document.scrollingElement.scrollHeight, document.scrollingElement.scrollWidth]")
             check(scroll == [height, width], f"{shape}: the page scrolls ({scroll})")
             every_menu_button_answers(browser, base, shape)
-            browser.go(f"{base}/?seed=1")
-            wait_frames(browser, 30)
+            open_main_menu(browser, base)
             for name in ("menu", "level-page", "level1"):
                 if name == "level-page":
                     browser.tap(centre_of(browser, "Canvas/Page1"))
