@@ -98,7 +98,7 @@ int runWindowed(Engine& engine, const Options& options, const FrameDriver& drive
     }
     window->apply(prefs);
     if (mixer) mixer->setVolumes(prefs.mute ? 0 : prefs.effectsVolume, prefs.mute ? 0 : prefs.musicVolume);
-    engine.setScreenSize(window->drawableSize());
+    engine.setScreenSize(window->drawableSize(), window->pixelRatio());
     const auto now = Clock::now();
     // Offscreen runs show frames at a steady rate, so their screenshots repeat; a window
     // follows the clock.

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/frame_pacer.h"
 #include "app/runner.h"
@@ -21,6 +23,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/store/settings_prefs.h"
 #include "platform/store/settings_store.h"
+#include "platform/ui/ui_system.h"
 #include "platform/window/window.h"
 #include "rules/watching.h"
 
@@ -68,7 +71,7 @@ struct WebLoop {
     }
     window->apply(prefs);
     if (mixer) mixer->setVolumes(prefs.mute ? 0 : prefs.effectsVolume, prefs.mute ? 0 : prefs.musicVolume);
-    e.setScreenSize(window->drawableSize());
+    e.setScreenSize(window->drawableSize(), window->pixelRatio());
     const auto now = Clock::now();
     frameSeconds = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, kLongestFrame);
     last = now;
@@ -126,6 +129,31 @@ void iterateBelowCallers() {
 }
 
 }  // namespace
+
+// For the page's tests: puts the controls a finger can press now in Module.mazerollUiTargets,
+// as JSON in CSS pixels from the canvas's top-left: {"ratio": 3, "canvas": [w, h], "targets":
+// [{"path", "x", "y", "w", "h", "size"}]}, x to h the part shown and size the whole (a strip
+// shows part of an item). Built only when asked.
+extern "C" EMSCRIPTEN_KEEPALIVE void mazeroll_ui_targets() {
+  nlohmann::json out = {{"targets", nlohmann::json::array()}};
+  if (loop && loop->engine->scene()) {
+    const Engine& e = *loop->engine;
+    const float ratio = e.pixelRatio();
+    const Vec2 screen = e.screenSize();
+    out["ratio"] = ratio;
+    out["canvas"] = {screen.x / ratio, screen.y / ratio};
+    if (const UiSystem* ui = e.scene()->system<UiSystem>())
+      for (const UiTarget& t : ui->targets())
+        out["targets"].push_back({{"path", t.object->path()},
+                                  {"x", t.shown.min.x / ratio},
+                                  {"y", (screen.y - t.shown.max().y) / ratio},
+                                  {"w", t.shown.size.x / ratio},
+                                  {"h", t.shown.size.y / ratio},
+                                  {"size", {t.rect.size.x / ratio, t.rect.size.y / ratio}}});
+  }
+  const std::string answer = out.dump();
+  EM_ASM({ Module["mazerollUiTargets"] = UTF8ToString($0); }, answer.c_str());
+}
 
 std::function<bool(const std::string& file)> screenshotHook() { return {}; }
 

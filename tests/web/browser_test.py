@@ -35,9 +35,17 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 
 
 def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+    """A free port: from MAZEROLL_TEST_PORTS ("FIRST-LAST") when a shared machine names one,
+    else any the system gives."""
+    first, _, last = os.environ.get("MAZEROLL_TEST_PORTS", "0-0").partition("-")
+    for port in range(int(first), int(last or first) + 1) if int(first) else [0]:
+        with socket.socket() as s:
+            try:
+                s.bind(("127.0.0.1", port))
+            except OSError:
+                continue
+            return s.getsockname()[1]
+    raise RuntimeError(f"no free port in {first}-{last}")
 
 
 def wait_for_port(port, seconds=20):
@@ -294,6 +302,53 @@ def touch_reaches_the_stick(browser, base):
     idle = changed(first, waited)
     print(f"web: in level 1, waiting 1.5 s changed {idle:.0%} of the sample points, a finger on the stick {touched:.0%}")
     check(touched > idle + 0.05, "a touch on the stick changed no more than waiting: touch does not reach the game")
+
+
+# A standard game pad the page sees through the Gamepad API (Chromium has no pad of its own to
+# fake): it connects when asked, and each change stamps a new time, as a real pad's does.
+FAKE_PAD = """
+(() => {
+  const pad = {id: "Test pad (STANDARD GAMEPAD)", index: 0, connected: true, mapping: "standard",
+    timestamp: performance.now(), axes: [0, 0, 0, 0],
+    buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+  let plugged = false;
+  navigator.getGamepads = () => (plugged ? [pad] : []);
+  window.mazerollTestPad = {
+    plug() {
+      plugged = true;
+      const e = new Event("gamepadconnected");
+      e.gamepad = pad;
+      window.dispatchEvent(e);
+    },
+    axis(i, v) { pad.axes[i] = v; pad.timestamp = performance.now(); },
+  };
+})();
+"""
+
+
+def pad_stick_rolls_the_ball(base, work):
+    """A pad's left stick pushed forward at once from its centre rolls the ball."""
+    browser = Browser(os.path.join(work, "pad-profile"))
+    try:
+        browser.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": FAKE_PAD})
+        browser.go(f"{base}/?scene=level1&seed=3")
+        wait_frames(browser, 60)
+        browser.run("window.mazerollTestPad.plug()")
+        wait_frames(browser, 10)
+        browser.click_canvas()  # closes the controls list the first level opens
+        time.sleep(1)
+        first = read_png(browser.canvas_png())
+        time.sleep(1.5)
+        waited = read_png(browser.canvas_png())
+        browser.run("window.mazerollTestPad.axis(1, -1)")
+        time.sleep(1.5)
+        pushed = read_png(browser.canvas_png())
+        browser.run("window.mazerollTestPad.axis(1, 0)")
+        idle, moved = changed(first, waited), changed(waited, pushed)
+        print(f"web: in level 1, waiting 1.5 s changed {idle:.0%} of the sample points, the pad's stick {moved:.0%}")
+        check(moved > idle + 0.05, "the pad's stick pushed forward changed no more than waiting: it does not roll the ball")
+    finally:
+        browser.quit()
 
 
 def play_a_level(browser, base, coins, store="bot"):
@@ -603,19 +658,82 @@ def bot_leaves_the_visitor_alone(base, work):
 
 # --- On a phone --------------------------------------------------------------------------------
 
-PHONES = (
-    # CSS size, where a thumb holds the stick (share of the width and height), a spot of the
-    # main menu's Levels 1-20 button
-    ((390, 844), (0.13, 0.94), (0.33, 0.485)),
-    ((844, 390), (0.11, 0.76), (0.36, 0.45)),
-)
+PHONES = ((390, 844), (844, 390))  # CSS size
+
+
+def ui_targets(browser):
+    """The controls a finger can press now, as the game names them (CSS px of the canvas)."""
+    browser.run("Module._mazeroll_ui_targets()")
+    return json.loads(browser.run("return Module.mazerollUiTargets"))
+
+
+def centre_of(browser, path, seconds=20):
+    """The centre of a control once a finger can reach it (a page fades in first)."""
+    end = time.time() + seconds
+    while True:
+        for t in ui_targets(browser)["targets"]:
+            if t["path"] == path:
+                return t["x"] + t["w"] / 2, t["y"] + t["h"] / 2
+        check(time.time() < end, f"no control {path} on the screen, only "
+                                 f"{[t['path'] for t in ui_targets(browser)['targets']]}")
+        time.sleep(0.25)
+
+
+def overlap(a, b):
+    return max(0, min(a["x"] + a["w"], b["x"] + b["w"]) - max(a["x"], b["x"])) * \
+        max(0, min(a["y"] + a["h"], b["y"] + b["h"]) - max(a["y"], b["y"]))
+
+
+def fits_a_finger(browser, what):
+    """Every control the game says a finger can press is 44 CSS px or more each way, inside the
+    canvas and clear of every other (a control on another, as a level card's buy button, aside)."""
+    shown = ui_targets(browser)
+    targets, (width, height) = shown["targets"], shown["canvas"]
+    check(len(targets) > 2, f"{what}: the game names {len(targets)} controls")
+    for i, t in enumerate(targets):
+        check(min(t["size"]) >= 44, f"{what}: {t['path']} is {t['size'][0]:.0f} x {t['size'][1]:.0f} CSS px")
+        check(t["x"] >= -0.5 and t["y"] >= -0.5 and t["x"] + t["w"] <= width + 0.5 and t["y"] + t["h"] <= height + 0.5,
+              f"{what}: {t['path']} leaves the canvas ({t})")
+        for u in targets[i + 1:]:
+            nested = u["path"].startswith(t["path"] + "/") or t["path"].startswith(u["path"] + "/")
+            check(nested or overlap(t, u) < 1, f"{what}: {t['path']} covers {u['path']}")
+    print(f"web: {what}: {len(targets)} controls, the smallest "
+          f"{min(min(t['size']) for t in targets):.0f} CSS px, none covering another")
+
+
+def open_main_menu(browser, base):
+    browser.go(f"{base}/?seed=1")
+    wait_frames(browser, 30)
+    # After some starts the game asks for a rating over the menu: "Later" sends it away.
+    if any(t["path"] == "Canvas/Rater/Panel/Later" for t in ui_targets(browser)["targets"]):
+        browser.tap(centre_of(browser, "Canvas/Rater/Panel/Later"))
+        time.sleep(1)
+
+
+def every_menu_button_answers(browser, base, shape):
+    """A tap on each button of the main menu changes the screen more than waiting does: a page,
+    a level or a panel opens. (Tips only moves the strip of tips, which a wide screen shows
+    whole, and the background moves by itself, so its tap is not told apart.)"""
+    for path in ("Canvas/Page1", "Canvas/Page2", "Canvas/Daily", "Canvas/Settings"):
+        open_main_menu(browser, base)
+        before = read_png(browser.canvas_png())
+        time.sleep(1)
+        idle = changed(before, read_png(browser.canvas_png()))
+        browser.tap(centre_of(browser, path))
+        end, moved = time.time() + 20, 0
+        while moved <= idle + 0.05:
+            check(time.time() < end, f"{shape}: a tap on {path} changed {moved:.0%} of the menu, waiting {idle:.0%}")
+            time.sleep(0.5)
+            moved = changed(before, read_png(browser.canvas_png()))
+        print(f"web: on a {shape} phone a tap on {path} changed {moved:.0%} of the menu (waiting {idle:.0%})")
 
 
 def on_a_phone(base, work):
     """The page as a phone shows it (touch, device pixel ratio 3), upright and sideways: the
     canvas fills the screen at full resolution, the page does not scroll, a finger on the stick
-    rolls the ball, and a tap on a menu button opens its page. Screenshots stay in `work`."""
-    for (width, height), stick, levels_button in PHONES:
+    rolls the ball, a tap on each main-menu button answers, and every control fits a finger.
+    Screenshots stay in `work`."""
+    for width, height in PHONES:
         browser = Browser(os.path.join(work, f"phone-{width}x{height}"), size=(width, height))
         try:
             browser.cdp("Emulation.setDeviceMetricsOverride",
@@ -628,9 +746,11 @@ def on_a_phone(base, work):
             check(size == [width * 3, height * 3], f"{shape}: the canvas draws {size}, not the screen's pixels")
             scroll = browser.run("return [document.scrollingElement.scrollHeight, document.scrollingElement.scrollWidth]")
             check(scroll == [height, width], f"{shape}: the page scrolls ({scroll})")
+            every_menu_button_answers(browser, base, shape)
+            open_main_menu(browser, base)
             for name in ("menu", "level-page", "level1"):
                 if name == "level-page":
-                    browser.tap((levels_button[0] * width, levels_button[1] * height))
+                    browser.tap(centre_of(browser, "Canvas/Page1"))
                     end = time.time() + 30
                     while changed(shown, read_png(browser.canvas_png())) < 0.5:
                         check(time.time() < end, f"{shape}: a tap on Levels 1-20 did not open the level page")
@@ -638,6 +758,7 @@ def on_a_phone(base, work):
                 if name == "level1":
                     browser.go(f"{base}/?scene=level1&seed=3")
                     wait_frames(browser, 30)
+                fits_a_finger(browser, f"{shape} {name}")
                 path = os.path.join(work, f"phone-{shape}-{name}.png")
                 shot = browser.canvas_png()
                 shown = read_png(shot)
@@ -646,7 +767,7 @@ def on_a_phone(base, work):
                 print(f"web: on a {shape} phone: {path}")
             time.sleep(1.5)
             waited = read_png(browser.canvas_png())
-            at = (stick[0] * width, stick[1] * height)
+            at = centre_of(browser, "ControlsCanvas/Joystick")
             browser.drag_on_canvas("touch", at, (at[0], at[1] - 0.08 * min(width, height)), 1.5)
             moved = changed(waited, read_png(browser.canvas_png()))
             print(f"web: on a {shape} phone a finger on the stick changed {moved:.0%} of the sample points")
@@ -771,6 +892,7 @@ def main():
         installable(browser, base)
         keys_reach_the_game(browser, base)
         touch_reaches_the_stick(browser, base)
+        pad_stick_rolls_the_ball(base, work)
         refused_addresses_say_why(browser, base, args.desktop)
         second_tab_stays_out(browser, base)
         a_browser_run_verifies_on_the_server(browser, base, args.net_page, args.server, work)

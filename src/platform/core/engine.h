@@ -89,9 +89,14 @@ class Engine {
   void setSceneMaker(std::unique_ptr<SceneMaker> maker) { sceneMaker_ = std::move(maker); }
   SceneMaker& sceneMaker() const;
 
-  // Screen size in pixels; the UI canvas scales to it.
+  // Screen size in pixels; the UI canvas scales to it. The pixel ratio is pixels per point
+  // (a browser's CSS pixel), which tells how large the screen is to a finger.
   Vec2 screenSize() const { return screen_; }
-  void setScreenSize(Vec2 s) { screen_ = s; }
+  float pixelRatio() const { return pixelRatio_; }
+  void setScreenSize(Vec2 s, float pixelRatio = 1) {
+    screen_ = s;
+    pixelRatio_ = pixelRatio > 0 ? pixelRatio : 1;
+  }
 
   // Each new scene gets its systems (physics, UI) from these, in order.
   void addSceneSetup(std::function<void(Scene&)> setup) { sceneSetups_.push_back(std::move(setup)); }
@@ -145,6 +150,7 @@ class Engine {
   bool paused_ = false;
   int sceneLoads_ = 0;
   Vec2 screen_{1280, 720};
+  float pixelRatio_ = 1;
 };
 
 }  // namespace mz

@@ -83,6 +83,9 @@ UiFrame uiFrameOf(const Object& object) {
 float Canvas::scaleFactor() const {
   const Vec2 screen = engine().screenSize();
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+  // A reference layout scaled down to a phone leaves its controls too small for a finger; a
+  // phone's canvases have their own layouts (ShapeLayout) at one scale.
+  if (phoneScreen(screen, engine().pixelRatio())) return std::min(screen.x, screen.y) / kPhoneCanvasSide;
   if (expand) return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
   // Blending the logarithms keeps a screen twice as wide and half as high at scale 1 for a
   // match of 0.5, which a linear blend would not.

@@ -161,12 +161,17 @@ class ScrollRect : public Component {
   float lastX_ = 0;
 };
 
-// Another layout of its object's rectangle for a screen taller than it is wide (a phone held
-// upright, a portrait window): the fields it gives replace the rectangle's while the screen is
-// portrait, and the rectangle's own come back when it is not.
-class PortraitLayout : public Component {
+// Other layouts of its object's rectangle for other shapes of screen: a screen taller than it
+// is wide (a phone held upright, a portrait window), and a phone's screen held either way (see
+// phoneScreen). The fields a layout gives replace the rectangle's own while the screen has its
+// shape, and the own ones come back when it has not. On a phone held upright, fields that
+// `phonePortrait` leaves out come from `portrait`, then from `phone`.
+class ShapeLayout : public Component {
  public:
-  std::optional<Vec2> anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+  struct Fields {
+    std::optional<Vec2> anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+  };
+  Fields portrait, phone, phonePortrait;
 
   bool runsWhilePaused() const override { return true; }
   void start() override { follow(); }
@@ -175,11 +180,21 @@ class PortraitLayout : public Component {
   void follow();
 
  private:
-  struct Fields {
+  enum class Shape { Own, Portrait, Phone, PhonePortrait };
+  struct Own {
     Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
   };
-  std::optional<Fields> landscape_;  // the rectangle's own fields while the portrait ones are in place
+  Shape shape_ = Shape::Own;
+  std::optional<Own> own_;  // the rectangle's own fields while another layout's are in place
 };
+
+// A phone's screen, held either way: its shorter side is under 480 points (a browser's CSS
+// pixels; a desktop window's pixels). Its canvases scale so that the shorter side is
+// kPhoneCanvasSide units, whatever their reference resolution: the phone layouts keep their
+// controls at 72 units or more, 44 points or more on a phone 390 points wide.
+constexpr float kPhoneShortSide = 480;
+constexpr float kPhoneCanvasSide = 600;
+bool phoneScreen(Vec2 screenPixels, float pixelRatio);
 
 // A scrollable area whose content is dragged in both axes within the area and springs back on
 // release. It reports the normalised scroll position: each axis in [0, 1], 0.5 at rest, and

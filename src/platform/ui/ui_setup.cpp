@@ -50,6 +50,30 @@ void readBindings(Button& button, const json& value, LoadContext& ctx) {
   });
 }
 
+// {"anchor": [0.5, 0], "sizeDelta": [400, 80]}: the rectangle fields one shape of screen gives.
+ShapeLayout::Fields readShapeFields(const json& value) {
+  if (!value.is_object())
+    throw std::runtime_error("expected an object of rectangle fields, got " + value.dump());
+  ShapeLayout::Fields f;
+  for (auto& [key, v] : value.items()) {
+    if (key == "anchorMin")
+      f.anchorMin = field::toVec2(v);
+    else if (key == "anchorMax")
+      f.anchorMax = field::toVec2(v);
+    else if (key == "anchor")
+      f.anchorMin = f.anchorMax = field::toVec2(v);
+    else if (key == "pivot")
+      f.pivot = field::toVec2(v);
+    else if (key == "anchoredPosition")
+      f.anchoredPosition = field::toVec2(v);
+    else if (key == "sizeDelta")
+      f.sizeDelta = field::toVec2(v);
+    else
+      throw std::runtime_error("unknown rectangle field '" + key + "'");
+  }
+  return f;
+}
+
 }  // namespace
 
 void installUi(Engine& engine) {
@@ -92,17 +116,14 @@ void installUi(Engine& engine) {
       .field("decelerationRate", &ScrollRect::decelerationRate)
       .field("wheelStep", &ScrollRect::wheelStep)
       .field("horizontal", &ScrollRect::horizontal);
-  const auto portraitField = [](std::optional<Vec2> PortraitLayout::*member) {
-    return [member](PortraitLayout& p, const json& v, LoadContext&) { p.*member = field::toVec2(v); };
+  const auto layoutOf = [](ShapeLayout::Fields ShapeLayout::*member) {
+    return
+        [member](ShapeLayout& layout, const json& v, LoadContext&) { layout.*member = readShapeFields(v); };
   };
-  r.add<PortraitLayout>("PortraitLayout")
-      .custom("anchorMin", portraitField(&PortraitLayout::anchorMin))
-      .custom("anchorMax", portraitField(&PortraitLayout::anchorMax))
-      .custom("anchor", [](PortraitLayout& p, const json& v,
-                           LoadContext&) { p.anchorMin = p.anchorMax = field::toVec2(v); })
-      .custom("pivot", portraitField(&PortraitLayout::pivot))
-      .custom("anchoredPosition", portraitField(&PortraitLayout::anchoredPosition))
-      .custom("sizeDelta", portraitField(&PortraitLayout::sizeDelta));
+  r.add<ShapeLayout>("ShapeLayout")
+      .custom("portrait", layoutOf(&ShapeLayout::portrait))
+      .custom("phone", layoutOf(&ShapeLayout::phone))
+      .custom("phonePortrait", layoutOf(&ShapeLayout::phonePortrait));
   r.add<DragArea>("DragArea").field("content", &DragArea::content);
   r.add<OnScreenStick>("OnScreenStick");
   engine.addSceneSetup([](Scene& scene) { scene.addSystem(std::make_unique<UiSystem>(scene)); });

@@ -260,7 +260,43 @@ void collectFocusable(Object& o, std::vector<Object*>& out) {
   for (const auto& child : o.children()) collectFocusable(*child, out);
 }
 
+// Controls a finger presses: buttons and other pointer handlers except strips and the areas
+// that hold them, and the items of a strip (its cards), seen through the strips above them.
+// A strip's content is among its children.
+void collectTargets(Object& o, const Rect& clip, bool stripItem, std::vector<UiTarget>& out) {
+  if (!o.activeSelf()) return;
+  const bool container =
+      o.getComponent<Canvas>() || o.getComponent<ScrollRect>() || o.getComponent<DragArea>();
+  const Button* button = o.getComponent<Button>();
+  if (!container && isTarget(o) && (stripItem || !isLooksOnly(o)) && (!button || button->interactable)) {
+    const Rect whole = uiFrameOf(o).screenRect();
+    const Rect shown = intersect(clip, whole);
+    if (shown.size.x > 0 && shown.size.y > 0) out.push_back({&o, whole, shown});
+  }
+  Rect inner = clip;
+  const ScrollRect* strip = o.getComponent<ScrollRect>();
+  if (strip && strip->enabled()) inner = intersect(clip, uiFrameOf(o).screenRect());
+  const ScrollRect* holder = stripAbove(o);
+  const bool items = holder && holder->enabled() && holder->content == &o;  // o is a strip's content
+  for (const auto& child : o.children()) collectTargets(*child, inner, items, out);
+}
+
 }  // namespace
+
+std::vector<UiTarget> UiSystem::targets() const {
+  std::vector<UiTarget> all;
+  for (Canvas* canvas : canvasesInDrawOrder()) collectTargets(canvas->object(), kNoClip, false, all);
+  std::vector<UiTarget> out;
+  for (const UiTarget& t : all) {
+    Object* hit = elementAt(t.shown.center());
+    for (Object* o = hit; o; o = o->parent())
+      if (o == t.object) {
+        out.push_back(t);
+        break;
+      }
+  }
+  return out;
+}
 
 std::vector<Object*> UiSystem::focusable() const {
   const std::vector<Canvas*> canvases = canvasesInDrawOrder();

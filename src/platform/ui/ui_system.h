@@ -20,10 +20,19 @@
 
 #include "platform/core/component.h"
 #include "platform/core/scene.h"
+#include "platform/ui/ui.h"
 
 namespace mz {
 
 class Canvas;
+
+// A control as a finger finds it: its object, its rectangle and the part of it shown (a strip
+// scrolls its items out of view), in screen pixels.
+struct UiTarget {
+  Object* object = nullptr;
+  Rect rect;
+  Rect shown;
+};
 
 class UiSystem : public SceneSystem {
  public:
@@ -42,6 +51,10 @@ class UiSystem : public SceneSystem {
   Object* focused() const { return focused_.get(); }
   // The controls focus can move over now, in scene order.
   std::vector<Object*> focusable() const;
+  // Every shown control a press at its centre reaches now (not covered by another element),
+  // on every canvas, clipped by the strips it scrolls in: what must be large enough for a finger
+  // and clear of the others.
+  std::vector<UiTarget> targets() const;
 
  private:
   void navigate();

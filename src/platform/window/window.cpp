@@ -186,6 +186,7 @@ struct Window::Impl {
   bool offscreen = false;
   bool x11 = false;
   std::map<SDL_JoystickID, SDL_GameController*> pads;
+  Vec2 stick{0};                       // the left stick last given to the input
   std::optional<SDL_FingerID> finger;  // the one finger that acts as the pointer
   GLsync lastFrame = nullptr;          // fence behind the last swapped frame
 
@@ -277,6 +278,24 @@ struct Window::Impl {
     }
   }
 
+  // The left stick is read from the pads' state after the events, not from their motion
+  // events: SDL takes the first value an axis reports as its rest and sends no event for it,
+  // and a browser's pad reports an axis only when it changes, so a stick pushed from the centre
+  // in one poll never rolled the ball. The most deflected stick of all pads steers.
+  void readSticks(Input& in) {
+    Vec2 strongest{0};
+    for (const auto& [id, pad] : pads) {
+      // The stick's y grows downwards; the game's "Vertical" grows forwards.
+      const Vec2 v{stickValue(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX)),
+                   -stickValue(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY))};
+      if (glm::dot(v, v) > glm::dot(strongest, strongest)) strongest = v;
+    }
+    if (strongest == stick) return;
+    stick = strongest;
+    in.setGamepadAxis(0, stick.x);
+    in.setGamepadAxis(1, stick.y);
+  }
+
   void handle(Engine& engine, const SDL_Event& e) {
     Input& in = engine.input();
     using T = InputEvent::Type;
@@ -346,14 +365,7 @@ struct Window::Impl {
         if (auto it = pads.find(e.cdevice.which); it != pads.end()) {
           SDL_GameControllerClose(it->second);
           pads.erase(it);
-          in.setGamepadAxis(0, 0);
-          in.setGamepadAxis(1, 0);
         }
-        break;
-      case SDL_CONTROLLERAXISMOTION:
-        // The stick's y grows downwards; the game's "Vertical" grows forwards.
-        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) in.setGamepadAxis(0, stickValue(e.caxis.value));
-        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) in.setGamepadAxis(1, -stickValue(e.caxis.value));
         break;
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP:
@@ -451,6 +463,7 @@ Window::~Window() {
 void Window::pumpEvents(Engine& engine) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) impl_->handle(engine, e);
+  impl_->readSticks(engine.input());
 #ifndef __EMSCRIPTEN__
   if (impl_->x11 && (x11WindowLost() || !x11WindowAlive(impl_->window))) engine.app().quit();
 #endif
@@ -474,6 +487,11 @@ void Window::apply(const Preferences& p) {
 }
 
 Vec2 Window::drawableSize() const { return impl_->drawable(); }
+
+float Window::pixelRatio() const {
+  const Vec2 points = impl_->windowSize();
+  return points.x > 0 ? impl_->drawable().x / points.x : 1.0f;
+}
 
 void Window::swap() {
   SDL_GL_SwapWindow(impl_->window);

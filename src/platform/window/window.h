@@ -46,6 +46,8 @@ class Window {
   void apply(const Preferences& preferences);
   // The framebuffer size in pixels (larger than the window's size on high-DPI screens).
   Vec2 drawableSize() const;
+  // Pixels per point of the window (a browser's device pixel ratio; 1 on an ordinary desktop).
+  float pixelRatio() const;
   void swap();
   // The GL context's description, e.g. "4.5 (Core Profile) Mesa … llvmpipe".
   std::string glDescription() const;
