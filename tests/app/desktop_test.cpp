@@ -180,6 +180,20 @@ void markControlsListSeen(const fs::path& dir) {
   store->flush();
 }
 
+// A bot's finished run of level 1 (seed 3), as a board would hand it out; empty when the bot
+// could not record it.
+std::string botRunOfLevel1(const fs::path& dir) {
+  const fs::path file = dir / "run.replay";
+  const auto recorded = test::runGame(
+      MAZEROLL_BIN, "--headless --mute --data-dir " + (dir / "bot").string() +
+                        " --scene level1 --autoplay --levels 1 --seed 3 --record " + file.string());
+  EXPECT_EQ(recorded.code, 0) << recorded.output;
+  std::ifstream in(file);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 class DesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -949,12 +963,9 @@ TEST_F(DesktopTest, ShareMyRunsIsOffUntilClickedOnInSettings) {
 // The level page's Boards lists the last maze's board with the player's rank and their last
 // shared run; Watch on an entry downloads its run and plays it in the game.
 TEST_F(DesktopTest, ABoardRunIsWatchedFromTheLevelPagesBoards) {
-  const fs::path file = dir_ / "run.replay";
-  const auto recorded = test::runGame(
-      MAZEROLL_BIN, "--headless --mute --data-dir " + (dir_ / "bot").string() +
-                        " --scene level1 --autoplay --levels 1 --seed 3 --record " + file.string());
-  ASSERT_EQ(recorded.code, 0) << recorded.output;
-  const Replay run = loadReplay(file);
+  const std::string replay = botRunOfLevel1(dir_);
+  ASSERT_FALSE(replay.empty());
+  const Replay run = parseReplay(replay, "the bot's run");
   markControlsListSeen(dir_);
   Desktop game(dir_);
   auto fake = std::make_unique<FakeBoards>();
@@ -964,12 +975,7 @@ TEST_F(DesktopTest, ABoardRunIsWatchedFromTheLevelPagesBoards) {
   boards.shownBoard.own = OnlineEntry{2, "Bob", 9000, 6000, 42};
   boards.shownBoard.count = 2;
   boards.lastShared = SharedRun{SharedRun::State::Accepted, 2, 2, "", 0};
-  {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    boards.replay = s.str();
-  }
+  boards.replay = replay;
   game.engine().parts().give<OnlineBoards>(std::move(fake));
   MazeCodes::lastPlayed = MazeCodes::Pin{1, *MazeCode::parse(run.code)};
   ReplaySession session(game.engine(), "", {});
@@ -1008,23 +1014,15 @@ TEST_F(DesktopTest, ABoardRunIsWatchedFromTheLevelPagesBoards) {
 // "Race the fastest" plays the board's best run in a child of the game to learn its way, then
 // starts its maze with that way as the ghost.
 TEST_F(DesktopTest, TheFastestBoardRunRacesAsTheGhost) {
-  const fs::path file = dir_ / "run.replay";
-  const auto recorded = test::runGame(
-      MAZEROLL_BIN, "--headless --mute --data-dir " + (dir_ / "bot").string() +
-                        " --scene level1 --autoplay --levels 1 --seed 3 --record " + file.string());
-  ASSERT_EQ(recorded.code, 0) << recorded.output;
-  const Replay run = loadReplay(file);
+  const std::string replay = botRunOfLevel1(dir_);
+  ASSERT_FALSE(replay.empty());
+  const Replay run = parseReplay(replay, "the bot's run");
   markControlsListSeen(dir_);
   Desktop game(dir_);
   auto fake = std::make_unique<FakeBoards>();
   fake->shownBoard.state = OnlineBoard::State::Shown;
   fake->shownBoard.top = {{1, "Ada", run.frames, run.steps, 41}};
-  {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    fake->replay = s.str();
-  }
+  fake->replay = replay;
   game.engine().parts().give<OnlineBoards>(std::move(fake));
   MazeCodes::lastPlayed = MazeCodes::Pin{1, *MazeCode::parse(run.code)};
   Ghost::raced.reset();
