@@ -6,27 +6,28 @@
 
 #include <string>
 
+#include "menus/typed_text.h"
 #include "platform/core/component.h"
 
 namespace mz {
 
 class MazeCodeEntry : public Component {
  public:
-  static constexpr double kBlinkSeconds = 0.5;
+  static constexpr double kBlinkSeconds = TypedText::kBlinkSeconds;
   Object* field = nullptr;  // Text: what has been typed, or the prompt
   Object* play = nullptr;   // the page's PLAY, whose rules decide whether the level may start
 
+  MazeCodeEntry();
   void start() override;
   void update() override;
   void Go();
   // Fills the box as if `code` had been typed into an empty one.
   void type(const std::string& code);
-  const std::string& typed() const { return typed_; }
+  const std::string& typed() const { return typed_.text(); }
 
  private:
-  void add(char c);
   void show();
-  std::string typed_;
+  TypedText typed_;
   bool caretShown_ = true;
 };
 

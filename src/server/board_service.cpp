@@ -7,10 +7,10 @@
 #include <regex>
 
 #include "level/daily_maze.h"
+#include "level/player_name.h"
 #include "platform/net/player_key.h"
 #include "replay/replay_file.h"
 #include "server/board_page.h"
-#include "server/player_name.h"
 
 namespace mz::server {
 namespace {
@@ -96,8 +96,10 @@ struct Signed {
 
 }  // namespace
 
-BoardService::BoardService(Storage& storage, ServiceSettings settings, std::function<void()> queued)
+BoardService::BoardService(Storage& storage, ServiceSettings settings, std::function<void()> queued,
+                           Storage* boardReads)
     : storage_(storage),
+      boardReads_(boardReads ? *boardReads : storage),
       settings_(std::move(settings)),
       queued_(std::move(queued)),
       perKey_(settings_.submitsPerMinutePerKey),
@@ -182,7 +184,7 @@ Answer BoardService::boardAnswer(int level, const std::string& code, const std::
     if (const auto it = cache_.find(cacheKey); it != cache_.end() && it->second.until > now)
       return it->second.answer;
   }
-  const Board b = storage_.board(level, code, kTop, player, kAround);
+  const Board b = boardReads_.board(level, code, kTop, player, kAround);
   json entries = json::array();
   for (const auto& e : b.top) entries.push_back(entryJson(e));
   json out{{"level", level}, {"code", code}, {"count", b.count}, {"entries", entries}};
@@ -240,7 +242,7 @@ Answer BoardService::replay(const Query& query, const std::string& address) {
   const auto [end, ec] = std::from_chars(run.data(), run.data() + run.size(), id);
   if (ec != std::errc() || end != run.data() + run.size() || id <= 0)
     return refusal(400, "run is an entry's number");
-  const auto replay = storage_.entryReplay(id);
+  const auto replay = boardReads_.entryReplay(id);
   if (!replay) return refusal(404, "no such run on a board");
   return {200, *replay, "text/plain; charset=utf-8"};
 }
@@ -330,7 +332,7 @@ Answer BoardService::page(const std::string& path, const std::string& address) {
     level = maze.level;
     code = maze.code.text();
   }
-  const Board b = storage_.board(level, code, kTop, "", 0);
+  const Board b = boardReads_.board(level, code, kTop, "", 0);
   return {200, boardPage(level, code, date ? dateText(*date) : "", b), "text/html; charset=utf-8"};
 }
 

@@ -33,8 +33,11 @@ using Query = std::map<std::string, std::string>;
 
 class BoardService {
  public:
-  // `queued` is called after a run is queued (the verifier pool's wake).
-  BoardService(Storage& storage, ServiceSettings settings, std::function<void()> queued = {});
+  // `queued` is called after a run is queued (the verifier pool's wake). Boards, pages and
+  // listed replays are read from `boardReads` when given (a read replica), all else from
+  // `storage`: a submitter's own verdict and rank never wait for the replica to catch up.
+  BoardService(Storage& storage, ServiceSettings settings, std::function<void()> queued = {},
+               Storage* boardReads = nullptr);
 
   Answer submit(const std::string& body, const std::string& address);
   Answer submission(const Query& query, const std::string& address);
@@ -69,6 +72,7 @@ class BoardService {
   std::map<std::string, Cached> cache_;
 
   Storage& storage_;
+  Storage& boardReads_;
   ServiceSettings settings_;
   std::function<void()> queued_;
   RateLimit perKey_, perAddress_, reads_;

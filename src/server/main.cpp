@@ -24,8 +24,8 @@ namespace {
 using namespace mz::server;
 
 const char* kUsage =
-    "usage: mazeroll-server [--db FILE|postgresql://...] [--port N] [--listen ADDR]\n"
-    "         [--workers N] [--http-threads N] [--assets DIR] [--run-seconds N] [--run-memory-mb N]\n"
+    "usage: mazeroll-server [--db FILE|postgresql://...] [--read-db postgresql://...] [--port N]\n"
+    "         [--listen ADDR] [--workers N] [--http-threads N] [--assets DIR] [--run-seconds N] [--run-memory-mb N]\n"
     "         [--platforms NAME,...] [--reads-per-minute N] [--submits-per-minute N]\n"
     "         [--allow-origin https://HOST[:PORT],...]\n"
     "       mazeroll-server admin --db ... hide-name KEY | hide-entry SUBMISSION | queue\n";
@@ -42,6 +42,7 @@ std::filesystem::path defaultAssets() {
 
 struct Options {
   std::string db = "mazeroll-boards.db";
+  std::string readDb;  // a read replica for boards, empty for none
   HttpSettings http;
   VerifyLimits limits{defaultAssets()};
   ServiceSettings service;
@@ -94,6 +95,8 @@ Options parse(const std::vector<std::string>& args) {
     };
     if (a == "--db")
       o.db = value();
+    else if (a == "--read-db")
+      o.readDb = value();
     else if (a == "--port")
       o.http.port = static_cast<int>(number(a, value(), 1, 65535));
     else if (a == "--listen")
@@ -124,6 +127,10 @@ Options parse(const std::vector<std::string>& args) {
     else
       throw std::invalid_argument("unknown option '" + a + "'");
   }
+  if (!o.readDb.empty() && !isPostgresAddress(o.readDb))
+    throw std::invalid_argument("--read-db takes a postgresql:// address, not '" + o.readDb + "'");
+  if (!o.readDb.empty() && !isPostgresAddress(o.db))
+    throw std::invalid_argument("--read-db needs --db to be the PostgreSQL database it replicates");
   return o;
 }
 
@@ -166,8 +173,9 @@ int main(int argc, char** argv) {
   try {
     if (!o.admin.empty()) return admin(o);
     auto storage = openStorage(o.db);
+    const auto boardReads = o.readDb.empty() ? nullptr : openPostgresStorage(o.readDb, true);
     std::unique_ptr<VerifierPool> pool;
-    BoardService service(*storage, o.service, [&pool] { pool->wake(); });
+    BoardService service(*storage, o.service, [&pool] { pool->wake(); }, boardReads.get());
     // A verified run shows on its board at once, not when the cached board expires.
     pool = std::make_unique<VerifierPool>(*storage, o.limits, o.workers,
                                           [&service] { service.forgetCachedBoards(); });

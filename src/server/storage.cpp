@@ -23,8 +23,12 @@ SubmissionStatus statusFromName(const std::string& name) {
   return SubmissionStatus::Pending;
 }
 
+bool isPostgresAddress(const std::string& db) {
+  return db.starts_with("postgresql://") || db.starts_with("postgres://");
+}
+
 std::unique_ptr<Storage> openStorage(const std::string& db) {
-  if (db.starts_with("postgresql://") || db.starts_with("postgres://")) return openPostgresStorage(db);
+  if (isPostgresAddress(db)) return openPostgresStorage(db);
   return openSqliteStorage(db);
 }
 

@@ -101,8 +101,11 @@ class Storage {
 };
 
 // "postgresql://…" or "postgres://…" opens PostgreSQL; anything else is a SQLite file.
+bool isPostgresAddress(const std::string& db);
 std::unique_ptr<Storage> openStorage(const std::string& db);
 std::unique_ptr<Storage> openSqliteStorage(const std::string& file);
-std::unique_ptr<Storage> openPostgresStorage(const std::string& address);
+// `readOnly`: a read replica's address (a hot standby), only read from; its tables are made by
+// the primary.
+std::unique_ptr<Storage> openPostgresStorage(const std::string& address, bool readOnly = false);
 
 }  // namespace mz::server

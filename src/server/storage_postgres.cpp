@@ -36,9 +36,11 @@ void prepareAll(pqxx::connection& c) {
 
 class PostgresStorage final : public Storage {
  public:
-  explicit PostgresStorage(std::string address) : address_(std::move(address)) {
+  PostgresStorage(std::string address, bool readOnly) : address_(std::move(address)), readOnly_(readOnly) {
     Lease c(*this);
-    pqxx::work w(c.get());
+    pqxx::connection& connection = c.get();  // a wrong address is known at the start
+    if (readOnly_) return;                   // a replica's tables are the primary's
+    pqxx::work w(connection);
     for (const char* statement : sql::kSchemaPostgres) w.exec(statement);
     w.commit();
   }
@@ -148,6 +150,8 @@ class PostgresStorage final : public Storage {
     pqxx::connection& get() {
       if (!c_) {
         c_ = std::make_unique<pqxx::connection>(s_.address_);
+        // Even a primary named as the replica is never written through this connection.
+        if (s_.readOnly_) pqxx::nontransaction(*c_).exec("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
         prepareAll(*c_);
       }
       return *c_;
@@ -195,15 +199,16 @@ class PostgresStorage final : public Storage {
   }
 
   std::string address_;
+  bool readOnly_;
   std::mutex mutex_;
   std::vector<std::unique_ptr<pqxx::connection>> idle_;
 };
 
 }  // namespace
 
-std::unique_ptr<Storage> openPostgresStorage(const std::string& address) {
+std::unique_ptr<Storage> openPostgresStorage(const std::string& address, bool readOnly) {
   try {
-    return std::make_unique<PostgresStorage>(address);
+    return std::make_unique<PostgresStorage>(address, readOnly);
   } catch (const pqxx::failure& e) {
     throw StorageError(std::string("cannot open the PostgreSQL database: ") + e.what());
   }

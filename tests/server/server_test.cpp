@@ -25,6 +25,7 @@
 #include "postgres_for_test.h"
 #include "replay/replay_file.h"
 #include "server/cross_origin.h"
+#include "server/storage.h"
 #include "support/run_game.h"
 #include "support/temp_dir.h"
 
@@ -517,6 +518,44 @@ TEST_F(BoardServer, PostgresRanksABotRunOnceAsSQLiteDoes) {
   expectRankedOnce(
       *this, [&](const std::string& name) { return submit(file, name); },
       [&] { return get("/api/board?level=1&code=" + run.code); });
+}
+
+// Board reads from a read replica, everything else from the database: stood in for by a second
+// database that replication has not reached yet (the board is empty there while the submitter
+// is told the rank from the primary), then by the primary itself opened read-only.
+TEST_F(BoardServer, BoardsAreReadFromTheReadReplicaAndRunsWrittenToTheDatabase) {
+  test::PostgresForTest cluster;
+  if (cluster.notInstalled()) GTEST_SKIP() << "no PostgreSQL server installed";
+  const auto primary = cluster.newDatabase(), replica = cluster.newDatabase();
+  ASSERT_TRUE(primary && replica) << cluster.error();
+  server::openPostgresStorage(*replica);  // its tables, as replication would bring them
+  EXPECT_THROW(server::openPostgresStorage(*replica, true)->setName(std::string(64, 'a'), "Ada"),
+               server::StorageError);
+  const auto file = levelOneRun();
+  const Replay run = loadReplay(file);
+  const std::string board = "/api/board?level=1&code=" + run.code;
+  start(*primary, "--read-db '" + *replica + "'");
+  const auto sent = submit(file, "Ada");
+  EXPECT_NE(sent.output.find("accepted: rank 1 of 1"), std::string::npos) << sent.output;
+  EXPECT_EQ(get(board)["entries"].size(), 0u);
+  EXPECT_EQ(get(board)["count"], 0);
+  stop();
+  start(*primary, "--read-db '" + *primary + "'");
+  const json shown = get(board);
+  ASSERT_EQ(shown["entries"].size(), 1u) << shown;
+  EXPECT_EQ(shown["entries"][0]["name"], "Ada");
+  httplib::Client c("127.0.0.1", port);
+  const auto page = c.Get(("/board/1/" + run.code).c_str());
+  ASSERT_TRUE(page);
+  EXPECT_NE(page->body.find("Ada"), std::string::npos);
+  stop();
+  for (const auto& [args, says] : std::vector<std::pair<std::string, std::string>>{
+           {"--db " + db() + " --read-db '" + *replica + "'", "--read-db needs --db to be the PostgreSQL"},
+           {"--db '" + *primary + "' --read-db replica.db", "--read-db takes a postgresql:// address"}}) {
+    const auto refused = test::runGame(MAZEROLL_SERVER_BIN, args);
+    EXPECT_EQ(refused.code, 2) << refused.output;
+    EXPECT_NE(refused.output.find(says), std::string::npos) << refused.output;
+  }
 }
 
 // Waits (a bounded while) until `done` holds; whether it did.
