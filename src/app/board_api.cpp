@@ -49,6 +49,29 @@ std::optional<std::string> BoardApi::submitBody(const PlayerKey& key, const std:
   }
 }
 
+std::string BoardApi::renameBody(const PlayerKey& key, const std::string& name, long long time) {
+  return json{{"key", key.publicKey},
+              {"name", name},
+              {"time", time},
+              {"signature", key.sign("mazeroll-name 1\n" + name + "\n" + std::to_string(time))}}
+      .dump();
+}
+
+std::string BoardApi::deleteBody(const PlayerKey& key, long long time) {
+  return json{{"key", key.publicKey},
+              {"time", time},
+              {"signature", key.sign("mazeroll-delete 1\n" + std::to_string(time))}}
+      .dump();
+}
+
+BoardApi::SignedAnswer BoardApi::readSigned(const HttpResponse& answer) {
+  if (answer.status == 0) return {SignedAnswer::Kind::Later, answer.error};
+  const json j = json::parse(answer.body, nullptr, false);
+  if (answer.status == 429 || answer.status >= 500) return {SignedAnswer::Kind::Later, reasonOf(j, answer.status)};
+  if (answer.status != 200) return {SignedAnswer::Kind::Refused, reasonOf(j, answer.status)};
+  return {SignedAnswer::Kind::Done, "", j.is_object() ? integerOr(j, "entries", 0) : 0};
+}
+
 std::string BoardApi::boardPath(int level, const std::string& code, const std::string& publicKey) {
   std::string path = "/api/board?level=" + std::to_string(level) + "&code=" + code;
   if (!publicKey.empty()) path += "&key=" + publicKey;

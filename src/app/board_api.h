@@ -21,6 +21,18 @@ struct BoardApi {
   // The body of POST /api/submit, signed with KEY; none when the replay or the name is not UTF-8.
   static std::optional<std::string> submitBody(const PlayerKey& key, const std::string& name,
                                                const std::string& replay);
+  // The bodies of POST /api/name and POST /api/delete, signed with KEY at TIME (seconds since
+  // 1970: the server takes them only near its own clock, so a copy cannot be sent again later).
+  static std::string renameBody(const PlayerKey& key, const std::string& name, long long time);
+  static std::string deleteBody(const PlayerKey& key, long long time);
+  // What the server's answer to a rename or a delete means: done, tried again later (no
+  // answer, too busy), or refused with the server's reason.
+  struct SignedAnswer {
+    enum class Kind { Done, Later, Refused } kind;
+    std::string reason;  // refused, or why no answer came
+    long entries = 0;    // a delete's: the board entries it removed
+  };
+  static SignedAnswer readSigned(const HttpResponse& answer);
   // The query of GET /api/board for (level, code), with the player's key for their own rank.
   static std::string boardPath(int level, const std::string& code, const std::string& publicKey);
   // A board answer's first OnlineBoards::kShown entries and the player's own; none when the

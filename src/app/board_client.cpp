@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "app/board_api.h"
 #include "platform/net/http_client.h"
@@ -10,8 +11,7 @@
 namespace mz {
 namespace {
 
-// Kept in the store's file. Never printed or logged.
-constexpr const char* kKeySetting = "online.key";
+// The key's secret is kept in the store's file (kPlayerKeySetting). Never printed or logged.
 constexpr long kReadTimeoutSeconds = 5;
 constexpr long kSendTimeoutSeconds = 15;
 // How long quitting waits for a request under way: a cut one is sent again at the next start
@@ -48,9 +48,19 @@ struct BoardClient::State {
   std::condition_variable ended;
   bool stop = false;
   int running = 0;
-  std::optional<PlayerKey> key;
+  std::string server;               // settings.server until the player sets another
+  std::optional<PlayerKey> key;     // while the player shares
+  std::optional<PlayerKey> ownKey;  // the player's, sharing or not: a delete is signed with it
   std::string name;
   int sharingChanges = 0;
+  // A rename waiting to be sent, when its turn comes, and what the server took.
+  std::optional<std::string> renameTo;
+  int renameTries = 0;
+  long long renameAt = 0;  // wall seconds
+  std::optional<std::string> renamed;
+  std::string renameAnswered;  // the last name the server took or refused: not sent again
+  bool deleteWanted = false;
+  OnlineDeletion deletion;
   std::deque<QueuedRun> incoming;  // handed over by the game, for the sender to queue
   std::vector<QueuedRun> latest;   // the queue's listing, for the pages
   struct Cached {
@@ -76,14 +86,46 @@ struct BoardClient::State {
       std::deque<QueuedRun> in;
       in.swap(incoming);
       const std::optional<PlayerKey> signer = key;
-      const std::string signedName = name;
+      const std::string signedName = name, to = server;
       const int changes = sharingChanges;
+      if (deleteWanted && ownKey && !to.empty()) {
+        deleteWanted = false;
+        const PlayerKey owner = *ownKey;
+        lock.unlock();
+        for (const QueuedRun& r : in) queue->add(r);
+        const BoardApi::SignedAnswer a = BoardApi::readSigned(
+            httpPostJson(to + "/api/delete", BoardApi::deleteBody(owner, wallSeconds()), kSendTimeoutSeconds));
+        lock.lock();
+        using Kind = BoardApi::SignedAnswer::Kind;
+        deletion.state = a.kind == Kind::Done ? OnlineDeletion::State::Deleted : OnlineDeletion::State::Failed;
+        deletion.entries = a.entries;
+        deletion.reason = a.kind == Kind::Later ? "offline: " + a.reason : a.reason;
+        continue;
+      }
+      if (renameTo && signer && !to.empty() && renameAt <= wallSeconds()) {
+        const std::string wanted = *renameTo;
+        lock.unlock();
+        for (const QueuedRun& r : in) queue->add(r);
+        const BoardApi::SignedAnswer a = BoardApi::readSigned(httpPostJson(
+            to + "/api/name", BoardApi::renameBody(*signer, wanted, wallSeconds()), kSendTimeoutSeconds));
+        lock.lock();
+        if (renameTo == wanted) {  // not changed again meanwhile
+          if (a.kind == BoardApi::SignedAnswer::Kind::Later) {
+            renameAt = wallSeconds() + BoardApi::retryDelay(++renameTries, settings.firstRetrySeconds);
+          } else {
+            if (a.kind == BoardApi::SignedAnswer::Kind::Done) renamed = wanted;
+            renameAnswered = wanted;
+            renameTo.reset();
+          }
+        }
+        continue;
+      }
       lock.unlock();
       for (const QueuedRun& r : in) queue->add(r);
       if (!in.empty()) listLatest();
-      if (signer && !settings.server.empty()) {
+      if (signer && !to.empty()) {
         if (std::optional<QueuedRun> due = queue->due(wallSeconds())) {
-          queue->update(sendOne(*due, *signer, signedName));
+          queue->update(sendOne(*due, *signer, signedName, to));
           listLatest();
           lock.lock();
           continue;
@@ -94,13 +136,14 @@ struct BoardClient::State {
       if (stop || !incoming.empty() || changes != sharingChanges) continue;
       long long wait = 60;
       if (next && key) wait = std::clamp(*next - wallSeconds(), 0LL, 60LL);
+      if (renameTo && key) wait = std::clamp(renameAt - wallSeconds(), 0LL, wait);
       wake.wait_for(lock, std::chrono::seconds(wait),
                     [&] { return stop || !incoming.empty() || changes != sharingChanges; });
     }
   }
 
-  QueuedRun sendOne(const QueuedRun& run, const PlayerKey& signer, const std::string& playerName) {
-    const std::string& server = settings.server;
+  QueuedRun sendOne(const QueuedRun& run, const PlayerKey& signer, const std::string& playerName,
+                    const std::string& server) {
     if (run.state == QueuedRun::State::Pending)
       return BoardApi::answered(run, httpGet(server + "/api/submission?id=" + run.hash, kReadTimeoutSeconds),
                                 wallSeconds(), settings.firstRetrySeconds);
@@ -122,8 +165,9 @@ struct BoardClient::State {
       if (!fetches.empty()) {
         const long long run = fetches.front();
         fetches.pop_front();
+        const std::string from = server;
         lock.unlock();
-        BoardReplay f = fetchOne(run);
+        BoardReplay f = fetchOne(run, from);
         lock.lock();
         fetched.push_back(std::move(f));
         continue;
@@ -138,10 +182,9 @@ struct BoardClient::State {
       wanted->second.asking = true;
       wanted->second.wanted = false;
       const auto [level, code] = wanted->first;
-      const std::string publicKey = key->publicKey;
+      const std::string publicKey = key->publicKey, from = server;
       lock.unlock();
-      const HttpResponse r =
-          httpGet(settings.server + BoardApi::boardPath(level, code, publicKey), kReadTimeoutSeconds);
+      const HttpResponse r = httpGet(from + BoardApi::boardPath(level, code, publicKey), kReadTimeoutSeconds);
       std::optional<OnlineBoard> board = r.status == 200 ? BoardApi::readBoard(r.body) : std::nullopt;
       lock.lock();
       Cached& c = boards[{level, code}];
@@ -154,15 +197,15 @@ struct BoardClient::State {
     }
   }
 
-  BoardReplay fetchOne(long long run) {
+  BoardReplay fetchOne(long long run, const std::string& server) {
     BoardReplay f;
     f.run = run;
-    if (settings.server.empty()) {
+    if (server.empty()) {
       f.error = "no board server is set";
       return f;
     }
     const HttpResponse r =
-        httpGet(settings.server + "/api/replay?run=" + std::to_string(run), kReadTimeoutSeconds * 2);
+        httpGet(server + "/api/replay?run=" + std::to_string(run), kReadTimeoutSeconds * 2);
     if (r.status == 0)
       f.error = "offline: " + r.error;
     else if (r.status != 200)
@@ -178,6 +221,7 @@ struct BoardClient::State {
 BoardClient::BoardClient(std::unique_ptr<UploadQueue> queue, Settings settings)
     : state_(std::make_shared<State>()) {
   state_->settings = std::move(settings);
+  state_->server = state_->settings.server;
   state_->queue = std::move(queue);
   state_->listLatest();
   state_->running = 2;
@@ -242,7 +286,7 @@ std::optional<BoardReplay> BoardClient::takeReplay() {
 OnlineBoard BoardClient::board(int level, const std::string& code) {
   std::lock_guard lock(state_->mutex);
   if (!state_->key) return {};
-  if (state_->settings.server.empty()) {
+  if (state_->server.empty()) {
     OnlineBoard none;
     none.state = OnlineBoard::State::NoServer;
     return none;
@@ -265,6 +309,53 @@ OnlineBoard BoardClient::board(int level, const std::string& code) {
   return c.board;
 }
 
+void BoardClient::setServer(const std::string& server) {
+  std::lock_guard lock(state_->mutex);
+  if (server == state_->server) return;
+  state_->server = server;
+  state_->boards.clear();  // another server's boards
+  ++state_->sharingChanges;
+  state_->wake.notify_all();
+}
+
+void BoardClient::setOwnKey(std::optional<PlayerKey> key) {
+  std::lock_guard lock(state_->mutex);
+  state_->ownKey = std::move(key);
+}
+
+void BoardClient::rename(const std::string& name) {
+  std::lock_guard lock(state_->mutex);
+  if (state_->renameTo == name || (!state_->renameTo && state_->renameAnswered == name)) return;
+  state_->renameTo = name;
+  state_->renameTries = 0;
+  state_->renameAt = 0;
+  ++state_->sharingChanges;
+  state_->wake.notify_all();
+}
+
+std::optional<std::string> BoardClient::takeRenamed() {
+  std::lock_guard lock(state_->mutex);
+  return std::exchange(state_->renamed, std::nullopt);
+}
+
+void BoardClient::deleteRuns() {
+  std::lock_guard lock(state_->mutex);
+  if (!state_->ownKey || state_->server.empty()) {
+    state_->deletion = {OnlineDeletion::State::Failed, 0,
+                        state_->ownKey ? "no board server is set" : "no runs of yours were ever shared"};
+    return;
+  }
+  state_->deleteWanted = true;
+  state_->deletion = {OnlineDeletion::State::Sending, 0, ""};
+  ++state_->sharingChanges;
+  state_->wake.notify_all();
+}
+
+OnlineDeletion BoardClient::deletion() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->deletion;
+}
+
 std::optional<SharedRun> BoardClient::shared(int level, const std::string& code) const {
   std::lock_guard lock(state_->mutex);
   for (auto it = state_->incoming.rbegin(); it != state_->incoming.rend(); ++it)
@@ -278,9 +369,9 @@ PlayerKey keptPlayerKey(SettingsStore& store, const std::filesystem::path& dataD
   std::error_code error;
   std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::replace, error);
-  if (const auto kept = PlayerKey::fromSeed(store.getString(kKeySetting, ""))) return *kept;
+  if (const auto kept = PlayerKey::fromSeed(store.getString(kPlayerKeySetting, ""))) return *kept;
   const PlayerKey made = PlayerKey::make();
-  store.setString(kKeySetting, made.seed);
+  store.setString(kPlayerKeySetting, made.seed);
   if (wait) store.flush();
   return made;
 }

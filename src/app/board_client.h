@@ -42,6 +42,17 @@ class BoardClient final : public OnlineBoards {
   // From the game's thread: the key to sign with while the player shares, none while not, and
   // the name to show on the boards.
   void setSharing(std::optional<PlayerKey> key, const std::string& name);
+  // The server to talk to from now on (the Settings' address).
+  void setServer(const std::string& server);
+  // The player's key pair whether they share or not (a delete is signed with it); none before
+  // one was made.
+  void setOwnKey(std::optional<PlayerKey> key);
+  // Sends a signed rename while the player shares, tried again later while no answer comes;
+  // takeRenamed() hands over, once, the name the server took.
+  void rename(const std::string& name);
+  std::optional<std::string> takeRenamed();
+  void deleteRuns() override;
+  OnlineDeletion deletion() const override;
   // A finished run's replay, queued when the player shares and the run had no assist.
   void share(int level, const std::string& code, int assists, const std::string& replay);
   OnlineBoard board(int level, const std::string& code) override;

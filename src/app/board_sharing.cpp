@@ -29,6 +29,7 @@ BoardSharing::BoardSharing(Engine& engine, const Options& options, std::filesyst
   BoardClient::Settings settings;
   settings.server = store.getString(kServerSetting, engine.ads().settings.boardServer);
   while (settings.server.ends_with('/')) settings.server.pop_back();
+  server_ = settings.server;
   auto client = std::make_unique<BoardClient>(UploadQueue::open(dataDir_, engine.log()), settings);
   client_ = client.get();
   engine.parts().give<OnlineBoards>(std::move(client));
@@ -41,12 +42,24 @@ BoardSharing::BoardSharing(Engine& engine, const Options& options, std::filesyst
 void BoardSharing::poll(Engine& engine) {
   // A watched run plays against a scratch copy of the store: nothing kept there would last.
   if (Watching::active) return;
+  SettingsStore& store = engine.store();
   const bool sharing = playPreferences(engine).shareRuns;
-  if (sharing && !key_) {
-    key_ = keptPlayerKey(engine.store(), dataDir_, false);
-    name_ = boardName(engine.store(), *key_);
+  if (!key_) {
+    if (sharing)
+      key_ = keptPlayerKey(store, dataDir_, false);
+    else if (auto kept = PlayerKey::fromSeed(store.getString(kPlayerKeySetting, "")))
+      key_ = *kept;
+    if (key_) client_->setOwnKey(key_);
   }
+  std::string server = store.getString(kServerSetting, engine.ads().settings.boardServer);
+  while (server.ends_with('/')) server.pop_back();
+  if (server != server_) client_->setServer(server_ = server);
+  if (key_) name_ = boardName(store, *key_);
   client_->setSharing(sharing ? key_ : std::nullopt, name_);
+  if (const auto taken = client_->takeRenamed()) store.setString(kSentNameSetting, *taken);
+  // A name chosen in the Settings since the server last took one.
+  const std::string chosen = store.getString(kNameSetting, "");
+  if (sharing && !chosen.empty() && chosen != store.getString(kSentNameSetting, "")) client_->rename(chosen);
 }
 
 }  // namespace mz

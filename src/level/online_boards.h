@@ -42,6 +42,20 @@ struct BoardReplay {
   std::string error;
 };
 
+// The player's runs being deleted from the server (a signed request, asked for in Settings).
+struct OnlineDeletion {
+  enum class State { None, Sending, Deleted, Failed };
+  State state = State::None;
+  long entries = 0;    // Deleted: the board entries it removed
+  std::string reason;  // Failed: the server's reason, or why no answer came
+};
+
+// Kept in the store: the key pair's secret (never shown), the name on the boards and the
+// server's address.
+constexpr const char* kPlayerKeySetting = "online.key";
+constexpr const char* kBoardNameSetting = "online.name";
+constexpr const char* kBoardServerSetting = "online.server";
+
 class OnlineBoards {
  public:
   static constexpr int kShown = 10;
@@ -55,6 +69,10 @@ class OnlineBoards {
   // Downloads a listed run's replay in the background; takeReplay() hands it over once here.
   virtual void fetchReplay(long long run) = 0;
   virtual std::optional<BoardReplay> takeReplay() = 0;
+  // Sends the signed request deleting every run and entry of the player's (once; no answer is
+  // not tried again: the player asks again); deletion() says how it went.
+  virtual void deleteRuns() {}
+  virtual OnlineDeletion deletion() const { return {}; }
 };
 
 }  // namespace mz

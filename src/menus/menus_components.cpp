@@ -13,6 +13,7 @@
 #include "menus/level_select_page.h"
 #include "menus/market_slider_swipe.h"
 #include "menus/maze_code_entry.h"
+#include "menus/online_panel.h"
 #include "menus/menu_keys.h"
 #include "menus/menus_components.h"
 #include "menus/notice.h"
@@ -185,6 +186,23 @@ void registerMenusComponents(Registry& r) {
       .method("Close", &KeysPanel::Close)
       .method("ResetDefaults", &KeysPanel::ResetDefaults)
       .required({"panel", "message"});
+  r.add<OnlinePanel>("OnlinePanel")
+      .field("panel", &OnlinePanel::panel)
+      .field("settings", &OnlinePanel::settings)
+      .field("name", &OnlinePanel::name)
+      .field("nameMessage", &OnlinePanel::nameMessage)
+      .field("server", &OnlinePanel::server)
+      .field("serverMessage", &OnlinePanel::serverMessage)
+      .field("deleteButton", &OnlinePanel::deleteButton)
+      .field("deleteLabel", &OnlinePanel::deleteLabel)
+      .field("deleteMessage", &OnlinePanel::deleteMessage)
+      .method("Open", &OnlinePanel::Open)
+      .method("Close", &OnlinePanel::Close)
+      .method("Save", &OnlinePanel::Save)
+      .method("TypeName", &OnlinePanel::TypeName)
+      .method("TypeServer", &OnlinePanel::TypeServer)
+      .method("Delete", &OnlinePanel::Delete)
+      .required({"panel", "name", "nameMessage", "server", "serverMessage", "deleteMessage"});
   r.add<KeyBindingRow>("KeyBindingRow")
       .field("action", &KeyBindingRow::action)
       .field("value", &KeyBindingRow::value)

@@ -3,6 +3,7 @@
 #include "control/play_preferences.h"
 #include "menus/keys_panel.h"
 #include "menus/menu_keys.h"
+#include "menus/online_panel.h"
 #include "platform/core/engine.h"
 #include "platform/core/text_mark.h"
 #include "platform/store/settings_prefs.h"
@@ -43,6 +44,7 @@ void SettingsPanel::update() {
                           : N_("Share my runs is off: nothing is sent");
   const long frame = engine().time().frameCount;
   if (auto* keys = object().getComponent<KeysPanel>(); keys && keys->holdsEscape()) return;
+  if (auto* online = object().getComponent<OnlinePanel>(); online && online->holdsEscape()) return;
   if (panel->activeSelf() && frame != openedFrame_ && backPressed(engine().input())) {
     Close();
     closedFrame_ = frame;
@@ -51,6 +53,7 @@ void SettingsPanel::update() {
 
 bool SettingsPanel::holdsEscape() const {
   if (auto* keys = object().getComponent<KeysPanel>(); keys && keys->holdsEscape()) return true;
+  if (auto* online = object().getComponent<OnlinePanel>(); online && online->holdsEscape()) return true;
   return panel->activeSelf() || closedFrame_ == engine().time().frameCount;
 }
 
@@ -60,6 +63,7 @@ void SettingsPanel::Open() {
 }
 
 void SettingsPanel::Close() {
+  if (auto* online = object().getComponent<OnlinePanel>()) online->Close();
   panel->setActive(false);
   if (auto* keys = object().getComponent<KeysPanel>()) keys->Close();
 }

@@ -23,6 +23,7 @@
 #include "level/online_boards.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/net/player_key.h"
 #include "platform/store/settings_prefs.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_space.h"
@@ -930,6 +931,11 @@ class FakeBoards : public OnlineBoards {
     ready_ = BoardReplay{run, replay, ""};
   }
   std::optional<BoardReplay> takeReplay() override { return std::exchange(ready_, std::nullopt); }
+  int deletes = 0;
+  void deleteRuns() override { ++deletes; }
+  OnlineDeletion deletion() const override {
+    return deletes ? OnlineDeletion{OnlineDeletion::State::Deleted, 3, ""} : OnlineDeletion{};
+  }
 
  private:
   std::optional<BoardReplay> ready_;
@@ -958,6 +964,111 @@ TEST_F(DesktopTest, ShareMyRunsIsOffUntilClickedOnInSettings) {
   EXPECT_NE(hintOn.find("board server"), std::string::npos) << hintOn;
   auto store = SettingsStore::open(dir_, *std::make_unique<Log>());
   EXPECT_EQ(store->getInt("settings.shareRuns", 0), 1);
+}
+
+// The name and the server address are typed into the online page of the Settings (Shift for
+// capitals, Ctrl+V pastes) and kept by Enter; after a restart they are there. A name or address
+// that cannot be used says why beside its field and is not kept.
+TEST_F(DesktopTest, ANameAndServerTypedInSettingsAreKeptAndBadOnesRefusedWithTheReason) {
+  const std::string page = "SettingsCanvas/OnlinePage/Box/";
+  std::string nameShown, nameSaid, serverSaid, badNameSaid, badServerSaid;
+  bool settingsHidden = false;
+  {
+    Desktop game(dir_);
+    game.at(3, [](Engine& e) { pushClick(e, "Canvas/Settings"); });
+    game.at(5, [](Engine& e) { pushClick(e, "SettingsCanvas/Panel/Box/Online"); });
+    game.at(7, [&](Engine& e) {
+      settingsHidden = !shown(e, "SettingsCanvas/Panel");
+      pushKeyHeld(SDLK_LSHIFT, true);
+    });
+    game.at(8, [](Engine&) { pushKey(SDLK_a); });
+    game.at(9, [](Engine&) { pushKeyHeld(SDLK_LSHIFT, false); });
+    game.at(10, [](Engine&) { pushKey(SDLK_d); });
+    game.at(11, [](Engine&) { pushKey(SDLK_a); });
+    game.at(12, [](Engine&) { pushKey(SDLK_SPACE); });
+    game.at(13, [](Engine&) { pushKey(SDLK_2); });
+    game.at(14, [&](Engine& e) { pushClick(e, page + "Server"); });
+    game.at(16, [](Engine&) {
+      SDL_SetClipboardText("http://boards.example:8080\n");
+      pushKey(SDLK_v, KMOD_LCTRL);
+    });
+    game.at(18, [](Engine&) { pushKey(SDLK_RETURN); });
+    game.at(20, [&](Engine& e) {
+      nameSaid = text(e, page + "NameMessage");
+      serverSaid = text(e, page + "ServerMessage");
+      if (const char* shot = std::getenv("MAZEROLL_TEST_SHOT")) screenshotHook()(shot);
+    });
+    game.run("glav", 21);
+  }
+  EXPECT_TRUE(settingsHidden) << "the settings' own page stays under the online page";
+  EXPECT_EQ(nameSaid, "Kept: your runs show under this name");
+  EXPECT_EQ(serverSaid, "Kept: boards come from this server");
+  {
+    auto store = SettingsStore::open(dir_, *std::make_unique<Log>());
+    EXPECT_EQ(store->getString("online.name", ""), "Ada 2");
+    EXPECT_EQ(store->getString("online.server", ""), "http://boards.example:8080");
+  }
+  {
+    Desktop game(dir_);
+    game.at(3, [](Engine& e) { pushClick(e, "Canvas/Settings"); });
+    game.at(5, [](Engine& e) { pushClick(e, "SettingsCanvas/Panel/Box/Online"); });
+    game.at(7, [&](Engine& e) {
+      nameShown = text(e, page + "Name/Text");
+      SDL_SetClipboardText("<b>");
+      pushKey(SDLK_v, KMOD_LCTRL);
+    });
+    game.at(9, [&](Engine& e) { pushClick(e, page + "Server"); });
+    for (int f = 10; f < 40; ++f) game.at(f, [](Engine&) { pushKey(SDLK_BACKSPACE); });
+    game.at(41, [](Engine&) {
+      SDL_SetClipboardText("ftp://boards.example");
+      pushKey(SDLK_v, KMOD_LCTRL);
+    });
+    game.at(43, [&](Engine& e) { pushClick(e, page + "Save"); });
+    game.at(45, [&](Engine& e) {
+      badNameSaid = text(e, page + "NameMessage");
+      badServerSaid = text(e, page + "ServerMessage");
+    });
+    game.run("glav", 46);
+  }
+  EXPECT_EQ(nameShown.substr(0, 5), "Ada 2") << nameShown;
+  EXPECT_EQ(badNameSaid, "Not kept: a name holds only letters, digits, spaces and _ - .");
+  EXPECT_EQ(badServerSaid, "Not kept: the address starts with http:// or https://");
+  auto store = SettingsStore::open(dir_, *std::make_unique<Log>());
+  EXPECT_EQ(store->getString("online.name", ""), "Ada 2");
+  EXPECT_EQ(store->getString("online.server", ""), "http://boards.example:8080");
+}
+
+// "Delete my online runs" shows once a key pair exists, asks once more, then sends the delete
+// and says how it went.
+TEST_F(DesktopTest, DeletingOnlineRunsAsksOnceThenSaysTheResult) {
+  {
+    auto store = SettingsStore::open(dir_, *std::make_unique<Log>());
+    store->setString("online.key", PlayerKey::make().seed);
+    store->flush();
+  }
+  Desktop game(dir_);
+  auto fake = std::make_unique<FakeBoards>();
+  FakeBoards& boards = *fake;
+  game.engine().parts().give<OnlineBoards>(std::move(fake));
+  const std::string page = "SettingsCanvas/OnlinePage/Box/";
+  std::string asked, label, result;
+  int deletesAfterOne = -1;
+  game.at(3, [](Engine& e) { pushClick(e, "Canvas/Settings"); });
+  game.at(5, [](Engine& e) { pushClick(e, "SettingsCanvas/Panel/Box/Online"); });
+  game.at(7, [&](Engine& e) { pushClick(e, page + "Delete"); });
+  game.at(9, [&](Engine& e) {
+    deletesAfterOne = boards.deletes;
+    asked = text(e, page + "DeleteMessage");
+    label = text(e, page + "Delete/Label");
+    pushClick(e, page + "Delete");
+  });
+  game.at(11, [&](Engine& e) { result = text(e, page + "DeleteMessage"); });
+  game.run("glav", 12);
+  EXPECT_EQ(deletesAfterOne, 0);
+  EXPECT_NE(asked.find("Click again"), std::string::npos) << asked;
+  EXPECT_EQ(label, "Yes, delete them");
+  EXPECT_EQ(boards.deletes, 1);
+  EXPECT_EQ(result, "Deleted: 3 board entries of yours are gone");
 }
 
 // The level page's Boards lists the last maze's board with the player's rank and their last
