@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/board_api.h"
+#include "platform/core/text_mark.h"
 #include "platform/net/http_client.h"
 #include "platform/store/settings_store.h"
 
@@ -342,7 +343,7 @@ void BoardClient::deleteRuns() {
   std::lock_guard lock(state_->mutex);
   if (!state_->ownKey || state_->server.empty()) {
     state_->deletion = {OnlineDeletion::State::Failed, 0,
-                        state_->ownKey ? "no board server is set" : "no runs of yours were ever shared"};
+                        state_->ownKey ? N_("no board server is set") : N_("no runs of yours were ever shared")};
     return;
   }
   state_->deleteWanted = true;

@@ -130,13 +130,13 @@ void OnlinePanel::update() {
       case OnlineDeletion::State::None:
         break;
       case OnlineDeletion::State::Sending:
-        deleteMessage->text = N_("Deleting your runs on the board server…");
+        deleteMessage->text = N_("Deleting your runs on the board server...");
         break;
       case OnlineDeletion::State::Deleted:
         deleteMessage->text = translated(N_("Deleted: %s board entries of yours are gone"), {std::to_string(d.entries)});
         break;
       case OnlineDeletion::State::Failed:
-        deleteMessage->text = translated(N_("Nothing was deleted: %s"), {d.reason});
+        deleteMessage->text = translated(N_("Nothing was deleted: %s"), {translate(d.reason)});
         break;
     }
   }

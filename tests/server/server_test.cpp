@@ -632,6 +632,48 @@ TEST_F(BoardServer, ARunFinishedOfflineIsSentLaterRankedAndComesBackFromTheBoard
   EXPECT_EQ(client.board(1, code).top.size(), 1u);
 }
 
+// The game's client renames the player and deletes their runs with signed requests: a rename
+// made while the server is down is sent once it answers, and a delete says what it removed.
+TEST_F(BoardServer, TheGamesClientRenamesWhenTheServerAnswersAndDeletesTheRuns) {
+  const auto file = levelOneRun();
+  const Replay run = loadReplay(file);
+  port = freePort();  // not answering yet
+  const PlayerKey key = PlayerKey::make();
+  BoardClient::Settings settings;
+  settings.server = url();
+  settings.firstRetrySeconds = 1;
+  settings.boardSeconds = 0;
+  BoardClient client(UploadQueue::inMemory(), settings);
+  client.setOwnKey(key);
+  client.setSharing(key, "First");
+  client.share(1, run.code, 0, readFile(file));
+  client.rename("Second");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(client.takeRenamed()) << "taken with no server";
+  start(db());
+  ASSERT_TRUE(eventually([&] {
+    const auto s = client.shared(1, run.code);
+    return s && s->state == SharedRun::State::Accepted;
+  }));
+  std::optional<std::string> renamed;
+  ASSERT_TRUE(eventually([&] { return (renamed = client.takeRenamed()).has_value(); }));
+  EXPECT_EQ(*renamed, "Second");
+  // The run may have been sent before or after the rename: the name is the last one either way.
+  client.rename("Third");
+  ASSERT_TRUE(eventually([&] { return client.takeRenamed() == std::optional<std::string>("Third"); }));
+  EXPECT_EQ(get("/api/board?level=1&code=" + run.code)["entries"][0]["name"], "Third");
+  client.deleteRuns();
+  ASSERT_TRUE(eventually([&] { return client.deletion().state != OnlineDeletion::State::Sending; }));
+  EXPECT_EQ(client.deletion().state, OnlineDeletion::State::Deleted) << client.deletion().reason;
+  EXPECT_EQ(client.deletion().entries, 1);
+  EXPECT_EQ(get("/api/board?level=1&code=" + run.code)["entries"].size(), 0u);
+  stop();
+  client.deleteRuns();
+  ASSERT_TRUE(eventually([&] { return client.deletion().state != OnlineDeletion::State::Sending; }));
+  EXPECT_EQ(client.deletion().state, OnlineDeletion::State::Failed);
+  EXPECT_EQ(client.deletion().reason.rfind("offline: ", 0), 0u) << client.deletion().reason;
+}
+
 // Runs made with an assist never reach a board; a player who does not share sends nothing.
 TEST_F(BoardServer, AssistedRunsAndRunsOfAPlayerWhoDoesNotShareAreNeverQueued) {
   Log log;
