@@ -298,6 +298,7 @@ TEST_P(MenuInLanguageTest, TextsOfEveryScreenAndPanelFitTheirRectangles) {
   expectEveryTextFits("glav", {"Canvas/Rater"});
   for (const char* scene : {"glav", "Menu", "Menu2"}) expectEveryTextFits(scene, {"Canvas/Perehod"});
   expectEveryTextFits("glav", {"SettingsCanvas/Panel"});
+  expectEveryTextFits("glav", {"SettingsCanvas/OnlinePage"});
   expectEveryTextFits("Menu", {"BoardsCanvas/Panel"});
   LevelFlags::select(1);
   expectEveryTextFits("level1", {"Canvas/Pole"});
