@@ -674,6 +674,40 @@ TEST_F(BoardServer, TheGamesClientRenamesWhenTheServerAnswersAndDeletesTheRuns) 
   EXPECT_EQ(client.deletion().reason.rfind("offline: ", 0), 0u) << client.deletion().reason;
 }
 
+// A player who shares and takes another name (here by --name; the Settings keep it the same
+// way) is renamed on the boards by the game itself, in the background, while it runs.
+TEST_F(BoardServer, TheGameRenamesASharingPlayerOnTheBoardsWhenTheNameChanges) {
+  const auto file = levelOneRun();
+  const Replay run = loadReplay(file);
+  const auto data = dir.path / "renamer";
+  std::filesystem::create_directories(data);
+  {
+    Log log;
+    auto store = SettingsStore::open(data, log);
+    store->setInt("settings.shareRuns", 1);
+    store->flush();
+  }
+  start(db());
+  const auto sent = submit(file, "Ada", data.string());
+  ASSERT_NE(sent.output.find("accepted: rank 1 of 1"), std::string::npos) << sent.output;
+  const std::string board = "/api/board?level=1&code=" + run.code;
+  const std::string command = std::string(MAZEROLL_BIN) +
+                              " --headless --mute --scene Menu --frames 100000000 --data-dir " + data.string() +
+                              " --server " + url() + " --name Bob";
+  const pid_t game = ::fork();
+  if (game == 0) {
+    ::execl("/bin/sh", "sh", "-c", ("exec " + command + " >/dev/null 2>&1").c_str(), nullptr);
+    ::_exit(127);
+  }
+  const bool renamed = eventually([&] {
+    const json b = get(board);
+    return b.is_object() && b["entries"].size() == 1 && b["entries"][0]["name"] == "Bob";
+  });
+  ::kill(game, SIGKILL);
+  ::waitpid(game, nullptr, 0);
+  EXPECT_TRUE(renamed) << get(board);
+}
+
 // Runs made with an assist never reach a board; a player who does not share sends nothing.
 TEST_F(BoardServer, AssistedRunsAndRunsOfAPlayerWhoDoesNotShareAreNeverQueued) {
   Log log;
