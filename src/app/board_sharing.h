@@ -23,7 +23,7 @@ class BoardSharing {
  public:
   static constexpr const char* kServerSetting = kBoardServerSetting;
   static constexpr const char* kNameSetting = kBoardNameSetting;
-  // The name the server last took (a run or a rename carried it): another one kept in
+  // The name the server last took by a rename: another one kept in
   // kNameSetting is sent as a rename.
   static constexpr const char* kSentNameSetting = "online.sentName";
 

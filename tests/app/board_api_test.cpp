@@ -154,5 +154,41 @@ TEST(BoardApi, ASubmissionIsSignedOverTheReplaysHash) {
   EXPECT_EQ(BoardApi::boardPath(3, "6T7S9DX2", ""), "/api/board?level=3&code=6T7S9DX2");
 }
 
+// A rename or a delete is signed over what the server checks, and its answer is done, tried
+// again later, or refused with the server's reason.
+TEST(BoardApi, RenamesAndDeletesAreSignedAndTheirAnswersRead) {
+  const PlayerKey key = PlayerKey::make();
+  const auto rename = nlohmann::json::parse(BoardApi::renameBody(key, "Bob", 1700000000));
+  EXPECT_EQ(rename["name"], "Bob");
+  EXPECT_TRUE(verifySignature(key.publicKey, rename["signature"].get<std::string>(), "mazeroll-name 1\nBob\n1700000000"));
+  const auto remove = nlohmann::json::parse(BoardApi::deleteBody(key, 1700000000));
+  EXPECT_TRUE(verifySignature(key.publicKey, remove["signature"].get<std::string>(), "mazeroll-delete 1\n1700000000"));
+  for (const std::string& body : {BoardApi::renameBody(key, "Bob", 1), BoardApi::deleteBody(key, 1)})
+    EXPECT_EQ(body.find(key.seed), std::string::npos);
+  using Kind = BoardApi::SignedAnswer::Kind;
+  const struct {
+    HttpResponse answer;
+    Kind kind;
+    std::string reason;
+    long entries;
+  } cases[] = {
+      {{0, "", "connection refused"}, Kind::Later, "connection refused", 0},
+      {{429, R"({"status":"refused","reason":"too many"})", ""}, Kind::Later, "too many", 0},
+      {{503, "<html>busy</html>", ""}, Kind::Later, "the server answered 503", 0},
+      {{403, R"({"status":"refused","reason":"the signature does not match the key"})", ""}, Kind::Refused,
+       "the signature does not match the key", 0},
+      {{400, "", ""}, Kind::Refused, "the server answered 400", 0},
+      {{200, R"({"status":"deleted","entries":3})", ""}, Kind::Done, "", 3},
+      {{200, R"({"status":"renamed","name":"Bob"})", ""}, Kind::Done, "", 0},
+      {{200, "[]", ""}, Kind::Done, "", 0},
+  };
+  for (const auto& c : cases) {
+    const auto read = BoardApi::readSigned(c.answer);
+    EXPECT_EQ(read.kind, c.kind) << c.answer.status << " " << c.answer.body;
+    EXPECT_EQ(read.reason, c.reason) << c.answer.status << " " << c.answer.body;
+    EXPECT_EQ(read.entries, c.entries) << c.answer.body;
+  }
+}
+
 }  // namespace
 }  // namespace mz
