@@ -67,7 +67,8 @@ std::string BoardApi::deleteBody(const PlayerKey& key, long long time) {
 BoardApi::SignedAnswer BoardApi::readSigned(const HttpResponse& answer) {
   if (answer.status == 0) return {SignedAnswer::Kind::Later, answer.error};
   const json j = json::parse(answer.body, nullptr, false);
-  if (answer.status == 429 || answer.status >= 500) return {SignedAnswer::Kind::Later, reasonOf(j, answer.status)};
+  if (answer.status == 429 || answer.status >= 500)
+    return {SignedAnswer::Kind::Later, reasonOf(j, answer.status)};
   if (answer.status != 200) return {SignedAnswer::Kind::Refused, reasonOf(j, answer.status)};
   return {SignedAnswer::Kind::Done, "", j.is_object() ? integerOr(j, "entries", 0) : 0};
 }

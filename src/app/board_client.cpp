@@ -94,11 +94,12 @@ struct BoardClient::State {
         const PlayerKey owner = *ownKey;
         lock.unlock();
         for (const QueuedRun& r : in) queue->add(r);
-        const BoardApi::SignedAnswer a = BoardApi::readSigned(
-            httpPostJson(to + "/api/delete", BoardApi::deleteBody(owner, wallSeconds()), kSendTimeoutSeconds));
+        const BoardApi::SignedAnswer a = BoardApi::readSigned(httpPostJson(
+            to + "/api/delete", BoardApi::deleteBody(owner, wallSeconds()), kSendTimeoutSeconds));
         lock.lock();
         using Kind = BoardApi::SignedAnswer::Kind;
-        deletion.state = a.kind == Kind::Done ? OnlineDeletion::State::Deleted : OnlineDeletion::State::Failed;
+        deletion.state =
+            a.kind == Kind::Done ? OnlineDeletion::State::Deleted : OnlineDeletion::State::Failed;
         deletion.entries = a.entries;
         deletion.reason = a.kind == Kind::Later ? "offline: " + a.reason : a.reason;
         continue;
@@ -342,8 +343,9 @@ std::optional<std::string> BoardClient::takeRenamed() {
 void BoardClient::deleteRuns() {
   std::lock_guard lock(state_->mutex);
   if (!state_->ownKey || state_->server.empty()) {
-    state_->deletion = {OnlineDeletion::State::Failed, 0,
-                        state_->ownKey ? N_("no board server is set") : N_("no runs of yours were ever shared")};
+    state_->deletion = {
+        OnlineDeletion::State::Failed, 0,
+        state_->ownKey ? N_("no board server is set") : N_("no runs of yours were ever shared")};
     return;
   }
   state_->deleteWanted = true;

@@ -17,8 +17,9 @@ namespace {
 
 // Letters and digits, as capitals; a pasted code's spaces and dashes are left out.
 char codeChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
-                                                      : 0;
+  return std::isalnum(static_cast<unsigned char>(c))
+             ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
+             : 0;
 }
 
 }  // namespace

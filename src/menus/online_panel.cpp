@@ -133,7 +133,8 @@ void OnlinePanel::update() {
         deleteMessage->text = N_("Deleting your runs on the board server...");
         break;
       case OnlineDeletion::State::Deleted:
-        deleteMessage->text = translated(N_("Deleted: %s board entries of yours are gone"), {std::to_string(d.entries)});
+        deleteMessage->text =
+            translated(N_("Deleted: %s board entries of yours are gone"), {std::to_string(d.entries)});
         break;
       case OnlineDeletion::State::Failed:
         deleteMessage->text = translated(N_("Nothing was deleted: %s"), {translate(d.reason)});
@@ -144,9 +145,10 @@ void OnlinePanel::update() {
 }
 
 void OnlinePanel::show() {
-  name->text = name_.shown(caret_ && focus_ == &name_, focus_ == &name_ ? translate(N_("Type your name")) : "");
-  server->text =
-      server_.shown(caret_ && focus_ == &server_, focus_ == &server_ ? translate(N_("Type the address")) : "");
+  name->text =
+      name_.shown(caret_ && focus_ == &name_, focus_ == &name_ ? translate(N_("Type your name")) : "");
+  server->text = server_.shown(caret_ && focus_ == &server_,
+                               focus_ == &server_ ? translate(N_("Type the address")) : "");
   if (deleteButton) deleteButton->setActive(!engine().store().getString(kPlayerKeySetting, "").empty());
   if (deleteLabel) deleteLabel->text = confirming_ ? N_("Yes, delete them") : N_("Delete my online runs");
 }

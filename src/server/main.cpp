@@ -25,7 +25,8 @@ using namespace mz::server;
 
 const char* kUsage =
     "usage: mazeroll-server [--db FILE|postgresql://...] [--read-db postgresql://...] [--port N]\n"
-    "         [--listen ADDR] [--workers N] [--http-threads N] [--assets DIR] [--run-seconds N] [--run-memory-mb N]\n"
+    "         [--listen ADDR] [--workers N] [--http-threads N] [--assets DIR] [--run-seconds N]\n"
+    "         [--run-memory-mb N]\n"
     "         [--platforms NAME,...] [--reads-per-minute N] [--submits-per-minute N]\n"
     "         [--allow-origin https://HOST[:PORT],...]\n"
     "       mazeroll-server admin --db ... hide-name KEY | hide-entry SUBMISSION | queue\n";
@@ -175,7 +176,8 @@ int main(int argc, char** argv) {
     auto storage = openStorage(o.db);
     const auto boardReads = o.readDb.empty() ? nullptr : openPostgresStorage(o.readDb, true);
     std::unique_ptr<VerifierPool> pool;
-    BoardService service(*storage, o.service, [&pool] { pool->wake(); }, boardReads.get());
+    BoardService service(
+        *storage, o.service, [&pool] { pool->wake(); }, boardReads.get());
     // A verified run shows on its board at once, not when the cached board expires.
     pool = std::make_unique<VerifierPool>(*storage, o.limits, o.workers,
                                           [&service] { service.forgetCachedBoards(); });

@@ -151,7 +151,8 @@ class PostgresStorage final : public Storage {
       if (!c_) {
         c_ = std::make_unique<pqxx::connection>(s_.address_);
         // Even a primary named as the replica is never written through this connection.
-        if (s_.readOnly_) pqxx::nontransaction(*c_).exec("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
+        if (s_.readOnly_)
+          pqxx::nontransaction(*c_).exec("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
         prepareAll(*c_);
       }
       return *c_;

@@ -160,9 +160,11 @@ TEST(BoardApi, RenamesAndDeletesAreSignedAndTheirAnswersRead) {
   const PlayerKey key = PlayerKey::make();
   const auto rename = nlohmann::json::parse(BoardApi::renameBody(key, "Bob", 1700000000));
   EXPECT_EQ(rename["name"], "Bob");
-  EXPECT_TRUE(verifySignature(key.publicKey, rename["signature"].get<std::string>(), "mazeroll-name 1\nBob\n1700000000"));
+  EXPECT_TRUE(verifySignature(key.publicKey, rename["signature"].get<std::string>(),
+                              "mazeroll-name 1\nBob\n1700000000"));
   const auto remove = nlohmann::json::parse(BoardApi::deleteBody(key, 1700000000));
-  EXPECT_TRUE(verifySignature(key.publicKey, remove["signature"].get<std::string>(), "mazeroll-delete 1\n1700000000"));
+  EXPECT_TRUE(verifySignature(key.publicKey, remove["signature"].get<std::string>(),
+                              "mazeroll-delete 1\n1700000000"));
   for (const std::string& body : {BoardApi::renameBody(key, "Bob", 1), BoardApi::deleteBody(key, 1)})
     EXPECT_EQ(body.find(key.seed), std::string::npos);
   using Kind = BoardApi::SignedAnswer::Kind;
@@ -175,8 +177,10 @@ TEST(BoardApi, RenamesAndDeletesAreSignedAndTheirAnswersRead) {
       {{0, "", "connection refused"}, Kind::Later, "connection refused", 0},
       {{429, R"({"status":"refused","reason":"too many"})", ""}, Kind::Later, "too many", 0},
       {{503, "<html>busy</html>", ""}, Kind::Later, "the server answered 503", 0},
-      {{403, R"({"status":"refused","reason":"the signature does not match the key"})", ""}, Kind::Refused,
-       "the signature does not match the key", 0},
+      {{403, R"({"status":"refused","reason":"the signature does not match the key"})", ""},
+       Kind::Refused,
+       "the signature does not match the key",
+       0},
       {{400, "", ""}, Kind::Refused, "the server answered 400", 0},
       {{200, R"({"status":"deleted","entries":3})", ""}, Kind::Done, "", 3},
       {{200, R"({"status":"renamed","name":"Bob"})", ""}, Kind::Done, "", 0},

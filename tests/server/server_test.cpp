@@ -692,8 +692,8 @@ TEST_F(BoardServer, TheGameRenamesASharingPlayerOnTheBoardsWhenTheNameChanges) {
   ASSERT_NE(sent.output.find("accepted: rank 1 of 1"), std::string::npos) << sent.output;
   const std::string board = "/api/board?level=1&code=" + run.code;
   const std::string command = std::string(MAZEROLL_BIN) +
-                              " --headless --mute --scene Menu --frames 100000000 --data-dir " + data.string() +
-                              " --server " + url() + " --name Bob";
+                              " --headless --mute --scene Menu --frames 100000000 --data-dir " +
+                              data.string() + " --server " + url() + " --name Bob";
   const pid_t game = ::fork();
   if (game == 0) {
     ::execl("/bin/sh", "sh", "-c", ("exec " + command + " >/dev/null 2>&1").c_str(), nullptr);
