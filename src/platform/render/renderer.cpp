@@ -612,9 +612,8 @@ struct Renderer::Impl {
       uploadInstances();
       drawBatches(view, MeshPass::Opaque);
       drawSky(view);
-      // A software GL shades nothing until it is flushed: started here, its threads fill in the
-      // walls and the sky while this one submits the rest of the frame.
-      glFlush();
+      // No flush part way through the frame: on a busy machine a software GL's threads, woken
+      // early, take the cores this thread still submits the frame on, and wake twice a frame.
       drawFlat(scene, view);
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
