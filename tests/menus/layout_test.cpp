@@ -19,10 +19,10 @@
 #include "menus/records_panel.h"
 #include "menus/settings_panel.h"
 #include "platform/core/engine.h"
-#include "rules/run_store.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_space.h"
 #include "platform/ui/ui_system.h"
+#include "rules/run_store.h"
 #include "support/test_engine.h"
 
 namespace mz {
@@ -154,7 +154,8 @@ class FullBoards : public OnlineBoards {
   OnlineBoard board(int, const std::string&) override {
     OnlineBoard b;
     b.state = OnlineBoard::State::Shown;
-    for (int i = 1; i <= kShown; ++i) b.top.push_back({i, "Player" + std::to_string(i), 2400L * i, 2400L * i, i});
+    for (int i = 1; i <= kShown; ++i)
+      b.top.push_back({i, "Player" + std::to_string(i), 2400L * i, 2400L * i, i});
     b.own = b.top.back();
     b.count = 40;
     return b;
@@ -181,7 +182,8 @@ const PhoneScreen kPhoneScreens[] = {
     {"level1", "level1"},
     {"level27", "level27"},
     {"level1 paused", "level1",
-     [](test::TestEngine& g) { componentOf<PausePanel>(g, "PauseCanvas").Pause(); }, "PauseCanvas/Panel/Box/Resume"},
+     [](test::TestEngine& g) { componentOf<PausePanel>(g, "PauseCanvas").Pause(); },
+     "PauseCanvas/Panel/Box/Resume"},
     {"settings", "glav", [](test::TestEngine& g) { componentOf<SettingsPanel>(g, "SettingsCanvas").Open(); },
      "SettingsCanvas/Panel/Box/Back", "SettingsCanvas/Panel", "SettingsCanvas/Panel/Box/RowShareRuns/More"},
     {"settings of a paused level", "level1",
@@ -195,7 +197,8 @@ const PhoneScreen kPhoneScreens[] = {
        componentOf<SettingsPanel>(g, "SettingsCanvas").Open();
        componentOf<KeysPanel>(g, "SettingsCanvas").Open();
      },
-     "SettingsCanvas/KeysPage/Box/Back", "SettingsCanvas/KeysPage", "SettingsCanvas/KeysPage/Box/Minimap/Change"},
+     "SettingsCanvas/KeysPage/Box/Back", "SettingsCanvas/KeysPage",
+     "SettingsCanvas/KeysPage/Box/Minimap/Change"},
     {"records", "Menu",
      [](test::TestEngine& g) {
        addRunsOfLevel1(g);
@@ -204,8 +207,8 @@ const PhoneScreen kPhoneScreens[] = {
      "RecordsCanvas/Panel/Box/Close", "RecordsCanvas/Panel", "RecordsCanvas/Panel/Box/Rows/Row8/Watch"},
     {"boards", "Menu", [](test::TestEngine& g) { openBoards(g, false); }, "BoardsCanvas/Panel/Box/Race",
      "BoardsCanvas/Panel", "BoardsCanvas/Panel/Box/Rows/Row10/Watch"},
-    {"today's board", "Menu2", [](test::TestEngine& g) { openBoards(g, true); }, "BoardsCanvas/Panel/Box/Toggle",
-     "BoardsCanvas/Panel", "BoardsCanvas/Panel/Box/Rows/Row10/Watch"},
+    {"today's board", "Menu2", [](test::TestEngine& g) { openBoards(g, true); },
+     "BoardsCanvas/Panel/Box/Toggle", "BoardsCanvas/Panel", "BoardsCanvas/Panel/Box/Rows/Row10/Watch"},
     {"rating question", "glav", [](test::TestEngine& g) { g.find("Canvas/Rater").setActive(true); },
      "Canvas/Rater/Panel/Later"},
     {"quit question", "glav", [](test::TestEngine& g) { componentOf<QuitConfirm>(g, "QuitCanvas").Ask(); },
@@ -231,7 +234,8 @@ std::vector<UiTarget> fingerTargets(test::TestEngine& game, const PhoneScreen& s
 }
 
 bool among(const std::vector<UiTarget>& targets, const std::string& path) {
-  return std::any_of(targets.begin(), targets.end(), [&](const UiTarget& t) { return t.object->path() == path; });
+  return std::any_of(targets.begin(), targets.end(),
+                     [&](const UiTarget& t) { return t.object->path() == path; });
 }
 
 void expectFingerSized(const std::vector<UiTarget>& targets, const Screen& screen, const std::string& at) {
@@ -241,12 +245,15 @@ void expectFingerSized(const std::vector<UiTarget>& targets, const Screen& scree
     const Rect& r = targets[i].shown;
     const std::string path = targets[i].object->path();
     EXPECT_GE(std::min(whole.size.x, whole.size.y) / screen.ratio, 44.0f)
-        << at << path << " is " << whole.size.x / screen.ratio << " x " << whole.size.y / screen.ratio << " points";
+        << at << path << " is " << whole.size.x / screen.ratio << " x " << whole.size.y / screen.ratio
+        << " points";
     EXPECT_NEAR(overlap(r, screenRect), r.size.x * r.size.y, 1.0f) << at << path << " leaves the screen";
     // A control on another (the buy button on a level's card) is pressed apart from it.
     for (size_t j = i + 1; j < targets.size(); ++j)
-      if (!within(*targets[j].object, *targets[i].object) && !within(*targets[i].object, *targets[j].object)) {
-        EXPECT_LT(overlap(r, targets[j].shown), 1.0f) << at << path << " covers " << targets[j].object->path();
+      if (!within(*targets[j].object, *targets[i].object) &&
+          !within(*targets[i].object, *targets[j].object)) {
+        EXPECT_LT(overlap(r, targets[j].shown), 1.0f)
+            << at << path << " covers " << targets[j].object->path();
       }
   }
 }
@@ -272,7 +279,8 @@ TEST(Layout, OnAPhoneEveryControlFitsAFinger) {
       componentOf<ScrollRect>(game, phoneScreen.strip).scroll(-1000);
       game.frames(1);
       targets = fingerTargets(game, phoneScreen);
-      EXPECT_TRUE(among(targets, phoneScreen.lastControl)) << at << "scrolled to the end: " << phoneScreen.lastControl;
+      EXPECT_TRUE(among(targets, phoneScreen.lastControl))
+          << at << "scrolled to the end: " << phoneScreen.lastControl;
       expectFingerSized(targets, screen, at + "scrolled to the end: ");
     }
   }
