@@ -165,6 +165,13 @@ class Browser:
         element_id = next(iter(element.values()))
         return base64.b64decode(self.call("GET", f"/element/{element_id}/screenshot"))
 
+    def small_png(self, width, height):
+        """The page at an eighth of its CSS size: quick to take and to read, for telling whether
+        the screen changed."""
+        shot = self.cdp("Page.captureScreenshot", {"format": "png", "clip": {
+            "x": 0, "y": 0, "width": width, "height": height, "scale": 0.125}})
+        return base64.b64decode(shot["data"])
+
     def keys(self, key, seconds):
         """Holds `key` down for `seconds`, as a person would."""
         def action(kind):
@@ -735,18 +742,20 @@ def shown_paths(browser):
 def tap_answers(browser, shape, path, appears=None, goes=None, screen_changes=False, seconds=20):
     """A tap on a control does what it says: the control `appears` comes up, the one that `goes`
     leaves, or the screen changes (more than a tenth of the sample points)."""
-    before = read_png(browser.canvas_png()) if screen_changes else None
+    start = time.time()
+    width, height = ui_targets(browser)["canvas"]
+    before = read_png(browser.small_png(width, height)) if screen_changes else None
     browser.tap(centre_of(browser, path))
     end = time.time() + seconds
     while True:
         paths = shown_paths(browser)
         done = (appears is None or appears in paths) and (goes is None or goes not in paths) and \
-            (not screen_changes or changed(before, read_png(browser.canvas_png())) > 0.1)
+            (not screen_changes or changed(before, read_png(browser.small_png(width, height))) > 0.1)
         if done:
             break
         check(time.time() < end, f"{shape}: a tap on {path} did not answer (shown now: {sorted(paths)})")
         time.sleep(0.25)
-    print(f"web: on a {shape} phone a tap on {path} answers")
+    print(f"web: on a {shape} phone a tap on {path} answers ({time.time() - start:.1f} s)")
 
 
 def level_page_and_hud_buttons_answer(browser, base, shape):
@@ -763,7 +772,6 @@ def level_page_and_hud_buttons_answer(browser, base, shape):
     tap_answers(browser, shape, "Canvas/Boards", appears="BoardsCanvas/Panel/Box/Toggle")
     tap_answers(browser, shape, "BoardsCanvas/Panel/Box/Close", goes="BoardsCanvas/Panel/Box/Toggle")
     tap_answers(browser, shape, "Canvas/Play", appears="PauseHud/PauseButton", seconds=40)
-    wait_frames(browser, 30)
     help_list = "HelpCanvas/Panel/Box"
     if help_list in shown_paths(browser):  # the list opens by itself at a player's first level
         tap_answers(browser, shape, help_list, goes=help_list)
@@ -774,13 +782,12 @@ def level_page_and_hud_buttons_answer(browser, base, shape):
     # The map covers the maze and goes; the hint draws the way, and a restart clears it.
     for button in ("HintCanvas/MapButton", "HintCanvas/MapButton", "HintCanvas/HintButton", "MenuCanvas/Replay"):
         tap_answers(browser, shape, button, screen_changes=True)
-    # Once the level clock has run 5 s, leaving asks once more ("Press again to leave").
-    # The main menu may ask for a rating first.
-    for button, pages in (("MenuCanvas/BackMenu2", {"Canvas/Records"}),
+    # Once the level clock has run 5 s, leaving asks once more ("Press again to leave"). Back on
+    # the level page, PLAY starts the level again for "Main menu", which may ask for a rating.
+    for button, pages in (("MenuCanvas/BackMenu", {"Canvas/Play"}),
                           ("MenuCanvas/Glav", {"Canvas/Page1", "Canvas/Rater/Panel/Later"})):
         if button == "MenuCanvas/Glav":
-            browser.go(f"{base}/?scene=level1&seed=3")
-            wait_frames(browser, 30)
+            tap_answers(browser, shape, "Canvas/Play", appears="PauseHud/PauseButton", seconds=40)
         browser.tap(centre_of(browser, button))
         time.sleep(0.5)
         if button in shown_paths(browser):
