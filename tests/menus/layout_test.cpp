@@ -4,13 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <sstream>
 
+#include "control/controls_panel.h"
 #include "level/level_flags.h"
+#include "level/maze_code.h"
+#include "level/online_boards.h"
+#include "menus/boards_panel.h"
+#include "menus/keys_panel.h"
+#include "menus/menu_keys.h"
 #include "menus/pause_panel.h"
+#include "menus/records_panel.h"
+#include "menus/settings_panel.h"
+#include "platform/core/engine.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_space.h"
 #include "platform/ui/ui_system.h"
+#include "rules/run_store.h"
 #include "support/test_engine.h"
 
 namespace mz {
@@ -103,47 +115,173 @@ TEST(Layout, NoTwoElementsOverlapOnAnyScreen) {
   }
 }
 
+// A screen a finger meets on a phone: a scene, and what brings the screen up in it.
+struct PhoneScreen {
+  const char* name;
+  const char* scene;
+  std::function<void(test::TestEngine&)> open = [](test::TestEngine&) {};
+  // One control that must be among those found (the screen did come up).
+  const char* control = nullptr;
+  // A strip the screen scrolls in: checked again scrolled to its end, where `lastControl` shows.
+  const char* strip = nullptr;
+  const char* lastControl = nullptr;
+  // Images the game reads presses on itself (the replay bar): checked as controls too.
+  const char* looksOnlyControls = nullptr;
+};
+
+template <class T>
+T& componentOf(test::TestEngine& game, const std::string& path) {
+  return *game.find(path).getComponent<T>();
+}
+
+// Runs in the store: eight of level 1, each with its replay, so every row of Records shows.
+void addRunsOfLevel1(test::TestEngine& game) {
+  for (int i = 0; i < 8; ++i) {
+    RunRecord run;
+    run.level = 1;
+    run.code = "PW7HWAZS";
+    run.steps = 3000 + 100 * i;
+    run.coins = i;
+    run.date = "2026-12-23 10:00:00";
+    runStore(*game).setReplay(runStore(*game).add(run), "a replay");
+  }
+  LevelFlags::select(1);
+}
+
+// A board of ten runs with the player's own rank and last shared run.
+class FullBoards : public OnlineBoards {
+ public:
+  OnlineBoard board(int, const std::string&) override {
+    OnlineBoard b;
+    b.state = OnlineBoard::State::Shown;
+    for (int i = 1; i <= kShown; ++i)
+      b.top.push_back({i, "Player" + std::to_string(i), 2400L * i, 2400L * i, i});
+    b.own = b.top.back();
+    b.count = 40;
+    return b;
+  }
+  std::optional<SharedRun> shared(int, const std::string&) const override {
+    return SharedRun{SharedRun::State::Pending, 0, 0, "", 0};
+  }
+  void fetchReplay(long long) override {}
+  std::optional<BoardReplay> takeReplay() override { return std::nullopt; }
+};
+
+void openBoards(test::TestEngine& game, bool daily) {
+  game->parts().give<OnlineBoards>(std::make_unique<FullBoards>());
+  MazeCodes::lastPlayed = MazeCodes::Pin{1, *MazeCode::parse("PW7HWAZS")};
+  auto& panel = componentOf<BoardsPanel>(game, "BoardsCanvas");
+  panel.Open();
+  if (daily) panel.Toggle();
+}
+
+const PhoneScreen kPhoneScreens[] = {
+    {"glav", "glav"},
+    {"Menu", "Menu"},
+    {"Menu2", "Menu2"},
+    {"level1", "level1"},
+    {"level27", "level27"},
+    {"level1 paused", "level1",
+     [](test::TestEngine& g) { componentOf<PausePanel>(g, "PauseCanvas").Pause(); },
+     "PauseCanvas/Panel/Box/Resume"},
+    {"settings", "glav", [](test::TestEngine& g) { componentOf<SettingsPanel>(g, "SettingsCanvas").Open(); },
+     "SettingsCanvas/Panel/Box/Back", "SettingsCanvas/Panel", "SettingsCanvas/Panel/Box/RowShareRuns/More"},
+    {"settings of a paused level", "level1",
+     [](test::TestEngine& g) {
+       componentOf<PausePanel>(g, "PauseCanvas").Pause();
+       componentOf<SettingsPanel>(g, "SettingsCanvas").Open();
+     },
+     "SettingsCanvas/Panel/Box/Back", "SettingsCanvas/Panel", "SettingsCanvas/Panel/Box/RowShareRuns/More"},
+    {"keys", "glav",
+     [](test::TestEngine& g) {
+       componentOf<SettingsPanel>(g, "SettingsCanvas").Open();
+       componentOf<KeysPanel>(g, "SettingsCanvas").Open();
+     },
+     "SettingsCanvas/KeysPage/Box/Back", "SettingsCanvas/KeysPage",
+     "SettingsCanvas/KeysPage/Box/Minimap/Change"},
+    {"records", "Menu",
+     [](test::TestEngine& g) {
+       addRunsOfLevel1(g);
+       componentOf<RecordsPanel>(g, "RecordsCanvas").Open();
+     },
+     "RecordsCanvas/Panel/Box/Close", "RecordsCanvas/Panel", "RecordsCanvas/Panel/Box/Rows/Row8/Watch"},
+    {"boards", "Menu", [](test::TestEngine& g) { openBoards(g, false); }, "BoardsCanvas/Panel/Box/Race",
+     "BoardsCanvas/Panel", "BoardsCanvas/Panel/Box/Rows/Row10/Watch"},
+    {"today's board", "Menu2", [](test::TestEngine& g) { openBoards(g, true); },
+     "BoardsCanvas/Panel/Box/Toggle", "BoardsCanvas/Panel", "BoardsCanvas/Panel/Box/Rows/Row10/Watch"},
+    {"rating question", "glav", [](test::TestEngine& g) { g.find("Canvas/Rater").setActive(true); },
+     "Canvas/Rater/Panel/Later"},
+    {"quit question", "glav", [](test::TestEngine& g) { componentOf<QuitConfirm>(g, "QuitCanvas").Ask(); },
+     "QuitCanvas/Panel/Box/No"},
+    // A watched run shows its bar and does not draw the controls list.
+    {"watching a run", "level1",
+     [](test::TestEngine& g) {
+       g.find("ReplayCanvas/Bar").setActive(true);
+       componentOf<ControlsPanel>(g, "HelpCanvas").Close();
+     },
+     nullptr, nullptr, nullptr, "ReplayCanvas/Bar"},
+};
+
+std::vector<UiTarget> fingerTargets(test::TestEngine& game, const PhoneScreen& screen) {
+  std::vector<UiTarget> targets = game.scene().system<UiSystem>()->targets();
+  if (screen.looksOnlyControls)
+    for (const auto& child : game.find(screen.looksOnlyControls).children())
+      if (child->getComponent<Image>() && child->getComponent<Image>()->raycastTarget) {
+        const Rect r = uiFrameOf(*child).screenRect();
+        targets.push_back({child.get(), r, r});
+      }
+  return targets;
+}
+
+bool among(const std::vector<UiTarget>& targets, const std::string& path) {
+  return std::any_of(targets.begin(), targets.end(),
+                     [&](const UiTarget& t) { return t.object->path() == path; });
+}
+
+void expectFingerSized(const std::vector<UiTarget>& targets, const Screen& screen, const std::string& at) {
+  const Rect screenRect{{0, 0}, screen.pixels};
+  for (size_t i = 0; i < targets.size(); ++i) {
+    const Rect& whole = targets[i].rect;
+    const Rect& r = targets[i].shown;
+    const std::string path = targets[i].object->path();
+    EXPECT_GE(std::min(whole.size.x, whole.size.y) / screen.ratio, 44.0f)
+        << at << path << " is " << whole.size.x / screen.ratio << " x " << whole.size.y / screen.ratio
+        << " points";
+    EXPECT_NEAR(overlap(r, screenRect), r.size.x * r.size.y, 1.0f) << at << path << " leaves the screen";
+    // A control on another (the buy button on a level's card) is pressed apart from it.
+    for (size_t j = i + 1; j < targets.size(); ++j)
+      if (!within(*targets[j].object, *targets[i].object) &&
+          !within(*targets[i].object, *targets[j].object)) {
+        EXPECT_LT(overlap(r, targets[j].shown), 1.0f)
+            << at << path << " covers " << targets[j].object->path();
+      }
+  }
+}
+
 // On a phone every control a finger can reach is 44 points or more each way, on the screen,
-// and clear of every other: on every page, in a level and on its pause panel.
+// and clear of every other: on every page and panel, in a level, paused and watched; a panel
+// taller than the screen scrolls, and is checked again at its end.
 TEST(Layout, OnAPhoneEveryControlFitsAFinger) {
-  std::vector<std::string> scenes(std::begin(kScenes), std::end(kScenes));
-  scenes.push_back("level1 paused");
-  for (const std::string& scene : scenes) {
-    const std::string level = scene.substr(0, scene.find(' '));
-    const char* name = scene.c_str();
+  for (const PhoneScreen& phoneScreen : kPhoneScreens) {
     for (const Screen& screen : kPhones) {
       test::TestEngine game;
-      loadOn(game, level.c_str(), screen);
-      if (scene != level) {
-        game.scene().findPathAny("PauseCanvas")->getComponent<PausePanel>()->Pause();
-        game.frames(2);
+      loadOn(game, phoneScreen.scene, screen);
+      phoneScreen.open(game);
+      game.frames(2);
+      const std::string at = where(phoneScreen.name, screen);
+      std::vector<UiTarget> targets = fingerTargets(game, phoneScreen);
+      EXPECT_GE(targets.size(), 2u) << at;
+      if (phoneScreen.control) {
+        EXPECT_TRUE(among(targets, phoneScreen.control)) << at << phoneScreen.control;
       }
-      const std::vector<UiTarget> targets = game.scene().system<UiSystem>()->targets();
-      ASSERT_GT(targets.size(), 2u) << name;
-      const std::string at = where(name, screen);
-      if (scene != level) {
-        EXPECT_TRUE(
-            std::any_of(targets.begin(), targets.end(),
-                        [](const UiTarget& t) { return t.object->path() == "PauseCanvas/Panel/Box/Resume"; }))
-            << at << "the pause panel's Resume is not among the controls";
-      }
-      const Rect screenRect{{0, 0}, screen.pixels};
-      for (size_t i = 0; i < targets.size(); ++i) {
-        const Rect& whole = targets[i].rect;
-        const Rect& r = targets[i].shown;
-        const std::string path = targets[i].object->path();
-        EXPECT_GE(std::min(whole.size.x, whole.size.y) / screen.ratio, 44.0f)
-            << at << path << " is " << whole.size.x / screen.ratio << " x " << whole.size.y / screen.ratio
-            << " points";
-        EXPECT_NEAR(overlap(r, screenRect), r.size.x * r.size.y, 1.0f) << at << path << " leaves the screen";
-        // A control on another (the buy button on a level's card) is pressed apart from it.
-        for (size_t j = i + 1; j < targets.size(); ++j)
-          if (!within(*targets[j].object, *targets[i].object) &&
-              !within(*targets[i].object, *targets[j].object)) {
-            EXPECT_LT(overlap(r, targets[j].shown), 1.0f)
-                << at << path << " covers " << targets[j].object->path();
-          }
-      }
+      expectFingerSized(targets, screen, at);
+      if (!phoneScreen.strip) continue;
+      componentOf<ScrollRect>(game, phoneScreen.strip).scroll(-1000);
+      game.frames(1);
+      targets = fingerTargets(game, phoneScreen);
+      EXPECT_TRUE(among(targets, phoneScreen.lastControl))
+          << at << "scrolled to the end: " << phoneScreen.lastControl;
+      expectFingerSized(targets, screen, at + "scrolled to the end: ");
     }
   }
 }

@@ -371,6 +371,48 @@ TEST_F(UiTest, OnScreenStickReportsThePointerWithinItsHalfSize) {
   EXPECT_EQ(Vec2(pad.horizontal(), pad.vertical()), Vec2(0, 0));
 }
 
+// A list in a 400 x 300 strip that scrolls up and down, its box hung from the strip's top with a
+// button at its top: a box taller than the strip scrolls within bounds; one that fits stays
+// where its layout puts it, and a drag on its button is still a click.
+TEST_F(UiTest, AVerticalStripScrollsATallListAndLeavesOneThatFits) {
+  struct Case {
+    float boxHeight;
+    float dragUp;  // canvas units
+    float wheel;   // steps (negative: towards the end)
+    float y;       // the box's anchored y after the drag and after the wheel
+    float yAfterWheel;
+    int clicks;  // of the button under the drag's start
+  };
+  for (const Case& c :
+       {Case{900, 200, -2, 200, 440, 0}, Case{900, 5000, 3, 600, 240, 0}, Case{900, -300, 1, 0, 0, 0},
+        Case{900, 20, 0, 20, 20, 0}, Case{200, 20, -2, 0, 0, 1}}) {
+    SCOPED_TRACE(c.boxHeight);
+    json topButton = probeButton("Top", {0, -50}, {300, 80});
+    topButton["components"][0] = rect({0, -50}, {300, 80}, {0.5f, 1});
+    load({canvas({element(
+        "Strip",
+        {rect({0, 0}, {400, 300}),
+         {{"type", "Image"}},
+         {{"type", "ScrollRect"}, {"content", "Canvas/Strip/Box"}, {"vertical", true}}},
+        {element("Box", {rect({0, 0}, {380, c.boxHeight}, {0.5f, 1}, {0.5f, 1}), {{"type", "Image"}}},
+                 {topButton})})})});
+    const Vec2 onTop{0, 150 - 50};
+    auto y = [&] { return game.find("Canvas/Strip/Box").getComponent<RectTransform>()->anchoredPosition.y; };
+    press(screenOf(onTop));
+    moveTo(screenOf(onTop + Vec2(0, c.dragUp / 2)));
+    moveTo(screenOf(onTop + Vec2(0, c.dragUp)));
+    game.frames(60);  // held still: no flick carries on after the release
+    release(screenOf(onTop + Vec2(0, c.dragUp)));
+    game.frames(1);
+    EXPECT_FLOAT_EQ(y(), c.y);
+    EXPECT_EQ(clicks(), c.clicks);
+    game->input().movePointer(screenOf({0, 0}));
+    game->input().scroll(c.wheel);
+    game.frames(1);
+    EXPECT_FLOAT_EQ(y(), c.yAfterWheel);
+  }
+}
+
 // A 400-wide strip over content 4000 wide: the content's anchored x runs from -3600 to 0.
 class StripTest : public UiTest {
  protected:

@@ -165,6 +165,13 @@ class Browser:
         element_id = next(iter(element.values()))
         return base64.b64decode(self.call("GET", f"/element/{element_id}/screenshot"))
 
+    def small_png(self, width, height):
+        """The page at an eighth of its CSS size: quick to take and to read, for telling whether
+        the screen changed."""
+        shot = self.cdp("Page.captureScreenshot", {"format": "png", "clip": {
+            "x": 0, "y": 0, "width": width, "height": height, "scale": 0.125}})
+        return base64.b64decode(shot["data"])
+
     def keys(self, key, seconds):
         """Holds `key` down for `seconds`, as a person would."""
         def action(kind):
@@ -728,6 +735,70 @@ def every_menu_button_answers(browser, base, shape):
         print(f"web: on a {shape} phone a tap on {path} changed {moved:.0%} of the menu (waiting {idle:.0%})")
 
 
+def shown_paths(browser):
+    return {t["path"] for t in ui_targets(browser)["targets"]}
+
+
+def tap_answers(browser, shape, path, appears=None, goes=None, screen_changes=False, seconds=20):
+    """A tap on a control does what it says: the control `appears` comes up, the one that `goes`
+    leaves, or the screen changes (more than a tenth of the sample points)."""
+    start = time.time()
+    width, height = ui_targets(browser)["canvas"]
+    before = read_png(browser.small_png(width, height)) if screen_changes else None
+    browser.tap(centre_of(browser, path))
+    end = time.time() + seconds
+    while True:
+        paths = shown_paths(browser)
+        done = (appears is None or appears in paths) and (goes is None or goes not in paths) and \
+            (not screen_changes or changed(before, read_png(browser.small_png(width, height))) > 0.1)
+        if done:
+            break
+        check(time.time() < end, f"{shape}: a tap on {path} did not answer (shown now: {sorted(paths)})")
+        time.sleep(0.25)
+    print(f"web: on a {shape} phone a tap on {path} answers ({time.time() - start:.1f} s)")
+
+
+def level_page_and_hud_buttons_answer(browser, base, shape):
+    """A tap on each button of the level page and of the level's HUD does what it says, found by
+    the rectangles the game names: a level's card chooses it (Records opens on it), Records and
+    Boards open and close, PLAY starts the level; in the level the controls list, the pause
+    panel, the map and the hint open and close, and "< Levels" and "Main menu" leave."""
+    strip = "Canvas/Scroll/Strip/"
+    browser.go(f"{base}/?scene=Menu&seed=1")
+    wait_frames(browser, 30)
+    tap_answers(browser, shape, strip + "Level1")
+    tap_answers(browser, shape, "Canvas/Records", appears="RecordsCanvas/Panel/Box/Close")
+    tap_answers(browser, shape, "RecordsCanvas/Panel/Box/Close", goes="RecordsCanvas/Panel/Box/Close")
+    tap_answers(browser, shape, "Canvas/Boards", appears="BoardsCanvas/Panel/Box/Toggle")
+    tap_answers(browser, shape, "BoardsCanvas/Panel/Box/Close", goes="BoardsCanvas/Panel/Box/Toggle")
+    tap_answers(browser, shape, "Canvas/Play", appears="PauseHud/PauseButton", seconds=40)
+    help_list = "HelpCanvas/Panel/Box"
+    if help_list in shown_paths(browser):  # the list opens by itself at a player's first level
+        tap_answers(browser, shape, help_list, goes=help_list)
+    tap_answers(browser, shape, "HintCanvas/ControlsButton", appears=help_list)
+    tap_answers(browser, shape, help_list, goes=help_list)
+    tap_answers(browser, shape, "PauseHud/PauseButton", appears="PauseCanvas/Panel/Box/Resume")
+    tap_answers(browser, shape, "PauseCanvas/Panel/Box/Resume", goes="PauseCanvas/Panel/Box/Resume")
+    # The map covers the maze and goes; the hint draws the way, and a restart clears it.
+    for button in ("HintCanvas/MapButton", "HintCanvas/MapButton", "HintCanvas/HintButton", "MenuCanvas/Replay"):
+        tap_answers(browser, shape, button, screen_changes=True)
+    # Once the level clock has run 5 s, leaving asks once more ("Press again to leave"). Back on
+    # the level page, PLAY starts the level again for "Main menu", which may ask for a rating.
+    for button, pages in (("MenuCanvas/BackMenu", {"Canvas/Play"}),
+                          ("MenuCanvas/Glav", {"Canvas/Page1", "Canvas/Rater/Panel/Later"})):
+        if button == "MenuCanvas/Glav":
+            tap_answers(browser, shape, "Canvas/Play", appears="PauseHud/PauseButton", seconds=40)
+        browser.tap(centre_of(browser, button))
+        time.sleep(0.5)
+        if button in shown_paths(browser):
+            browser.tap(centre_of(browser, button))
+        end = time.time() + 40
+        while not pages & shown_paths(browser):
+            check(time.time() < end, f"{shape}: a tap on {button} did not leave the level")
+            time.sleep(0.25)
+        print(f"web: on a {shape} phone a tap on {button} leaves the level")
+
+
 def on_a_phone(base, work):
     """The page as a phone shows it (touch, device pixel ratio 3), upright and sideways: the
     canvas fills the screen at full resolution, the page does not scroll, a finger on the stick
@@ -747,6 +818,7 @@ def on_a_phone(base, work):
             scroll = browser.run("return [document.scrollingElement.scrollHeight, document.scrollingElement.scrollWidth]")
             check(scroll == [height, width], f"{shape}: the page scrolls ({scroll})")
             every_menu_button_answers(browser, base, shape)
+            level_page_and_hud_buttons_answer(browser, base, shape)
             open_main_menu(browser, base)
             for name in ("menu", "level-page", "level1"):
                 if name == "level-page":

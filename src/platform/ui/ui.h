@@ -128,17 +128,20 @@ class HorizontalLayoutGroup : public Component {
   bool runsWhilePaused() const override { return true; }
 };
 
-// A horizontally scrolling strip: drag with inertia, and the mouse wheel, move `content`'s
-// anchored x within the bounds that keep it covering the viewport (this object's rectangle).
-// The scrolled extent is the content's rectangle together with its shown children, so every
-// child can be brought into view even if the content's own size is too small for them.
-// Drags that start on a control inside the strip reach the strip once they pass a threshold.
+// A scrolling strip: drag with inertia, and the mouse wheel, move `content`'s anchored x (or
+// y, for a strip that scrolls up and down) within the bounds that keep it covering the viewport
+// (this object's rectangle). The scrolled extent is the content's rectangle together with its
+// shown children, so every child can be brought into view even if the content's own size is
+// too small for them. Drags that start on a control inside the strip reach the strip once they
+// pass a threshold. A vertical strip whose content fits leaves it where its layout puts it (a
+// panel that only scrolls on a screen too short for it).
 class ScrollRect : public Component {
  public:
   Object* content = nullptr;
   float decelerationRate = 0.135f;  // velocity kept per second after a release
   float wheelStep = 120;            // canvas units per wheel step
   bool horizontal = true;
+  bool vertical = false;  // scrolls up and down instead (a list taller than the screen)
 
   bool handlesUiPointer() const override { return true; }
   void onUiPress(const PointerEvent& e) override;
@@ -146,19 +149,23 @@ class ScrollRect : public Component {
   void onUiRelease(const PointerEvent& e) override;
   void update() override;
   bool runsWhilePaused() const override { return true; }
-  // Wheel steps: positive (away from the player) moves the content right, towards its start.
+  // Wheel steps: positive (away from the player) moves the content towards its start (right,
+  // or down to its top).
   void scroll(float steps);
+  // Whether the content is larger than the viewport along the strip, so that it can move.
+  bool scrolls() const;
   // Moves the content so that a rectangle inside it (screen pixels) is in view.
   void reveal(const Rect& screenRect);
   float velocity() const { return velocity_; }
   bool dragging() const { return dragging_; }
 
  private:
-  // Moves the content by dx canvas units; false if a bound stopped it.
-  bool moveContent(float dx);
+  // Moves the content by d canvas units along the strip; false if a bound stopped it.
+  bool moveContent(float d);
+  int axis() const { return vertical ? 1 : 0; }
   bool dragging_ = false;
   float velocity_ = 0;
-  float lastX_ = 0;
+  float last_ = 0;
 };
 
 // Other layouts of its object's rectangle for other shapes of screen: a screen taller than it

@@ -27,67 +27,76 @@ Rect scrolledExtent(const Object& content) {
 
 }  // namespace
 
-bool ScrollRect::moveContent(float dx) {
+bool ScrollRect::moveContent(float d) {
   auto* rt = content ? content->getComponent<RectTransform>() : nullptr;
-  if (!rt || !horizontal) return false;
-  rt->anchoredPosition.x += dx;
-  // Whatever moved it, the content must keep covering the viewport.
+  if (!rt || !(horizontal || vertical)) return false;
+  const int a = axis();
   const Rect view = uiFrameOf(object()).screenRect();
+  if (vertical && scrolledExtent(*content).size[a] <= view.size[a]) return false;
+  rt->anchoredPosition[a] += d;
+  // Whatever moved it, the content must keep covering the viewport.
   const Rect extent = scrolledExtent(*content);
   float shift = 0;  // screen pixels
-  if (extent.size.x <= view.size.x || extent.min.x > view.min.x)
-    shift = view.min.x - extent.min.x;
-  else if (extent.max().x < view.max().x)
-    shift = view.max().x - extent.max().x;
-  const float unit = uiParentFrameOf(*content).scale.x;
+  if (extent.size[a] <= view.size[a] || extent.min[a] > view.min[a])
+    shift = view.min[a] - extent.min[a];
+  else if (extent.max()[a] < view.max()[a])
+    shift = view.max()[a] - extent.max()[a];
+  const float unit = uiParentFrameOf(*content).scale[a];
   if (std::abs(shift) < 1e-3f || unit == 0) return true;
-  rt->anchoredPosition.x += shift / unit;
+  rt->anchoredPosition[a] += shift / unit;
   return false;
+}
+
+bool ScrollRect::scrolls() const {
+  if (!content || !content->getComponent<RectTransform>() || !(horizontal || vertical)) return false;
+  return scrolledExtent(*content).size[axis()] > uiFrameOf(object()).screenRect().size[axis()] + 0.5f;
 }
 
 void ScrollRect::onUiPress(const PointerEvent&) {
   auto* rt = content ? content->getComponent<RectTransform>() : nullptr;
   dragging_ = true;
   velocity_ = 0;
-  lastX_ = rt ? rt->anchoredPosition.x : 0;
+  last_ = rt ? rt->anchoredPosition[axis()] : 0;
 }
 
 void ScrollRect::onUiDrag(const PointerEvent& e) {
   if (!dragging_ || !content) return;
-  const float unit = uiParentFrameOf(*content).scale.x;
-  if (unit != 0) moveContent(e.delta.x / unit);
+  const float unit = uiParentFrameOf(*content).scale[axis()];
+  if (unit != 0) moveContent(e.delta[axis()] / unit);
 }
 
 void ScrollRect::onUiRelease(const PointerEvent&) { dragging_ = false; }
 
 void ScrollRect::scroll(float steps) {
   velocity_ = 0;
-  moveContent(steps * wheelStep);
+  moveContent((vertical ? -steps : steps) * wheelStep);
 }
 
 void ScrollRect::reveal(const Rect& r) {
+  const int a = axis();
   const Rect view = uiFrameOf(object()).screenRect();
-  const float unit = content ? uiParentFrameOf(*content).scale.x : 0;
+  const float unit = content ? uiParentFrameOf(*content).scale[a] : 0;
   if (unit == 0) return;
-  const float margin = std::min(view.size.x * 0.05f, 24 * unit);
-  float dx = 0;  // screen pixels
-  if (r.min.x < view.min.x + margin)
-    dx = view.min.x + margin - r.min.x;
-  else if (r.max().x > view.max().x - margin)
-    dx = view.max().x - margin - r.max().x;
+  const float margin = std::min(view.size[a] * 0.05f, 24 * unit);
+  float d = 0;  // screen pixels
+  if (r.min[a] < view.min[a] + margin)
+    d = view.min[a] + margin - r.min[a];
+  else if (r.max()[a] > view.max()[a] - margin)
+    d = view.max()[a] - margin - r.max()[a];
   velocity_ = 0;
-  if (dx != 0) moveContent(dx / unit);
+  if (d != 0) moveContent(d / unit);
 }
 
 void ScrollRect::update() {
   auto* rt = content ? content->getComponent<RectTransform>() : nullptr;
   const float dt = engine().time().deltaTime;
   if (!rt || dt <= 0) return;
+  const float at = rt->anchoredPosition[axis()];
   if (dragging_) {
     // A smoothed drag speed, so a flick carries on after the release and a pause does not.
-    const float speed = (rt->anchoredPosition.x - lastX_) / dt;
+    const float speed = (at - last_) / dt;
     velocity_ += (speed - velocity_) * std::min(1.0f, dt * 10);
-    lastX_ = rt->anchoredPosition.x;
+    last_ = at;
     return;
   }
   if (velocity_ == 0) return;

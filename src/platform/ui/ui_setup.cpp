@@ -115,7 +115,8 @@ void installUi(Engine& engine) {
       .field("content", &ScrollRect::content)
       .field("decelerationRate", &ScrollRect::decelerationRate)
       .field("wheelStep", &ScrollRect::wheelStep)
-      .field("horizontal", &ScrollRect::horizontal);
+      .field("horizontal", &ScrollRect::horizontal)
+      .field("vertical", &ScrollRect::vertical);
   const auto layoutOf = [](ShapeLayout::Fields ShapeLayout::*member) {
     return
         [member](ShapeLayout& layout, const json& v, LoadContext&) { layout.*member = readShapeFields(v); };

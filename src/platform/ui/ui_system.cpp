@@ -68,10 +68,11 @@ Object* handlerOf(Object& hit) {
   return nullptr;
 }
 
+// A layout for other shapes of screen is looks too: it only moves the rectangle.
 bool isLooksOnly(const Object& o) {
   for (const auto& c : o.components())
     if (!dynamic_cast<const RectTransform*>(c.get()) && !dynamic_cast<const Image*>(c.get()) &&
-        !dynamic_cast<const Text*>(c.get()))
+        !dynamic_cast<const Text*>(c.get()) && !dynamic_cast<const ShapeLayout*>(c.get()))
       return false;
   return true;
 }
@@ -186,8 +187,9 @@ void UiSystem::pressObject(Object& hit, Vec2 at) {
   const PointerEvent e = event(at);
   if (handler) {
     handler_ = handler->handle();
+    // A strip whose content fits takes no drag from its controls: nothing there to scroll.
     if (!handler->getComponent<ScrollRect>())
-      if (ScrollRect* strip = stripAbove(*handler)) strip_ = strip->handle();
+      if (ScrollRect* strip = stripAbove(*handler); strip && strip->scrolls()) strip_ = strip->handle();
     eachHandler(*handler, [&](Component& c) { c.onUiPress(e); });
   }
   eachComponent(pressed, [](Component& c) { c.onPointerDown(); });
