@@ -76,17 +76,11 @@ class Scene {
       if (type == typeid(T)) return static_cast<T*>(s.get());
     return nullptr;
   }
+  // One of each type.
   template <class T>
   T& addSystem(std::unique_ptr<T> s) {
     T& ref = *s;
-    bool replaced = false;
-    for (auto& [type, held] : systems_)
-      if (type == typeid(T)) {
-        std::erase(systemOrder_, held.get());
-        held = std::move(s);
-        replaced = true;
-      }
-    if (!replaced) systems_.emplace_back(std::type_index(typeid(T)), std::move(s));
+    systems_.emplace_back(std::type_index(typeid(T)), std::move(s));
     systemOrder_.push_back(&ref);
     return ref;
   }
