@@ -118,7 +118,7 @@ UiRenderer::~UiRenderer() {
 void UiRenderer::clearAtlas() {
   glBindTexture(GL_TEXTURE_2D, atlas_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, atlasHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  drawn_.clear();
+  // The texts drawn this frame stay listed: emptied mid-frame, the atlas still showed them.
   // The strings kept are gone with their pixels: a label drawn all along must not be drawn
   // from the place a newer string took.
   texts_.clear();
