@@ -80,6 +80,22 @@ function(mazeroll_use target)
   set_target_properties(${target} PROPERTIES INCLUDE_DIRECTORIES "${dirs}")
 endfunction()
 
+# mazeroll_use_headers(TARGET NAME...): TARGET may include these libraries' headers but does not
+# link them; it loads them itself when it first needs them (dlopen).
+function(mazeroll_use_headers target)
+  get_target_property(dirs ${target} INCLUDE_DIRECTORIES)
+  foreach(name IN LISTS ARGN)
+    get_property(imported GLOBAL PROPERTY MAZEROLL_FENCE_TARGET_${name})
+    if(NOT imported)
+      message(FATAL_ERROR "mazeroll_use_headers(${target}): no third-party library called ${name}")
+    endif()
+    list(REMOVE_ITEM dirs "${MAZEROLL_FENCE_ROOT}/${name}")
+    list(APPEND dirs "$<TARGET_PROPERTY:${imported},INTERFACE_INCLUDE_DIRECTORIES>")
+  endforeach()
+  set_target_properties(${target} PROPERTIES INCLUDE_DIRECTORIES "${dirs}")
+  target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+endfunction()
+
 # The game's areas: every folder of src/ but the engine's. Their headers get stand-ins that only
 # targets of the engine see; a new header is picked up at the next build.
 file(GLOB game_areas LIST_DIRECTORIES true RELATIVE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/src/*")

@@ -94,7 +94,8 @@ Scene::~Scene() {
   tearingDown_ = true;
   routines_.clear();
   roots_.clear();  // components go before the systems they are registered with
-  systems_.clear();
+  systemOrder_.clear();
+  while (!systems_.empty()) systems_.pop_back();  // the last made first
 }
 
 Object& Scene::adopt(std::unique_ptr<Object> object) {

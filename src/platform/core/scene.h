@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -68,15 +68,19 @@ class Scene {
   void structureChanged() { structureStale_ = true; }
 
   // Systems, created once per scene by the engine's system factories.
+  // A scene has a handful, and every collider asks as it is made: a short list beats hashing the
+  // type's name.
   template <class T>
   T* system() const {
-    auto it = systems_.find(std::type_index(typeid(T)));
-    return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    for (const auto& [type, s] : systems_)
+      if (type == typeid(T)) return static_cast<T*>(s.get());
+    return nullptr;
   }
+  // One of each type.
   template <class T>
   T& addSystem(std::unique_ptr<T> s) {
     T& ref = *s;
-    systems_[std::type_index(typeid(T))] = std::move(s);
+    systems_.emplace_back(std::type_index(typeid(T)), std::move(s));
     systemOrder_.push_back(&ref);
     return ref;
   }
@@ -116,7 +120,7 @@ class Scene {
   std::vector<Component*> snapshot_;
   std::vector<Routine> routines_;
   std::vector<PendingDestroy> destroys_;
-  std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
+  std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;
   std::vector<SceneSystem*> systemOrder_;
   bool tearingDown_ = false;
   mutable unsigned structureVersion_;

@@ -164,8 +164,6 @@ struct Renderer::Impl {
   explicit Impl(const std::filesystem::path& shaderDir)
       : mesh(shaderDir),
         shaderDir(shaderDir),
-        sky(shaderDir, "sky"),
-        flat(shaderDir, "flat"),
         particles(shaderDir),
         ui(shaderDir) {
     for (const std::string& name : meshNames()) uploadMesh(name);
@@ -338,7 +336,7 @@ struct Renderer::Impl {
       const std::vector<Vec2> part = skyBelow ? screenPart(below ? -1.0f : 1.0f, height)
                                               : std::vector<Vec2>{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
       if (part.size() < 3) continue;
-      ShaderProgram& program = below ? *skyBelow : sky;
+      ShaderProgram& program = below ? *skyBelow : built(sky, "sky");
       program.use();
       program.set("uInvViewProj", farPoint);
       program.set("uZenith", Vec3(0.22f, 0.45f, 0.85f) * tint);
@@ -483,10 +481,11 @@ struct Renderer::Impl {
       if (line->overWalls) strip(line);
     flatOverWallsCount = static_cast<GLsizei>(flatVertices.size()) - flatOverWallsStart;
     if (flatVertices.empty()) return;
-    flat.use();
-    flat.set("uViewProj", view.viewProjection);
-    flat.set("uTime", view.time);
-    flat.set("uAlphaScale", 1.0f);
+    ShaderProgram& program = built(flat, "flat");
+    program.use();
+    program.set("uViewProj", view.viewProjection);
+    program.set("uTime", view.time);
+    program.set("uAlphaScale", 1.0f);
     glBindVertexArray(flatVao);
     glBindBuffer(GL_ARRAY_BUFFER, flatBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices.size() * sizeof(FlatVertex)),
@@ -512,9 +511,10 @@ struct Renderer::Impl {
     if (flatOverWallsCount > 0) {
       glDepthMask(GL_FALSE);
       glDisable(GL_CULL_FACE);
-      flat.use();
-      flat.set("uViewProj", view.viewProjection);
-      flat.set("uTime", view.time);
+      ShaderProgram& program = built(flat, "flat");
+      program.use();
+      program.set("uViewProj", view.viewProjection);
+      program.set("uTime", view.time);
       glBindVertexArray(flatVao);
       glEnable(GL_POLYGON_OFFSET_FILL);
       glPolygonOffset(-2, -2);
@@ -523,7 +523,7 @@ struct Renderer::Impl {
       const GLenum tests[] = {GL_LEQUAL, GL_GREATER};
       for (int i = 0; i < 2; ++i) {
         glDepthFunc(tests[i]);
-        flat.set("uAlphaScale", alphas[i]);
+        program.set("uAlphaScale", alphas[i]);
         glDrawArrays(GL_TRIANGLES, flatOverWallsStart, flatOverWallsCount);
         ++stats.sceneDrawCalls;
       }
@@ -629,7 +629,7 @@ struct Renderer::Impl {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (mapView) drawMap(*mapView, view, ui);
     stats.uiDrawCalls = ui.draw(scene, view);
-    if (++frames > 1 && !skyBelow)
+    if (++frames > 1 && sky && !skyBelow)
       skyBelow = std::make_unique<ShaderProgram>(shaderDir, "sky", "#define BELOW\n");
     stats.overflowingTexts = ui.overflowingTexts();
     stats.texts = ui.drawnTexts();
@@ -637,9 +637,14 @@ struct Renderer::Impl {
 
   MeshShaders mesh;
   std::filesystem::path shaderDir;
-  ShaderProgram sky;
-  std::unique_ptr<ShaderProgram> skyBelow;  // built after the first frame: until then sky draws it all
-  ShaderProgram flat;
+  // Built when first drawn, so a start to the menu compiles only what the menu shows.
+  ShaderProgram& built(std::unique_ptr<ShaderProgram>& program, const char* name) {
+    if (!program) program = std::make_unique<ShaderProgram>(shaderDir, name);
+    return *program;
+  }
+  std::unique_ptr<ShaderProgram> sky;
+  std::unique_ptr<ShaderProgram> skyBelow;  // built a frame after the sky: until then sky draws it all
+  std::unique_ptr<ShaderProgram> flat;
   ParticleRenderer particles;
   UiRenderer ui;
   std::vector<GpuMesh> meshes;

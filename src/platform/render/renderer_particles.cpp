@@ -25,7 +25,7 @@ constexpr float kCorners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, 
 
 }  // namespace
 
-ParticleRenderer::ParticleRenderer(const std::filesystem::path& shaderDir) : program_(shaderDir, "particle") {
+ParticleRenderer::ParticleRenderer(const std::filesystem::path& shaderDir) : shaderDir_(shaderDir) {
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &vertices_);
@@ -122,10 +122,11 @@ int ParticleRenderer::draw(const RenderView& view) {
   const size_t count = upload_.size() / (4 * kFloatsPerVertex);
   if (count == 0) return 0;
 
-  program_.use();
-  program_.set("uViewProj", view.viewProjection);
-  program_.set("uRight", view.cameraRight);
-  program_.set("uUp", view.cameraUp);
+  if (!program_) program_ = std::make_unique<ShaderProgram>(shaderDir_, "particle");
+  program_->use();
+  program_->set("uViewProj", view.viewProjection);
+  program_->set("uRight", view.cameraRight);
+  program_->set("uUp", view.cameraUp);
   glBindVertexArray(vao_);
   reserveQuads(count);
   glBindBuffer(GL_ARRAY_BUFFER, vertices_);

@@ -49,7 +49,8 @@ class ParticleRenderer {
   void simulate(const Seen& s, Emitter& e, float dt);
   void reserveQuads(size_t count);  // with the vertex array bound
 
-  ShaderProgram program_;
+  std::filesystem::path shaderDir_;
+  std::unique_ptr<ShaderProgram> program_;  // built with the first particles: a menu has none
   GLuint vao_ = 0, vertices_ = 0, indices_ = 0;
   size_t quadsIndexed_ = 0;
   std::vector<Seen> seen_;

@@ -26,6 +26,9 @@ constexpr long kTextKeepFrames = 120;  // a string not drawn for this long is fo
 // A string wider than the atlas is not drawn: at 2048 the title still fits on a phone held
 // sideways at a pixel ratio of 3 or a 1440p window (1024 dropped it); WebGL2 has 2048 at least.
 constexpr int kAtlasSize = 2048;
+// The atlas starts this high and doubles when full, up to square: a GL driver without a GPU
+// clears a new texture's memory, and a menu's strings fill a quarter of the square.
+constexpr int kFirstAtlasHeight = 512;
 
 int alignmentOf(const std::string& a) { return a == "left" ? 0 : a == "right" ? 2 : 1; }
 
@@ -95,6 +98,7 @@ UiRenderer::UiRenderer(const std::filesystem::path& shaderDir)
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  atlasHeight_ = kFirstAtlasHeight;
   clearAtlas();
   fontsOk_ = TTF_WasInit() || TTF_Init() == 0;
   if (!fontsOk_) std::fprintf(stderr, "mazeroll: no text: %s\n", TTF_GetError());
@@ -113,8 +117,8 @@ UiRenderer::~UiRenderer() {
 // transparent border, the only texels around it that filtering reaches.
 void UiRenderer::clearAtlas() {
   glBindTexture(GL_TEXTURE_2D, atlas_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  drawn_.clear();
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, atlasHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // The texts drawn this frame stay listed: emptied mid-frame, the atlas still showed them.
   // The strings kept are gone with their pixels: a label drawn all along must not be drawn
   // from the place a newer string took.
   texts_.clear();
@@ -160,8 +164,10 @@ const UiRenderer::TextTexture* UiRenderer::textTexture(const std::string& text, 
     return nullptr;
   }
   if (shelf_.x + padded.x > kAtlasSize) shelf_ = {0, shelf_.y + shelfHeight_}, shelfHeight_ = 0;
-  if (shelf_.y + padded.y > kAtlasSize) {
+  if (shelf_.y + padded.y > atlasHeight_) {
     flush();
+    if (atlasHeight_ < kAtlasSize) atlasHeight_ *= 2;
+    while (atlasHeight_ < padded.y) atlasHeight_ *= 2;  // padded.y is within kAtlasSize
     clearAtlas();
   }
   TextTexture t;
@@ -283,7 +289,7 @@ void UiRenderer::drawText(const std::string& english, Rect r, float pixels, Vec4
   if (align == 2) at.x = r.max().x - t->size.x;
   at = glm::round(at);
   drawn_.push_back({english, text, asked, px, r.min, r.size, t->size, t->ink + (at.x - r.min.x), t->lines});
-  const Vec4 atlasRect = Vec4(t->at, t->size) / float(kAtlasSize);
+  const Vec4 atlasRect = Vec4(t->at, t->size) / Vec4(kAtlasSize, atlasHeight_, kAtlasSize, atlasHeight_);
   // A soft drop shadow keeps light text readable over the bright sky and floor.
   if (colour.r + colour.g + colour.b > 1.5f)
     drawShape({at + Vec2(1, -2) * std::max(1.0f, px / 24.0f), t->size}, {0, 0, 0, colour.a * 0.45f},

@@ -92,6 +92,7 @@ class UiRenderer {
   std::vector<Vertex> vertices_;
   Vec2 shelf_{0};  // where the next string goes in the atlas
   float shelfHeight_ = 0;
+  int atlasHeight_ = 0;  // as wide as it may be; taller as strings fill it
   Vec2 screen_{0};
   int calls_ = 0;
   long frame_ = 0;

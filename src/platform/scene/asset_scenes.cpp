@@ -14,8 +14,7 @@ void AssetScenes::build(Scene& scene, const nlohmann::json& description, const s
 }
 
 Object& AssetScenes::instantiate(Scene& scene, const std::string& templateName) {
-  const nlohmann::json& description = assets_.templ(templateName);
-  return SceneBuilder(engine_, scene).instantiate(templateName, description);
+  return SceneBuilder(engine_, scene).instantiate(templateName);
 }
 
 void installScenes(Engine& engine) {

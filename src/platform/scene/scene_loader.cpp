@@ -544,10 +544,20 @@ void SceneBuilder::build(const json& description, const std::string& sceneName) 
   finish(roots);
 }
 
-Object& SceneBuilder::instantiate(const std::string& templateName, const json& description) {
-  file_ = fileName(description, "__file", templateName);
+Object& SceneBuilder::instantiate(const std::string& templateName) {
+  // A maze copies one template a thousand times: after the first copy only its plan is looked up.
+  Assets& assets = engine_.assets();
   std::unique_ptr<TemplatePlan> uncached;
-  auto built = replay(planFor(templateName, description, uncached).root);
+  const TemplatePlan* plan = nullptr;
+  if (auto it = assets.plans_.find(templateName); it != assets.plans_.end()) {
+    plan = it->second.get();
+    file_ = plan->file;
+  } else {
+    const json& description = assets.templ(templateName);
+    file_ = fileName(description, "__file", templateName);
+    plan = &planFor(templateName, description, uncached);
+  }
+  auto built = replay(plan->root);
   templateRoot_ = built.get();
   Object& root = scene_.adopt(std::move(built));
   Object* const roots[] = {&root};

@@ -70,8 +70,8 @@ class SceneBuilder : public LoadContext {
 
   // Builds the scene's objects, resolves references, then runs "created" in scene order.
   void build(const nlohmann::json& description, const std::string& sceneName);
-  // Builds one template copy as a top-level object (created runs before it returns).
-  Object& instantiate(const std::string& templateName, const nlohmann::json& description);
+  // Builds one copy of the assets' template as a top-level object (created runs before it returns).
+  Object& instantiate(const std::string& templateName);
 
   void defer(std::function<void()> resolve) override { later({std::move(resolve), {}, place_}); }
   void deferObject(Object*& slot, const std::string& path, Object& from) override {
