@@ -372,9 +372,10 @@ TEST_F(DesktopTest, ADeadBallNeitherRollsNorFinishesUntilItIsContinued) {
   bool finishedDead = true;
   std::string sceneDead;
   game.at(290, [&](Engine& e) {
-    heldFor3s = ball(e).position();
     finishedDead = LastFinish::finishes != finishesBefore;
     sceneDead = e.sceneName();
+    if (sceneDead != "level1") return;  // the finish went back to the page
+    heldFor3s = ball(e).position();
     pushClick(e, "Canvas/Pole/PayCoins");
   });
   game.at(420, [](Engine&) { pushKeyHeld(SDLK_d, false); });
@@ -384,8 +385,8 @@ TEST_F(DesktopTest, ADeadBallNeitherRollsNorFinishesUntilItIsContinued) {
   EXPECT_NEAR(stood.x, start.x, 0.05f);
   EXPECT_NEAR(heldFor3s.x, stood.x, 1e-4f) << "the dead ball rolled";
   EXPECT_NEAR(heldFor3s.z, stood.z, 1e-4f);
-  EXPECT_FALSE(finishedDead) << "a dead ball finished the level";
-  EXPECT_EQ(sceneDead, "level1");
+  ASSERT_FALSE(finishedDead) << "a dead ball finished the level";
+  ASSERT_EQ(sceneDead, "level1");
   EXPECT_EQ(Score::coin, 0) << "the continue was paid";
   EXPECT_EQ(LastFinish::finishes, finishesBefore + 1) << "the continued ball reaches the strip";
   ASSERT_TRUE(LastFinish::run);
