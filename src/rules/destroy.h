@@ -43,8 +43,8 @@ class destroy : public Component {
  private:
   void revive();
   void constrain();
-  bool held_ = true;   // the start-up hold is on
-  bool dead_ = false;  // shown dead, frozen in place
+  bool held_ = true;             // the start-up hold is on
+  bool dead_ = false;            // shown dead, frozen in place
   LevelClock* clock_ = nullptr;  // stopped once the ball has reached the exit
   // Held for the component's life: dropping them withdraws the subscriptions, so only the
   // running level's ball hears the shared video.
