@@ -52,7 +52,8 @@ struct Replay {
   // 2: walls merged into long boxes (no seams to catch on); a key tapped between two frames
   // steers for one.
   // 3: musl's maths on every platform (cmake/simulation_math.cmake), as a browser's build has it.
-  static constexpr int kSimulation = 3;
+  // 4: a dead ball stands still until it is continued, and never finishes.
+  static constexpr int kSimulation = 4;
   // Bounds of what a file may claim: an hour of play at 60 frames a second, and a size that an
   // hour of input changing on every frame stays well under.
   static constexpr long kMaxFrames = 60L * 60 * 60;

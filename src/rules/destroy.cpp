@@ -22,15 +22,32 @@ void destroy::start() {
   rewarded_ = rewardBasedVideo->OnAdRewarded.subscribe([this] { HandleRewardBasedVideoRewarded(); });
   // The ball may drop onto the floor but not drift sideways while the level settles.
   after(kHoldSeconds, [this] {
-    if (m_Rigidbody) m_Rigidbody->setConstraints(constraints::None);
+    held_ = false;
+    constrain();
   });
-  if (m_Rigidbody) m_Rigidbody->setConstraints(constraints::FreezePositionX | constraints::FreezePositionZ);
+  constrain();
 }
 
 void destroy::update() {
   if (HP::hp > 0 || (clock_ && clock_->stopped())) return;
   if (Pole) Pole->setActive(true);
   if (Player) Player->setActive(false);
+  if (!dead_) {
+    dead_ = true;
+    constrain();
+  }
+}
+
+// Dead, the ball stands still whatever pushes it; held, it may only fall; else it is free.
+void destroy::constrain() {
+  if (!m_Rigidbody) return;
+  if (dead_)
+    m_Rigidbody->setConstraints(constraints::FreezePositionX | constraints::FreezePositionY |
+                                constraints::FreezePositionZ | constraints::FreezeRotation);
+  else if (held_)
+    m_Rigidbody->setConstraints(constraints::FreezePositionX | constraints::FreezePositionZ);
+  else
+    m_Rigidbody->setConstraints(constraints::None);
 }
 
 void destroy::Playreklama() {
@@ -67,6 +84,10 @@ void destroy::revive() {
   HP::hp = 1.0f;
   if (Pole) Pole->setActive(false);
   if (Player) Player->setActive(true);
+  if (dead_) {
+    dead_ = false;
+    constrain();  // it rolls on from rest, where it was hidden
+  }
 }
 
 }  // namespace mz

@@ -1,7 +1,8 @@
 #pragma once
 // Death and continue, on the ball. At zero health the ball is hidden and the death panel
 // shown; the player continues where the ball stood by watching a rewarded video to its
-// reward or by paying coins. The ball is also held in place sideways for the first moments
+// reward or by paying coins. A dead ball stands still until then, so it can neither roll on
+// unseen nor reach the exit. The ball is also held in place sideways for the first moments
 // of a level. A finished level is over: health no longer counts, so a hit in the step the
 // ball reaches the exit (or in the wait after it) shows no death.
 
@@ -29,6 +30,8 @@ class destroy : public Component {
 
   void start() override;
   void update() override;
+  // The death panel is up: the ball waits for a continue or a restart.
+  bool dead() const { return dead_; }
 
   void Playreklama();
   void addmaneu();
@@ -39,6 +42,9 @@ class destroy : public Component {
 
  private:
   void revive();
+  void constrain();
+  bool held_ = true;             // the start-up hold is on
+  bool dead_ = false;            // shown dead, frozen in place
   LevelClock* clock_ = nullptr;  // stopped once the ball has reached the exit
   // Held for the component's life: dropping them withdraws the subscriptions, so only the
   // running level's ball hears the shared video.

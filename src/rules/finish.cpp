@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/store/settings_store.h"
+#include "rules/destroy.h"
 #include "rules/level_clock.h"
 #include "rules/player_tag.h"
 #include "rules/score.h"
@@ -26,6 +27,8 @@ void finish::start() {
 void finish::onTriggerEnter(Object& other) {
   const int level = playerLevel(other.tag());
   if (level == 0) return;
+  // A dead ball finishes nothing until it is continued.
+  if (const auto* ball = other.getComponent<destroy>(); ball && ball->dead()) return;
   if (Perehod) Perehod->setActive(true);
   if (Object* clock = scene().find("LevelClock"))
     if (auto* c = clock->getComponent<LevelClock>()) c->stop();

@@ -24,6 +24,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/net/player_key.h"
+#include "platform/physics/physics.h"
 #include "platform/store/settings_prefs.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_space.h"
@@ -31,6 +32,7 @@
 #include "rules/finish.h"
 #include "rules/ghost.h"
 #include "rules/hp.h"
+#include "rules/level_clock.h"
 #include "rules/run_store.h"
 #include "rules/score.h"
 #include "rules/watching.h"
@@ -344,6 +346,52 @@ TEST_F(DesktopTest, TheDeathPanelIsDrivenByKeysOrAPad) {
     EXPECT_TRUE(alive) << way.name;
     EXPECT_EQ(Score::coin, 2) << way.name;
   }
+}
+
+// Killed by the damage key just short of the exit strip, the ball is held towards it: it neither
+// moves nor finishes. Continued for 3 coins, the same held key takes it out.
+TEST_F(DesktopTest, ADeadBallNeitherRollsNorFinishesUntilItIsContinued) {
+  markControlsListSeen(dir_);
+  MazeCodes::pin(1, *MazeCode::parse("PW7HWAZS"));
+  Desktop game(dir_);
+  const int finishesBefore = LastFinish::finishes;
+  const Vec3 start{-6, 0.5f, 9};  // on the floor west of the maze, east of it the west strip
+  auto ball = [](Engine& e) -> Object& { return *e.scene()->find("Player"); };
+  game.at(2, [&](Engine& e) {
+    Score::coin = 3;
+    ball(e).getComponent<Rigidbody>()->movePosition(start);
+  });
+  for (long frame : {100, 102, 104, 106}) game.at(frame, [](Engine&) { pushKey(SDLK_k); });
+  bool dead = false;
+  Vec3 stood{0};
+  game.at(110, [&](Engine& e) {
+    dead = shown(e, "Canvas/Pole") && !shown(e, "Player/Visual");
+    stood = ball(e).position();
+    pushKeyHeld(SDLK_d, true);  // east, towards the strip
+  });
+  Vec3 heldFor3s{0};
+  bool finishedDead = true;
+  std::string sceneDead;
+  game.at(290, [&](Engine& e) {
+    finishedDead = LastFinish::finishes != finishesBefore;
+    sceneDead = e.sceneName();
+    if (sceneDead != "level1") return;  // the finish went back to the page
+    heldFor3s = ball(e).position();
+    pushClick(e, "Canvas/Pole/PayCoins");
+  });
+  game.at(420, [](Engine&) { pushKeyHeld(SDLK_d, false); });
+  game.run("level1", 421);
+  MazeCodes::pinned.reset();
+  EXPECT_TRUE(dead) << "four presses of K empty health";
+  EXPECT_NEAR(stood.x, start.x, 0.05f);
+  EXPECT_NEAR(heldFor3s.x, stood.x, 1e-4f) << "the dead ball rolled";
+  EXPECT_NEAR(heldFor3s.z, stood.z, 1e-4f);
+  ASSERT_FALSE(finishedDead) << "a dead ball finished the level";
+  ASSERT_EQ(sceneDead, "level1");
+  EXPECT_EQ(Score::coin, 0) << "the continue was paid";
+  EXPECT_EQ(LastFinish::finishes, finishesBefore + 1) << "the continued ball reaches the strip";
+  ASSERT_TRUE(LastFinish::run);
+  EXPECT_EQ(LastFinish::run->deaths, 1);
 }
 
 TEST_F(DesktopTest, LosingFocusOrMinimisingPausesTheLevel) {

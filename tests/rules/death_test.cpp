@@ -138,6 +138,7 @@ TEST(DeathHold, TheBallCanOnlyFallForTheFirstSecondAndAHalf) {
     { "name": "Player", "tag": "l1", "position": [0, 3, 0], "components": [
         { "type": "Rigidbody" }, { "type": "SphereCollider", "radius": 0.5 }, { "type": "destroy" } ] }
   ]})");
+  HP::hp = 1.0f;  // alive: a dead ball stands still
   auto* body = game.find("Player").getComponent<Rigidbody>();
   body->setConstraints(constraints::FreezeRotation);  // whatever the scene had set
   game.frames(1);
@@ -150,6 +151,51 @@ TEST(DeathHold, TheBallCanOnlyFallForTheFirstSecondAndAHalf) {
   EXPECT_LT(held.y, 3.0f) << "it falls";
   game.seconds(0.55f);
   EXPECT_EQ(body->constraints(), constraints::None);
+}
+
+// Dead, the ball neither rolls on nor answers a push, even when it dies during the start-up
+// hold; the continue lets it roll again from rest where it stood.
+TEST(DeathStill, ADeadBallStandsStillUntilItIsContinued) {
+  for (const float diesAt : {0.5f, 2.0f}) {
+    SCOPED_TRACE(diesAt);
+    test::TestEngine game;
+    game.loadJson(R"({ "objects": [
+      { "name": "Ground", "position": [0, -0.5, 0], "components": [{ "type": "BoxCollider", "size": [60, 1, 60] }] },
+      { "name": "Player", "tag": "l1", "position": [0, 0.5, 0], "components": [
+          { "type": "Rigidbody" }, { "type": "SphereCollider", "radius": 0.5 },
+          { "type": "destroy", "Player": "Player/Visual", "Pole": "Canvas/Pole" } ],
+        "children": [{ "name": "Visual" }] },
+      { "name": "Canvas", "children": [{ "name": "Pole", "active": false }] }
+    ]})");
+    Object& ball = game.find("Player");
+    auto* body = ball.getComponent<Rigidbody>();
+    game.seconds(diesAt);
+    body->setVelocity({3, 0, 0});
+    game.frames(5);
+    HP::hp = 0;
+    game.frames(1);
+    ASSERT_TRUE(ball.getComponent<destroy>()->dead());
+    const Vec3 stood = ball.position();
+    for (int frame = 0; frame < 120; ++frame) {  // past the end of the hold
+      body->addForce({15, 0, 0});
+      body->addForce({0.2f, 0, 0}, ForceMode::VelocityChange);
+      game.frames(1);
+    }
+    EXPECT_NEAR(ball.position().x, stood.x, 1e-5f) << "it rolled on unseen";
+    EXPECT_NEAR(ball.position().y, stood.y, 1e-5f);
+    EXPECT_NEAR(ball.position().z, stood.z, 1e-5f);
+
+    Score::coin = 3;
+    ASSERT_TRUE(game->registry().invoke(*ball.getComponent<destroy>(), "addmaneu"));
+    EXPECT_FALSE(ball.getComponent<destroy>()->dead());
+    EXPECT_EQ(body->constraints(), constraints::None);
+    EXPECT_EQ(body->velocity().x, 0.0f) << "from rest";
+    for (int frame = 0; frame < 30; ++frame) {
+      body->addForce({15, 0, 0});
+      game.frames(1);
+    }
+    EXPECT_GT(ball.position().x, stood.x + 0.5f) << "a continued ball rolls again";
+  }
 }
 
 }  // namespace

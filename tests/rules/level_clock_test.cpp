@@ -9,11 +9,13 @@
 #include "level/maze_code.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
+#include "rules/destroy.h"
 #include "rules/finish.h"
 #include "rules/ghost_path.h"
 #include "rules/hp.h"
 #include "rules/level_clock.h"
 #include "rules/run_store.h"
+#include "rules/score.h"
 #include "support/test_engine.h"
 
 namespace mz {
@@ -77,7 +79,12 @@ TEST_F(LevelClockRun, RunsOnThroughADeathAndStopsAtTheFinish) {
   t.frames(60);
   EXPECT_EQ(clock().steps(), atDeath + 50) << "a death costs time";
   EXPECT_EQ(clock().deaths(), 1);
+  t.find("Finish/North").getComponent<finish>()->onTriggerEnter(t.find("Player"));
+  EXPECT_FALSE(clock().stopped()) << "a dead ball finished";
 
+  Score::coin = 3;
+  ASSERT_TRUE(t->registry().invoke(*t.find("Player").getComponent<destroy>(), "addmaneu"));
+  t.frames(1);
   t.find("Finish/North").getComponent<finish>()->onTriggerEnter(t.find("Player"));
   t.find("Finish/West").getComponent<finish>()->onTriggerEnter(t.find("Player"));
   const long atFinish = clock().steps();
