@@ -209,7 +209,8 @@ TEST_F(EngineTest, WhatWaitsUnstartedStartsOnceShownOrEnabled) {
   take();
   game.scene().find("Switched")->getComponent<Probe>()->setEnabled(true);
   game.frames(1, 0.005f);
-  EXPECT_EQ(take(), (Moments{"Switched:start", "Early:update", "Switched:update", "Early:late", "Switched:late"}));
+  EXPECT_EQ(take(),
+            (Moments{"Switched:start", "Early:update", "Switched:update", "Early:late", "Switched:late"}));
 }
 
 // Objects and components live in blocks taken from lists kept by size: whatever the order of

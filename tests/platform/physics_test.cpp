@@ -203,10 +203,11 @@ TEST_F(PhysicsTest, BlocksLieFlatOnAFloorAndFallPastItsEdges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    load(R"({"name": "Floor", "position": [-5, 0, 0], "scale": [10, 1, 10], "components": [{"type": "BoxCollider"}]},
+    load(
+        R"({"name": "Floor", "position": [-5, 0, 0], "scale": [10, 1, 10], "components": [{"type": "BoxCollider"}]},
             {"name": "Post", "position": [-7, 1, 0], "scale": [0.4, 1, 0.4], "components": [{"type": "BoxCollider"}]},
             {"name": "Block", )" +
-         std::string(c.block) + R"(, "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]})");
+        std::string(c.block) + R"(, "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]})");
     steps(200);
     const Object& block = game.find("Block");
     if (!c.lies) {
@@ -217,8 +218,8 @@ TEST_F(PhysicsTest, BlocksLieFlatOnAFloorAndFallPastItsEdges) {
     EXPECT_NEAR(block.position().x, c.x, 0.5f);
     // Lying on a face: one of its axes points straight up.
     const Quat r = block.rotation();
-    const float up = std::max({std::abs((r * Vec3(1, 0, 0)).y), std::abs((r * Vec3(0, 1, 0)).y),
-                               std::abs((r * Vec3(0, 0, 1)).y)});
+    const float up = std::max(
+        {std::abs((r * Vec3(1, 0, 0)).y), std::abs((r * Vec3(0, 1, 0)).y), std::abs((r * Vec3(0, 0, 1)).y)});
     EXPECT_GT(up, 0.999f);
   }
 }

@@ -175,8 +175,10 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 struct PhysicsWorld::Bullet {
   btDefaultCollisionConfiguration& config = sharedCollisionConfiguration();
   RestingBoxAlgorithm::CreateFunc restingBox;
-  TriggerSphereBoxFunc sphereBox{true, config.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE)};
-  TriggerSphereBoxFunc boxSphere{false, config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE)};
+  TriggerSphereBoxFunc sphereBox{
+      true, config.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE)};
+  TriggerSphereBoxFunc boxSphere{
+      false, config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE)};
   Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -450,7 +452,8 @@ bool turnsFreely(const PhysicsBody& body) {
 
 void PhysicsWorld::teleport(PhysicsBody& body) {
   Object& o = *body.object;
-  if (turnsFreely(body) && o.localPosition() == body.placedLocalPosition && o.localScale() == body.placedLocalScale &&
+  if (turnsFreely(body) && o.localPosition() == body.placedLocalPosition &&
+      o.localScale() == body.placedLocalScale &&
       worldVersion(o) - o.transformVersion() == body.placedParentsVersion) {
     body.syncedVersion = worldVersion(o);
     return;

@@ -14,8 +14,9 @@ RestingBoxAlgorithm::RestingBoxAlgorithm(const btCollisionAlgorithmConstructionI
   if (own.size() > 0) manifold_ = own[0];
 }
 
-void RestingBoxAlgorithm::processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
-                                           const btDispatcherInfo& info, btManifoldResult* result) {
+void RestingBoxAlgorithm::processCollision(const btCollisionObjectWrapper* a,
+                                           const btCollisionObjectWrapper* b, const btDispatcherInfo& info,
+                                           btManifoldResult* result) {
   if (manifold_ && restOnTop(a, b, *result)) return;
   btBoxBoxCollisionAlgorithm::processCollision(a, b, info, result);
 }
@@ -38,12 +39,13 @@ bool RestingBoxAlgorithm::restOnTop(const btCollisionObjectWrapper* a, const btC
   const bool floorIsA = a->getCollisionObject()->isStaticObject();
   const btCollisionObjectWrapper* floor = floorIsA ? a : b;
   const btCollisionObjectWrapper* box = floorIsA ? b : a;
-  if (!floor->getCollisionObject()->isStaticObject() || box->getCollisionObject()->isStaticOrKinematicObject())
+  if (!floor->getCollisionObject()->isStaticObject() ||
+      box->getCollisionObject()->isStaticOrKinematicObject())
     return false;
   const btTransform& ft = floor->getWorldTransform();
   btVector3 fh;
-  if (!axisHalf(ft.getBasis(), static_cast<const btBoxShape*>(floor->getCollisionShape())->getHalfExtentsWithMargin(),
-                fh))
+  if (!axisHalf(ft.getBasis(),
+                static_cast<const btBoxShape*>(floor->getCollisionShape())->getHalfExtentsWithMargin(), fh))
     return false;
   const btVector3& fc = ft.getOrigin();
   const btTransform& bt = box->getWorldTransform();
@@ -64,9 +66,9 @@ bool RestingBoxAlgorithm::restOnTop(const btCollisionObjectWrapper* a, const btC
   const float reach = manifold_->getContactBreakingThreshold();
   if (lowest - top < reach)
     for (int i = 0; i < 8; ++i) {
-      const btVector3 corner =
-          o + r.getColumn(0) * (i & 1 ? h.x() : -h.x()) + r.getColumn(1) * (i & 2 ? h.y() : -h.y()) +
-          r.getColumn(2) * (i & 4 ? h.z() : -h.z());
+      const btVector3 corner = o + r.getColumn(0) * (i & 1 ? h.x() : -h.x()) +
+                               r.getColumn(1) * (i & 2 ? h.y() : -h.y()) +
+                               r.getColumn(2) * (i & 4 ? h.z() : -h.z());
       const float depth = corner.y() - top;
       if (depth >= reach) continue;
       // The normal points from the second body to the first; the point lies on the second.
@@ -80,7 +82,8 @@ bool RestingBoxAlgorithm::restOnTop(const btCollisionObjectWrapper* a, const btC
 }
 
 btCollisionAlgorithm* RestingBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(
-    btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
+    btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
+    const btCollisionObjectWrapper* b) {
   void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(RestingBoxAlgorithm));
   return new (memory) RestingBoxAlgorithm(ci, a, b);
 }

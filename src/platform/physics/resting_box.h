@@ -26,7 +26,8 @@ class RestingBoxAlgorithm : public btBoxBoxCollisionAlgorithm {
 
  private:
   // False, touching nothing, when the pair is not a box lying on a static box's top.
-  bool restOnTop(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, btManifoldResult& result);
+  bool restOnTop(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                 btManifoldResult& result);
   btPersistentManifold* manifold_ = nullptr;  // the base's own manifold, if it made one
 };
 
