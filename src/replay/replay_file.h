@@ -52,7 +52,9 @@ struct Replay {
   // 2: walls merged into long boxes (no seams to catch on); a key tapped between two frames
   // steers for one.
   // 3: musl's maths on every platform (cmake/simulation_math.cmake), as a browser's build has it.
-  // 4: a dead ball stands still until it is continued, and never finishes.
+  // 4: a dead ball stands still until it is continued, and never finishes; four solver
+  // iterations instead of six; boxes lying on a floor's top and triggers against boxes
+  // tested by their own shortcuts.
   static constexpr int kSimulation = 4;
   // Bounds of what a file may claim: an hour of play at 60 frames a second, and a size that an
   // hour of input changing on every frame stays well under.

@@ -188,6 +188,31 @@ TEST_F(EngineTest, HiddenObjectsRunNothingAndAreNotFound) {
   EXPECT_EQ(take(), (Moments{"Rater:start", "Rater:update", "Rater:late"}));
 }
 
+// Shows the hidden object "Early" when it starts.
+struct Revealer : Component {
+  void start() override { scene().findPathAny("Early")->setActive(true); }
+};
+
+// The hidden and the disabled wait unstarted, frame after frame, until they are shown or
+// enabled; one shown by a start in the same pass that passed over it starts the next frame.
+TEST_F(EngineTest, WhatWaitsUnstartedStartsOnceShownOrEnabled) {
+  game->registry().add<Revealer>("Revealer");
+  game.loadJson(R"({"objects": [{"name": "Early", "active": false, "components": [{"type": "Probe"}]},
+                                {"name": "Switched", "components": [{"type": "Probe", "enabled": false}]},
+                                {"name": "Later", "components": [{"type": "Revealer"}]}]})");
+  EXPECT_EQ(take(), (Moments{"Early:created", "Switched:created"}));
+  game.frames(1, 0.005f);
+  EXPECT_EQ(take(), Moments{});
+  game.frames(1, 0.005f);
+  EXPECT_EQ(take(), (Moments{"Early:start", "Early:update", "Early:late"}));
+  game.frames(3, 0.005f);
+  take();
+  game.scene().find("Switched")->getComponent<Probe>()->setEnabled(true);
+  game.frames(1, 0.005f);
+  EXPECT_EQ(take(),
+            (Moments{"Switched:start", "Early:update", "Switched:update", "Early:late", "Switched:late"}));
+}
+
 // Objects and components live in blocks taken from lists kept by size: whatever the order of
 // taking and giving back, live blocks never share a byte and each is aligned for any member.
 TEST(SceneMemory, LiveBlocksAreAlignedAndApart) {

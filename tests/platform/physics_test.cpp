@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/physics/physics.h"
@@ -184,6 +185,43 @@ TEST_F(PhysicsTest, CollisionEnterReachesBothSidesOnceWhileResting) {
   EXPECT_EQ(events("Block"), Events{"collision:floor"});
   EXPECT_EQ(events("Floor"), Events{"collision:block"});
   EXPECT_NEAR(game.find("Block").position().y, 1, 0.02f);
+}
+
+// A block dropped turned lands on a corner and lies down flat; one dropped half over the edge
+// of the floor tips off it; one dropped off the centre of a narrow post slides off it.
+TEST_F(PhysicsTest, BlocksLieFlatOnAFloorAndFallPastItsEdges) {
+  struct Case {
+    const char* name;
+    const char* block;  // position and rotation
+    bool lies;          // lies flat at (x, y); otherwise ends below y
+    float x, y;
+  };
+  const Case cases[] = {
+      {"turned, over the middle", R"("position": [-3, 2, 1], "rotation": [20, 10, 30])", true, -3, 1},
+      {"flat, half over the edge", R"("position": [0.2, 1.05, 0])", false, 0, -1},
+      {"on a narrow post, off its centre", R"("position": [-7.3, 2.05, 0])", false, 0, 1.9f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(
+        R"({"name": "Floor", "position": [-5, 0, 0], "scale": [10, 1, 10], "components": [{"type": "BoxCollider"}]},
+            {"name": "Post", "position": [-7, 1, 0], "scale": [0.4, 1, 0.4], "components": [{"type": "BoxCollider"}]},
+            {"name": "Block", )" +
+        std::string(c.block) + R"(, "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]})");
+    steps(200);
+    const Object& block = game.find("Block");
+    if (!c.lies) {
+      EXPECT_LT(block.position().y, c.y);
+      continue;
+    }
+    EXPECT_NEAR(block.position().y, c.y, 0.02f);
+    EXPECT_NEAR(block.position().x, c.x, 0.5f);
+    // Lying on a face: one of its axes points straight up.
+    const Quat r = block.rotation();
+    const float up = std::max(
+        {std::abs((r * Vec3(1, 0, 0)).y), std::abs((r * Vec3(0, 1, 0)).y), std::abs((r * Vec3(0, 0, 1)).y)});
+    EXPECT_GT(up, 0.999f);
+  }
 }
 
 TEST_F(PhysicsTest, HiddenFloorStopsNothing) {

@@ -10,6 +10,12 @@ Scene& Component::scene() const { return object_->scene(); }
 
 Engine& Component::engine() const { return object_->scene().engine(); }
 
+// One enabled before it started may start now, which the scene hears as a change of its tree.
+void Component::setEnabled(bool enabled) {
+  if (enabled && !enabled_ && !started_ && object_) object_->scene().structureChanged();
+  enabled_ = enabled;
+}
+
 bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
 
 void Component::after(float seconds, std::function<void()> step) {

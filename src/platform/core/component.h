@@ -39,7 +39,7 @@ class Component : public scene_memory::Pooled {
   Handle<Component> handle() { return {this, lifeToken(life_)}; }
 
   bool enabled() const { return enabled_; }
-  void setEnabled(bool enabled) { enabled_ = enabled; }
+  void setEnabled(bool enabled);
   // Enabled, and its object shown up to the root.
   bool isActiveAndEnabled() const;
   bool started() const { return started_; }

@@ -154,8 +154,11 @@ void Scene::objectMoved(Object& o) {
 }
 
 void Scene::runStarts() {
+  // Those left over wait hidden: none can start before something is shown, added or enabled.
+  if (unstarted_.empty() || hiddenAsOf_ == structureVersion()) return;
   // A start may create copies; they start in a further pass of this same step.
   for (int pass = 0; pass < 8 && !unstarted_.empty(); ++pass) {
+    const unsigned before = structureVersion();
     std::vector<Component*> batch;
     batch.swap(unstarted_);
     std::vector<Component*> hidden;
@@ -170,7 +173,11 @@ void Scene::runStarts() {
     }
     const bool createdMore = !unstarted_.empty();
     unstarted_.insert(unstarted_.begin(), hidden.begin(), hidden.end());
-    if (!createdMore) break;
+    if (!createdMore) {
+      // A start that showed something may have shown one already passed over.
+      if (structureVersion() == before) hiddenAsOf_ = before;
+      break;
+    }
   }
 }
 

@@ -117,6 +117,7 @@ class Scene {
   ObjectList roots_;
   std::vector<Component*> behaviours_;  // scene order
   std::vector<Component*> unstarted_;
+  unsigned hiddenAsOf_ = 0;  // structure version at which every unstarted one was found hidden
   std::vector<Component*> snapshot_;
   std::vector<Routine> routines_;
   std::vector<PendingDestroy> destroys_;

@@ -42,6 +42,12 @@ struct PhysicsBody : scene_memory::Pooled {
   Vec3 scale{1};                 // world scale the shape was sized for
   unsigned syncedVersion = ~0u;  // world transform version last synced with the body
 
+  // A static sphere's object where it was last placed: if only its turn changed since, the
+  // sphere stands where it stood (a spinning monster).
+  Vec3 placedLocalPosition{0};
+  Vec3 placedLocalScale{1};
+  unsigned placedParentsVersion = ~0u;
+
   bool inWorld = false;
   bool queued = false;           // waiting in the world's list of bodies to add or remove
   int awakeSteps = 0;            // a static body's steps left awake

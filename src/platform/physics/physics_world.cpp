@@ -6,6 +6,8 @@
 
 #include "platform/core/time.h"
 #include "platform/physics/physics_body.h"
+#include "platform/physics/resting_box.h"
+#include "platform/physics/trigger_sphere_box.h"
 #include "platform/physics/wall_set.h"
 
 namespace mz {
@@ -172,6 +174,11 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 
 struct PhysicsWorld::Bullet {
   btDefaultCollisionConfiguration& config = sharedCollisionConfiguration();
+  RestingBoxAlgorithm::CreateFunc restingBox;
+  TriggerSphereBoxFunc sphereBox{
+      true, config.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE)};
+  TriggerSphereBoxFunc boxSphere{
+      false, config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE)};
   Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -184,9 +191,12 @@ struct PhysicsWorld::Bullet {
   Bullet() {
     gCalculateCombinedFrictionCallback = averageFriction;
     gCalculateCombinedRestitutionCallback = averageRestitution;
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &restingBox);
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
     world.setGravity(btVector3(0, -9.81f, 0));
     world.getSolverInfo().m_numIterations =
-        6;  // enough for resting balls and blocks; Bullet's 10 costs more for the same game
+        4;  // enough for resting balls and blocks; each more costs a sixth of a busy step
     // Sleeping walls keep their boxes; a moved body gets its box updated when it is moved.
     world.setForceUpdateAllAabbs(false);
   }
@@ -432,7 +442,24 @@ void PhysicsWorld::queueObject(Object& object) {
 
 void PhysicsWorld::onActiveChanged(Object& object) { queueObject(object); }
 
-void PhysicsWorld::teleport(PhysicsBody& body) { teleport(body, body.object->localToWorld()); }
+namespace {
+// A static sphere about its own centre: turning it moves nothing Bullet sees.
+bool turnsFreely(const PhysicsBody& body) {
+  return body.bullet && !body.rigid() && body.collider && body.collider->center == Vec3(0) &&
+         body.bullet->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+}
+}  // namespace
+
+void PhysicsWorld::teleport(PhysicsBody& body) {
+  Object& o = *body.object;
+  if (turnsFreely(body) && o.localPosition() == body.placedLocalPosition &&
+      o.localScale() == body.placedLocalScale &&
+      worldVersion(o) - o.transformVersion() == body.placedParentsVersion) {
+    body.syncedVersion = worldVersion(o);
+    return;
+  }
+  teleport(body, o.localToWorld());
+}
 
 void PhysicsWorld::teleport(PhysicsBody& body, const Mat4& m) {
   if (body.wallLine) {
@@ -466,6 +493,11 @@ void PhysicsWorld::teleport(PhysicsBody& body, const Mat4& m) {
     if (!body.rigid()) wake(body);
   }
   body.syncedVersion = worldVersion(o);
+  if (turnsFreely(body)) {
+    body.placedLocalPosition = o.localPosition();
+    body.placedLocalScale = o.localScale();
+    body.placedParentsVersion = body.syncedVersion - o.transformVersion();
+  }
 }
 
 void PhysicsWorld::reshape(PhysicsBody& body, Vec3 scale) {
