@@ -15,6 +15,7 @@
 #include "menus/boards_panel.h"
 #include "menus/keys_panel.h"
 #include "menus/menu_keys.h"
+#include "menus/online_panel.h"
 #include "menus/pause_panel.h"
 #include "menus/records_panel.h"
 #include "menus/settings_panel.h"
@@ -185,13 +186,20 @@ const PhoneScreen kPhoneScreens[] = {
      [](test::TestEngine& g) { componentOf<PausePanel>(g, "PauseCanvas").Pause(); },
      "PauseCanvas/Panel/Box/Resume"},
     {"settings", "glav", [](test::TestEngine& g) { componentOf<SettingsPanel>(g, "SettingsCanvas").Open(); },
-     "SettingsCanvas/Panel/Box/Back", "SettingsCanvas/Panel", "SettingsCanvas/Panel/Box/RowShareRuns/More"},
+     "SettingsCanvas/Panel/Box/Back", "SettingsCanvas/Panel", "SettingsCanvas/Panel/Box/Online"},
     {"settings of a paused level", "level1",
      [](test::TestEngine& g) {
        componentOf<PausePanel>(g, "PauseCanvas").Pause();
        componentOf<SettingsPanel>(g, "SettingsCanvas").Open();
      },
-     "SettingsCanvas/Panel/Box/Back", "SettingsCanvas/Panel", "SettingsCanvas/Panel/Box/RowShareRuns/More"},
+     "SettingsCanvas/Panel/Box/Back", "SettingsCanvas/Panel", "SettingsCanvas/Panel/Box/Online"},
+    {"online settings", "glav",
+     [](test::TestEngine& g) {
+       g->store().setString(kPlayerKeySetting, "a player's key");  // so Delete shows
+       componentOf<SettingsPanel>(g, "SettingsCanvas").Open();
+       componentOf<OnlinePanel>(g, "SettingsCanvas").Open();
+     },
+     "SettingsCanvas/OnlinePage/Box/Delete"},
     {"keys", "glav",
      [](test::TestEngine& g) {
        componentOf<SettingsPanel>(g, "SettingsCanvas").Open();

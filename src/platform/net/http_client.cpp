@@ -44,10 +44,12 @@ Curl loadCurl() {
   void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);  // kept for the process's life
   if (!library) {
     const char* why = dlerror();
-    curl.error = std::string("the network library (libcurl) could not be loaded: ") + (why ? why : "not found");
+    curl.error =
+        std::string("the network library (libcurl) could not be loaded: ") + (why ? why : "not found");
     return curl;
   }
-  if (!(find(library, "curl_global_init", curl.globalInit) && find(library, "curl_easy_init", curl.easyInit) &&
+  if (!(find(library, "curl_global_init", curl.globalInit) &&
+        find(library, "curl_easy_init", curl.easyInit) &&
         find(library, "curl_easy_cleanup", curl.easyCleanup) &&
         find(library, "curl_easy_setopt", curl.easySetopt) &&
         find(library, "curl_easy_perform", curl.easyPerform) &&

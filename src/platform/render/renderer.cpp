@@ -162,10 +162,7 @@ float floatOr(const Material& m, const char* name, float fallback) {
 
 struct Renderer::Impl {
   explicit Impl(const std::filesystem::path& shaderDir)
-      : mesh(shaderDir),
-        shaderDir(shaderDir),
-        particles(shaderDir),
-        ui(shaderDir) {
+      : mesh(shaderDir), shaderDir(shaderDir), particles(shaderDir), ui(shaderDir) {
     for (const std::string& name : meshNames()) uploadMesh(name);
     glGenBuffers(1, &instanceBuffer);
     glGenVertexArrays(1, &emptyVao);
