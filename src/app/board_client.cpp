@@ -175,10 +175,13 @@ struct BoardClient::State {
   }
 };
 
-BoardClient::BoardClient(std::unique_ptr<UploadQueue> queue, Settings settings)
-    : state_(std::make_shared<State>()) {
+BoardClient::BoardClient(QueueOpener openQueue, Settings settings)
+    : openQueue_(std::move(openQueue)), state_(std::make_shared<State>()) {
   state_->settings = std::move(settings);
-  state_->queue = std::move(queue);
+}
+
+void BoardClient::start() {
+  state_->queue = openQueue_();
   state_->listLatest();
   state_->running = 2;
   for (auto work : {&State::send, &State::read})
@@ -191,6 +194,7 @@ BoardClient::BoardClient(std::unique_ptr<UploadQueue> queue, Settings settings)
 }
 
 BoardClient::~BoardClient() {
+  if (threads_.empty()) return;  // never shared: nothing was handed over
   std::unique_lock lock(state_->mutex);
   state_->stop = true;
   state_->wake.notify_all();
@@ -205,6 +209,7 @@ BoardClient::~BoardClient() {
 }
 
 void BoardClient::setSharing(std::optional<PlayerKey> key, const std::string& name) {
+  if (key && threads_.empty()) start();
   std::lock_guard lock(state_->mutex);
   state_->name = name;
   if (key.has_value() == state_->key.has_value()) return;
