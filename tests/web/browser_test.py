@@ -691,56 +691,67 @@ def boards_view_says(browser, wanted, seconds=90):
         time.sleep(0.5)
 
 
-def runs_are_shared_from_the_page(browser, base, server_bin, work):
+def runs_are_shared_from_the_page(base, server_bin, work):
     """With "Share my runs" turned on in the page, the game sends the bot's finished run itself,
     from the page's origin, to the native board server. Finished while the server is down, the
-    run waits in the page's upload queue, is still there after a reload, and is ranked once the
-    server is up; the game's Boards view then shows the entry and the player's rank."""
+    run waits in the page's upload queue, is still there after a reload and a browser restart,
+    and is ranked once the server is up; the game's Boards view then shows the entry and the
+    player's rank."""
     started = time.time()
+    profile = os.path.join(work, "share-profile")
     api_port = free_port()
     server = f"http://127.0.0.1:{api_port}"
-    browser.go(f"{base}/?store=share&seed=1&server={server}")
-    wait_frames(browser, 30)
-    browser.tap(centre_of(browser, "Canvas/Settings"))
-    hint = "SettingsCanvas/Panel/Box/ShareHint"
-    wait_until(browser, f"return /^Share my runs is off/.test(Module.uiText({json.dumps(hint)}))", 20,
-               "the Settings panel saying sharing is off at first")
-    browser.tap(centre_of(browser, "SettingsCanvas/Panel/Box/RowShareRuns/More"))
-    wait_until(browser, f"return /board server/.test(Module.uiText({json.dumps(hint)}))", 20, "sharing turned on")
-    time.sleep(2)  # the store saves within a blink; give IndexedDB its turn too
-
-    bot_finishes_level_1(browser, base, "share")
-    offline = boards_view_says(browser, {"Status": "Offline: the board server does not answer",
-                                         "Shared": "Your last run here: the server did not answer"})
-    code = re.search(r"maze (\S+)$", offline["Title"])
-    check(code, f"the Boards view names no maze: {offline}")
-    time.sleep(2)
-    browser.go(f"{base}/?store=share&seed=1")  # the queued run is in the page's storage only
-    wait_frames(browser, 30)
-    boards = subprocess.Popen([server_bin, "--db", os.path.join(work, "shared.db"), "--port", str(api_port),
-                               "--workers", "1", "--assets", os.path.join(ROOT, "assets"), "--allow-origin", base],
-                              stdout=subprocess.DEVNULL)
+    browser = Browser(profile)
+    boards = None
     try:
+        browser.go(f"{base}/?store=share&seed=1&server={server}")
+        wait_frames(browser, 30)
+        browser.tap(centre_of(browser, "Canvas/Settings"))
+        hint = "SettingsCanvas/Panel/Box/ShareHint"
+        wait_until(browser, f"return /^Share my runs is off/.test(Module.uiText({json.dumps(hint)}))", 20,
+                   "the Settings panel saying sharing is off at first")
+        browser.tap(centre_of(browser, "SettingsCanvas/Panel/Box/RowShareRuns/More"))
+        wait_until(browser, f"return /board server/.test(Module.uiText({json.dumps(hint)}))", 20, "sharing turned on")
+        time.sleep(2)  # the store saves within a blink; give IndexedDB its turn too
+
+        bot_finishes_level_1(browser, base, "share")
+        offline = boards_view_says(browser, {"Status": "Offline: the board server does not answer",
+                                             "Shared": "Your last run here: the server did not answer"})
+        code = re.search(r"maze (\S+)$", offline["Title"])
+        check(code, f"the Boards view names no maze: {offline}")
+        # The queued run is in the page's storage only.
+        time.sleep(2)
+        browser.go(f"{base}/?store=share&seed=1")
+        wait_frames(browser, 30)
+        browser.quit()
+        browser = Browser(profile)
+        boards = subprocess.Popen([server_bin, "--db", os.path.join(work, "shared.db"), "--port", str(api_port),
+                                   "--workers", "1", "--assets", os.path.join(ROOT, "assets"), "--allow-origin", base],
+                                  stdout=subprocess.DEVNULL)
         wait_for_port(api_port)
+        browser.go(f"{base}/?store=share&seed=1")
         end = time.time() + 120
         while True:
             with urllib.request.urlopen(f"{server}/api/board?level=1&code={code.group(1)}", timeout=10) as r:
                 entries = json.load(r)["entries"]
             if entries:
                 break
-            check(time.time() < end, "the run queued before the reload never reached the server")
+            check(time.time() < end, "the run queued before the reload and the restart never reached the server")
             time.sleep(1)
         check(len(entries) == 1 and entries[0]["rank"] == 1, f"the server's board of the shared run: {entries}")
+        ranked = time.time() - started
         # The same run again: known by its hash, so the page shows it as ranked.
         bot_finishes_level_1(browser, base, "share")
         said = boards_view_says(browser, {"Own": "You: rank 1 of 1", "Shared": "Your last run here: accepted, rank 1 of 1",
                                           "Rows/Row1": f"1.  {entries[0]['name']}"})
-        print(f"web: a run shared from the page while the server was down waited through a reload and was ranked; "
-              f"the Boards view says \"{said['Own']}\", \"{said['Shared']}\"; {time.time() - started:.0f} s in all")
+        print(f"web: a run shared from the page while the server was down waited through a reload and a browser "
+              f"restart and was ranked ({ranked:.0f} s); the Boards view says \"{said['Own']}\", "
+              f"\"{said['Shared']}\"; {time.time() - started:.0f} s in all")
     finally:
-        boards.terminate()
-        boards.wait(10)
-
+        browser.quit()
+        if boards:
+            boards.terminate()
+            boards.wait(10)
 
 
 PHONES = ((390, 844), (844, 390))  # CSS size
@@ -981,7 +992,7 @@ def main():
         refused_addresses_say_why(browser, base, args.desktop)
         second_tab_stays_out(browser, base)
         a_browser_run_verifies_on_the_server(browser, base, args.net_page, args.server, work)
-        runs_are_shared_from_the_page(browser, base, args.server, work)
+        runs_are_shared_from_the_page(base, args.server, work)
         first = play_a_level(browser, base, 3)
         reloaded = play_a_level(browser, base, 1)
         progress_kept(first, reloaded, "a reload")
