@@ -700,6 +700,10 @@ def runs_are_shared_from_the_page(base, server_bin, work):
     started = time.time()
     profile = os.path.join(work, "share-profile")
     api_port = free_port()
+    # Held, never listened on, while the server is to be down: the game's requests are refused
+    # and no browser's driver takes the port meanwhile.
+    held = socket.socket()
+    held.bind(("127.0.0.1", api_port))
     server = f"http://127.0.0.1:{api_port}"
     browser = Browser(profile)
     boards = None
@@ -725,6 +729,7 @@ def runs_are_shared_from_the_page(base, server_bin, work):
         wait_frames(browser, 30)
         browser.quit()
         browser = Browser(profile)
+        held.close()
         boards = subprocess.Popen([server_bin, "--db", os.path.join(work, "shared.db"), "--port", str(api_port),
                                    "--workers", "1", "--assets", os.path.join(ROOT, "assets"), "--allow-origin", base],
                                   stdout=subprocess.DEVNULL)
@@ -748,6 +753,7 @@ def runs_are_shared_from_the_page(base, server_bin, work):
               f"restart and was ranked ({ranked:.0f} s); the Boards view says \"{said['Own']}\", "
               f"\"{said['Shared']}\"; {time.time() - started:.0f} s in all")
     finally:
+        held.close()
         browser.quit()
         if boards:
             boards.terminate()
