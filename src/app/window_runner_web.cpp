@@ -160,7 +160,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mazeroll_ui_targets() {
   EM_ASM({ Module["mazerollUiTargets"] = UTF8ToString($0); }, answer.c_str());
 }
 
-// For the page's tests: puts the text shown at PATH (as "Canvas/Boards/Own") in
+// For the page's tests: puts the text shown at PATH (as "BoardsCanvas/Panel/Box/Own") in
 // Module.mazerollUiText, null when there is none.
 extern "C" EMSCRIPTEN_KEEPALIVE void mazeroll_ui_text(const char* path) {
   const Object* o = loop && loop->engine->scene() ? loop->engine->scene()->findPath(path) : nullptr;

@@ -598,8 +598,9 @@ TEST_F(BoardServer, ARunFinishedOfflineIsSentLaterRankedAndComesBackFromTheBoard
 TEST_F(BoardServer, AssistedRunsAndRunsOfAPlayerWhoDoesNotShareAreNeverQueued) {
   const auto data = dir.path / "private";
   std::filesystem::create_directories(data);
-  const auto played = test::runGame("--headless --mute --autoplay --levels 1 --scene level1 --seed 2 --data-dir " +
-                                    data.string() + " --server http://127.0.0.1:1 --name Ada");
+  const auto played =
+      test::runGame("--headless --mute --autoplay --levels 1 --scene level1 --seed 2 --data-dir " +
+                    data.string() + " --server http://127.0.0.1:1 --name Ada");
   ASSERT_EQ(played.code, 0) << played.output;
   EXPECT_FALSE(std::filesystem::exists(data / UploadQueue::kFileName));
 
