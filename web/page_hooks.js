@@ -14,3 +14,9 @@ Module["recordedRun"] = function () {
     return null;
   }
 };
+
+// For the page's tests: the text the game shows at PATH ("BoardsCanvas/Panel/Box/Own"), or null.
+Module["uiText"] = function (path) {
+  ccall("mazeroll_ui_text", null, ["string"], [path]);
+  return Module["mazerollUiText"];
+};

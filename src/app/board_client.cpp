@@ -220,11 +220,14 @@ struct BoardClient::State {
   }
 };
 
-BoardClient::BoardClient(std::unique_ptr<UploadQueue> queue, Settings settings)
-    : state_(std::make_shared<State>()) {
+BoardClient::BoardClient(QueueOpener openQueue, Settings settings)
+    : openQueue_(std::move(openQueue)), state_(std::make_shared<State>()) {
   state_->settings = std::move(settings);
   state_->server = state_->settings.server;
-  state_->queue = std::move(queue);
+}
+
+void BoardClient::start() {
+  state_->queue = openQueue_();
   state_->listLatest();
   state_->running = 2;
   for (auto work : {&State::send, &State::read})
@@ -237,6 +240,7 @@ BoardClient::BoardClient(std::unique_ptr<UploadQueue> queue, Settings settings)
 }
 
 BoardClient::~BoardClient() {
+  if (threads_.empty()) return;  // never shared: nothing was handed over
   std::unique_lock lock(state_->mutex);
   state_->stop = true;
   state_->wake.notify_all();
@@ -251,6 +255,7 @@ BoardClient::~BoardClient() {
 }
 
 void BoardClient::setSharing(std::optional<PlayerKey> key, const std::string& name) {
+  if (key && threads_.empty()) start();
   std::lock_guard lock(state_->mutex);
   state_->name = name;
   if (key.has_value() == state_->key.has_value()) return;
@@ -341,13 +346,17 @@ std::optional<std::string> BoardClient::takeRenamed() {
 }
 
 void BoardClient::deleteRuns() {
-  std::lock_guard lock(state_->mutex);
-  if (!state_->ownKey || state_->server.empty()) {
-    state_->deletion = {
-        OnlineDeletion::State::Failed, 0,
-        state_->ownKey ? N_("no board server is set") : N_("no runs of yours were ever shared")};
-    return;
+  {
+    std::lock_guard lock(state_->mutex);
+    if (!state_->ownKey || state_->server.empty()) {
+      state_->deletion = {
+          OnlineDeletion::State::Failed, 0,
+          state_->ownKey ? N_("no board server is set") : N_("no runs of yours were ever shared")};
+      return;
+    }
   }
+  if (threads_.empty()) start();  // a player who no longer shares may still delete
+  std::lock_guard lock(state_->mutex);
   state_->deleteWanted = true;
   state_->deletion = {OnlineDeletion::State::Sending, 0, ""};
   ++state_->sharingChanges;

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,7 +34,10 @@ class BoardClient final : public OnlineBoards {
     long long boardSeconds = 30;    // a board shown is asked for again when older
     long long offlineSeconds = 10;  // a board that got no answer is asked again after this
   };
-  BoardClient(std::unique_ptr<UploadQueue> queue, Settings settings);
+  using QueueOpener = std::function<std::unique_ptr<UploadQueue>()>;
+  // The queue is opened, and the threads started, when the player first shares: a game that
+  // never does makes no file and no thread.
+  BoardClient(QueueOpener openQueue, Settings settings);
   // Waits at most 0.2 s for a request under way; one that takes longer is left to end with the program.
   ~BoardClient() override;
   BoardClient(const BoardClient&) = delete;
@@ -62,6 +66,8 @@ class BoardClient final : public OnlineBoards {
 
  private:
   struct State;
+  void start();
+  QueueOpener openQueue_;
   std::shared_ptr<State> state_;
   std::vector<std::thread> threads_;
 };

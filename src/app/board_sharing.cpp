@@ -30,7 +30,9 @@ BoardSharing::BoardSharing(Engine& engine, const Options& options, std::filesyst
   settings.server = store.getString(kServerSetting, engine.ads().settings.boardServer);
   while (settings.server.ends_with('/')) settings.server.pop_back();
   server_ = settings.server;
-  auto client = std::make_unique<BoardClient>(UploadQueue::open(dataDir_, engine.log()), settings);
+  Log& log = engine.log();
+  auto client =
+      std::make_unique<BoardClient>([dir = dataDir_, &log] { return UploadQueue::open(dir, log); }, settings);
   client_ = client.get();
   engine.parts().give<OnlineBoards>(std::move(client));
   BoardClient* c = client_;

@@ -7,9 +7,7 @@
 #include <optional>
 
 #include "app/autoplay.h"
-#ifndef __EMSCRIPTEN__
 #include "app/board_sharing.h"
-#endif
 #include "app/frame_pacer.h"
 #include "app/install_paths.h"
 #include "app/par_times.h"
@@ -67,9 +65,7 @@ struct GameRun {
   std::shared_ptr<ReplaySession> session;
   std::shared_ptr<ParTimes> pars;
   std::shared_ptr<Autoplay> bot;
-#ifndef __EMSCRIPTEN__
   std::shared_ptr<BoardSharing> sharing;
-#endif
   std::filesystem::path dataDir;
   FrameDriver driver;
 };
@@ -193,17 +189,22 @@ bool startBot(const Options& options, GameRun& run) {
   return true;
 }
 
-#ifndef __EMSCRIPTEN__
+// The board client sends from threads of its own: a web build without threads has no boards.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kBoardThreads = false;
+#else
+constexpr bool kBoardThreads = true;
+#endif
+
 // The online boards, for the player's runs (and the bot's, where a data folder shares).
 void startSharing(const Options& options, GameRun& run) {
-  if (!run.session) return;
+  if (!run.session || !kBoardThreads) return;
   run.sharing = std::make_shared<BoardSharing>(*run.engine, options, run.dataDir, *run.session);
   run.driver = [sharing = run.sharing, inner = std::move(run.driver)](Engine& e) {
     sharing->poll(e);
     return !inner || inner(e);
   };
 }
-#endif
 
 #ifdef __EMSCRIPTEN__
 // A page's frame loop never comes back to finish: a run the driver ends (the bot's last level) is
@@ -235,9 +236,7 @@ int finish(const Options& options, GameRun& run, int code) {
   if (run.session) run.session->end();
   run.session.reset();
   run.driver = {};
-#ifndef __EMSCRIPTEN__
   run.sharing.reset();
-#endif
   run.engine->setInputHook({});
   run.engine->store().flush();
   if (run.player) {
@@ -273,9 +272,8 @@ int runGame(const Options& options) {
   if (const std::optional<int> failed = makeEngine(options, run)) return *failed;
   startPlaying(options, run);
   if (!startBot(options, run)) return 2;
-#ifndef __EMSCRIPTEN__
   startSharing(options, run);
-#else
+#ifdef __EMSCRIPTEN__
   finishWhereItEnds(run);
 #endif
   const int code = options.mode == Options::Mode::Headless ? runHeadless(*run.engine, options, run.driver)

@@ -23,6 +23,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/store/settings_prefs.h"
 #include "platform/store/settings_store.h"
+#include "platform/ui/ui.h"
 #include "platform/ui/ui_system.h"
 #include "platform/window/window.h"
 #include "rules/watching.h"
@@ -85,7 +86,11 @@ struct WebLoop {
     due = pacer.atSpeed(due, e.app().gameSpeed);
     for (int i = 0; i < due; ++i) {
       if (driver && !driver(e)) {
-        ended = true;
+        // The bot is done and its run kept: the page goes on as the player's game (the Boards
+        // view shows what became of a shared run). A watched replay stays at its end.
+        ended = replay;
+        driver = {};
+        fixedFps = 0;
         break;
       }
       drawThisFrame = i == due - 1;
@@ -153,6 +158,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mazeroll_ui_targets() {
   }
   const std::string answer = out.dump();
   EM_ASM({ Module["mazerollUiTargets"] = UTF8ToString($0); }, answer.c_str());
+}
+
+// For the page's tests: puts the text shown at PATH (as "BoardsCanvas/Panel/Box/Own") in
+// Module.mazerollUiText, null when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE void mazeroll_ui_text(const char* path) {
+  const Object* o = loop && loop->engine->scene() ? loop->engine->scene()->findPath(path) : nullptr;
+  const Text* t = o && o->activeInHierarchy() ? o->getComponent<Text>() : nullptr;
+  const std::string answer = t ? nlohmann::json(t->text).dump() : "null";
+  EM_ASM({ Module["mazerollUiText"] = JSON.parse(UTF8ToString($0)); }, answer.c_str());
 }
 
 std::function<bool(const std::string& file)> screenshotHook() { return {}; }

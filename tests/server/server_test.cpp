@@ -602,7 +602,7 @@ TEST_F(BoardServer, ARunFinishedOfflineIsSentLaterRankedAndComesBackFromTheBoard
   settings.server = store->getString("online.server", "");
   settings.firstRetrySeconds = 1;
   settings.boardSeconds = 0;  // asked again at every look, so the new entry shows
-  BoardClient client(UploadQueue::open(data, log), settings);
+  BoardClient client([&] { return UploadQueue::open(data, log); }, settings);
   EXPECT_EQ(client.board(1, code).state, OnlineBoard::State::Off);  // nothing asked before sharing
   client.setSharing(key, store->getString("online.name", ""));
   ASSERT_TRUE(eventually([&] {
@@ -643,7 +643,7 @@ TEST_F(BoardServer, TheGamesClientRenamesWhenTheServerAnswersAndDeletesTheRuns) 
   settings.server = url();
   settings.firstRetrySeconds = 1;
   settings.boardSeconds = 0;
-  BoardClient client(UploadQueue::inMemory(), settings);
+  BoardClient client([] { return UploadQueue::inMemory(); }, settings);
   client.setOwnKey(key);
   client.setSharing(key, "First");
   client.share(1, run.code, 0, readFile(file));
@@ -708,15 +708,32 @@ TEST_F(BoardServer, TheGameRenamesASharingPlayerOnTheBoardsWhenTheNameChanges) {
   EXPECT_TRUE(renamed) << get(board);
 }
 
-// Runs made with an assist never reach a board; a player who does not share sends nothing.
+// Runs made with an assist never reach a board; a player who does not share sends nothing, and
+// the game makes no queue file for them.
 TEST_F(BoardServer, AssistedRunsAndRunsOfAPlayerWhoDoesNotShareAreNeverQueued) {
-  Log log;
+  const auto data = dir.path / "private";
+  std::filesystem::create_directories(data);
+  const auto played =
+      test::runGame("--headless --mute --autoplay --levels 1 --scene level1 --seed 2 --data-dir " +
+                    data.string() + " --server http://127.0.0.1:1 --name Ada");
+  ASSERT_EQ(played.code, 0) << played.output;
+  EXPECT_FALSE(std::filesystem::exists(data / UploadQueue::kFileName));
+
   BoardClient::Settings settings;
   settings.server = "http://127.0.0.1:1";
-  BoardClient client(UploadQueue::inMemory(), settings);
+  int opened = 0;
+  BoardClient client(
+      [&] {
+        ++opened;
+        return UploadQueue::inMemory();
+      },
+      settings);
   client.share(1, "6T7S9DX2", 0, "not sharing yet");
   EXPECT_FALSE(client.shared(1, "6T7S9DX2"));
+  client.setSharing(std::nullopt, "Ada");
+  EXPECT_EQ(opened, 0);
   client.setSharing(PlayerKey::make(), "Ada");
+  EXPECT_EQ(opened, 1);
   client.share(1, "6T7S9DX2", 2, "made with an assist");
   EXPECT_FALSE(client.shared(1, "6T7S9DX2"));
   client.share(1, "6T7S9DX2", 0, "shared");

@@ -10,7 +10,8 @@ build without losing progress, run on a host that sends no headers, be sent comp
 what went wrong when a download fails, memory runs out, the address asks for what the game
 refuses or the game is open in another tab, and keep the bot off a visitor's progress. A run
 the bot records in the page is sent by the web build's HTTP client to the native board server,
-which must rank it as the browser saw it.
+which must rank it as the browser saw it; with "Share my runs" on, the game itself sends its runs
+(queued while the server is down, kept through a reload) and shows the verdict in its Boards view.
 With --fps it also measures the frame rate of level 20 and the download.
 
     tests/web/browser_test.py --page build/web/page --desktop build/release/src/app/mazeroll
@@ -664,6 +665,107 @@ def bot_leaves_the_visitor_alone(base, work):
 
 
 # --- On a phone --------------------------------------------------------------------------------
+def ui_text(browser, path):
+    return browser.run(f"return window.Module && Module.uiText && Module.uiText({json.dumps(path)})")
+
+
+def bot_finishes_level_1(browser, base, store):
+    """The bot's run of level 1 on STORE; afterwards the page goes on at the level page."""
+    browser.go(f"{base}/?autoplay=1&levels=1&seed=3&scene=level1&fps=1&store={store}")
+    wait_until(browser, "return window.mazerollLines.some(l => /autoplay: finish: level 1 /.test(l))", 900,
+               "the bot's finish of level 1")
+    wait_until(browser, "return window.Module && Module._mazeroll_ui_targets && (Module._mazeroll_ui_targets(), "
+                        "JSON.parse(Module.mazerollUiTargets).targets.some(t => t.path == 'Canvas/Boards'))", 60,
+               "the level page after the bot's run")
+
+
+def boards_view_says(browser, wanted, seconds=90):
+    """Opens the level page's Boards view and waits until its lines say what WANTED (path: text
+    it starts with) asks; returns the lines."""
+    box = "BoardsCanvas/Panel/Box/"
+    # A tap while the level page still fades in goes nowhere: tapped again until it opens.
+    for _ in range(10):
+        browser.tap(centre_of(browser, "Canvas/Boards"))
+        time.sleep(1)
+        if ui_text(browser, box + "Title"):
+            break
+    end = time.time() + seconds
+    while True:
+        said = {name: ui_text(browser, box + name) for name in ("Title", "Status", "Rows/Row1", "Own", "Shared")}
+        if all((said[name] or "").startswith(text) for name, text in wanted.items()):
+            return said
+        check(time.time() < end, f"the Boards view says {said}, not {wanted}")
+        time.sleep(0.5)
+
+
+def runs_are_shared_from_the_page(base, server_bin, work):
+    """With "Share my runs" turned on in the page, the game sends the bot's finished run itself,
+    from the page's origin, to the native board server. Finished while the server is down, the
+    run waits in the page's upload queue, is still there after a reload and a browser restart,
+    and is ranked once the server is up; the game's Boards view then shows the entry and the
+    player's rank."""
+    started = time.time()
+    profile = os.path.join(work, "share-profile")
+    api_port = free_port()
+    # Held, never listened on, while the server is to be down: the game's requests are refused
+    # and no browser's driver takes the port meanwhile.
+    held = socket.socket()
+    held.bind(("127.0.0.1", api_port))
+    server = f"http://127.0.0.1:{api_port}"
+    browser = Browser(profile)
+    boards = None
+    try:
+        browser.go(f"{base}/?store=share&seed=1&server={server}")
+        wait_frames(browser, 30)
+        browser.tap(centre_of(browser, "Canvas/Settings"))
+        hint = "SettingsCanvas/Panel/Box/ShareHint"
+        wait_until(browser, f"return /^Share my runs is off/.test(Module.uiText({json.dumps(hint)}))", 20,
+                   "the Settings panel saying sharing is off at first")
+        browser.tap(centre_of(browser, "SettingsCanvas/Panel/Box/RowShareRuns/More"))
+        wait_until(browser, f"return /board server/.test(Module.uiText({json.dumps(hint)}))", 20, "sharing turned on")
+        time.sleep(2)  # the store saves within a blink; give IndexedDB its turn too
+
+        bot_finishes_level_1(browser, base, "share")
+        offline = boards_view_says(browser, {"Status": "Offline: the board server does not answer",
+                                             "Shared": "Your last run here: the server did not answer"})
+        code = re.search(r"maze (\S+)$", offline["Title"])
+        check(code, f"the Boards view names no maze: {offline}")
+        # The queued run is in the page's storage only.
+        time.sleep(2)
+        browser.go(f"{base}/?store=share&seed=1")
+        wait_frames(browser, 30)
+        browser.quit()
+        browser = Browser(profile)
+        held.close()
+        boards = subprocess.Popen([server_bin, "--db", os.path.join(work, "shared.db"), "--port", str(api_port),
+                                   "--workers", "1", "--assets", os.path.join(ROOT, "assets"), "--allow-origin", base],
+                                  stdout=subprocess.DEVNULL)
+        wait_for_port(api_port)
+        browser.go(f"{base}/?store=share&seed=1")
+        end = time.time() + 120
+        while True:
+            with urllib.request.urlopen(f"{server}/api/board?level=1&code={code.group(1)}", timeout=10) as r:
+                entries = json.load(r)["entries"]
+            if entries:
+                break
+            check(time.time() < end, "the run queued before the reload and the restart never reached the server")
+            time.sleep(1)
+        check(len(entries) == 1 and entries[0]["rank"] == 1, f"the server's board of the shared run: {entries}")
+        ranked = time.time() - started
+        # The same run again: known by its hash, so the page shows it as ranked.
+        bot_finishes_level_1(browser, base, "share")
+        said = boards_view_says(browser, {"Own": "You: rank 1 of 1", "Shared": "Your last run here: accepted, rank 1 of 1",
+                                          "Rows/Row1": f"1.  {entries[0]['name']}"})
+        print(f"web: a run shared from the page while the server was down waited through a reload and a browser "
+              f"restart and was ranked ({ranked:.0f} s); the Boards view says \"{said['Own']}\", "
+              f"\"{said['Shared']}\"; {time.time() - started:.0f} s in all")
+    finally:
+        held.close()
+        browser.quit()
+        if boards:
+            boards.terminate()
+            boards.wait(10)
+
 
 PHONES = ((390, 844), (844, 390))  # CSS size
 
@@ -968,6 +1070,7 @@ def main():
         refused_addresses_say_why(browser, base, args.desktop)
         second_tab_stays_out(browser, base)
         a_browser_run_verifies_on_the_server(browser, base, args.net_page, args.server, work)
+        runs_are_shared_from_the_page(base, args.server, work)
         first = play_a_level(browser, base, 3)
         reloaded = play_a_level(browser, base, 1)
         progress_kept(first, reloaded, "a reload")

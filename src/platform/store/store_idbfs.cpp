@@ -27,4 +27,13 @@ bool saveToIndexedDb(std::string& error) {
   return false;
 }
 
+void saveToIndexedDbSoon() {
+  MAIN_THREAD_ASYNC_EM_ASM({
+    FS.syncfs(
+        false, function(err) {
+          if (err) console.error("mazeroll: saving to IndexedDB failed: " + err);
+        });
+  });
+}
+
 }  // namespace mz

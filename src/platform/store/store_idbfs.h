@@ -11,5 +11,7 @@ namespace mz {
 // set when the browser refused. Call it off the main thread: the copy itself runs on the
 // main thread's event loop, which a wait there would stall for good.
 bool saveToIndexedDb(std::string& error);
+// Starts that copy and returns at once, from any thread; a refusal is only logged to the console.
+void saveToIndexedDbSoon();
 
 }  // namespace mz

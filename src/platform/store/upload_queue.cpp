@@ -7,6 +7,9 @@
 #include <stdexcept>
 
 #include "platform/core/log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/store/store_idbfs.h"
+#endif
 
 namespace mz {
 namespace {
@@ -138,6 +141,7 @@ class SqliteQueue final : public UploadQueue {
         .bind(5, stateName(run.state))
         .bind(6, run.nextTry)
         .step();
+    kept();
   }
 
   std::optional<QueuedRun> due(long long now) const override {
@@ -180,6 +184,7 @@ class SqliteQueue final : public UploadQueue {
                 " (SELECT id FROM uploads ORDER BY id DESC LIMIT ?1)")
           .bind(1, kListed)
           .step();
+    kept();
   }
 
   std::vector<QueuedRun> latest() const override {
@@ -192,6 +197,13 @@ class SqliteQueue final : public UploadQueue {
   }
 
  private:
+  // In a browser a change lasts a page load only once the folder is copied to IndexedDB.
+  static void kept() {
+#ifdef __EMSCRIPTEN__
+    saveToIndexedDbSoon();
+#endif
+  }
+
   void exec(const char* sql) {
     char* error = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
