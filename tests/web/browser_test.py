@@ -859,13 +859,15 @@ def measure_sleep(browser, base, seconds):
 
 
 def first_menu_frame(base, work, megabits, name):
-    """Seconds from the address to the main menu's first frame on a line of `megabits` Mbit/s
-    (first visit: nothing cached; a page that must reload to be isolated counts the reload)."""
+    """Seconds from the address to the main menu's first frame on a line of `megabits` Mbit/s,
+    or on loopback when 0 (first visit: nothing cached; a page that must reload to be isolated
+    counts the reload)."""
     browser = Browser(os.path.join(work, f"line-{megabits}-{name}-profile"))
     try:
-        browser.cdp("Network.enable")
-        browser.cdp("Network.emulateNetworkConditions", {"offline": False, "latency": 40,
-                    "downloadThroughput": megabits * 1e6 / 8, "uploadThroughput": megabits * 1e6 / 8})
+        if megabits:
+            browser.cdp("Network.enable")
+            browser.cdp("Network.emulateNetworkConditions", {"offline": False, "latency": 40,
+                        "downloadThroughput": megabits * 1e6 / 8, "uploadThroughput": megabits * 1e6 / 8})
         started = time.time()
         browser.go(f"{base}/?seed=1")
         wait_until(browser, "return window.mazerollFirstFrame", 180, "the first frame")
@@ -899,8 +901,8 @@ def median(values):
 def figures(pages, seconds, rounds, work):
     """The figures of each page, measured in turns (A B A B, `rounds` of each) in browsers on
     the same few cores (measuring_cpus): the download, the first menu frame on an emulated
-    10 Mbit/s line (from a host that sends the isolation headers and from one that sends
-    none), the frame rate of levels 1 and 20 with the browser's CPU a frame, and its CPU in a
+    10 Mbit/s line and on loopback (from a host that sends the isolation headers, and on
+    loopback from one that sends none), the frame rate of levels 1 and 20 with the browser's CPU a frame, and its CPU in a
     running, a paused and a hidden level (median of the rounds; the range in brackets)."""
     cpus = measuring_cpus()
     results = {name: {} for name in pages}
@@ -910,9 +912,12 @@ def figures(pages, seconds, rounds, work):
             for name in pages:
                 headers, plain = (f"http://127.0.0.1:{s.port}" for s in servers[name])
                 got = results[name]
-                got.setdefault("first frame, headers", []).append(first_menu_frame(headers, work, 10, f"{name}-{turn}"))
-                got.setdefault("first frame, no headers", []).append(
-                    first_menu_frame(plain, work, 10, f"{name}-{turn}-plain"))
+                # The line's emulation holds for the tab, not for its service worker, which
+                # downloads the game before the isolating reload: that is measured on loopback.
+                for label, at, megabits in (("10 Mbit/s", headers, 10), ("loopback", headers, 0),
+                                            ("loopback, host without headers", plain, 0)):
+                    got.setdefault(f"first frame s, {label}", []).append(
+                        first_menu_frame(at, work, megabits, f"{name}-{turn}-{label[:4]}-{at[-5:]}"))
                 browser = Browser(os.path.join(work, f"figures-{name}-{turn}"), cpus=cpus)
                 try:
                     browser.go(f"{headers}/?scene=level1&seed=3")  # the first level's controls list opens once
