@@ -120,7 +120,7 @@ class SettingsWriter {
   // (no commit touches the files until it is done).
   struct Save;
   void round(bool closing);
-  void schedule(double milliseconds);
+  void schedule(double after);  // milliseconds
   long timer_ = 0;
   Save* save_ = nullptr;
   bool stopped_ = false;

@@ -11,6 +11,15 @@
 
 namespace mz {
 
+namespace {
+
+template <class Duration>
+double milliseconds(Duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+}  // namespace
+
 // The copy under way: its writer, or null once the writer stopped.
 struct SettingsWriter::Save {
   SettingsWriter* writer;
@@ -35,7 +44,7 @@ void SettingsWriter::stop() {
 void SettingsWriter::submit(Batch& batch) {
   for (Change& c : batch) pending_.push_back(std::move(c));
   batch.clear();
-  schedule(std::chrono::duration<double, std::milli>(kGatherDelay).count());
+  schedule(milliseconds(kGatherDelay));
 }
 
 void SettingsWriter::flush() {
@@ -48,7 +57,7 @@ void SettingsWriter::flush() {
   round(true);
 }
 
-void SettingsWriter::schedule(double milliseconds) {
+void SettingsWriter::schedule(double after) {
   if (timer_ || save_ || stopped_) return;
   timer_ = emscripten_set_timeout(
       [](void* writer) {
@@ -56,7 +65,7 @@ void SettingsWriter::schedule(double milliseconds) {
         self->timer_ = 0;
         self->round(false);
       },
-      milliseconds, this);
+      after, this);
 }
 
 void SettingsWriter::round(bool closing) {
@@ -67,8 +76,7 @@ void SettingsWriter::round(bool closing) {
   pending_.clear();
   if (commitDue(checkFile, closing)) commitUnsaved();
   countAtRisk();
-  if (failing_ && (!unsaved_.empty() || writeAll_))
-    schedule(std::chrono::duration<double, std::milli>(kRetryDelay).count());
+  if (failing_ && (!unsaved_.empty() || writeAll_)) schedule(milliseconds(kRetryDelay));
 }
 
 void SettingsWriter::commitUnsaved() {
@@ -86,11 +94,12 @@ void SettingsWriter::commitUnsaved() {
         else
           self->kept();
         self->countAtRisk();
-        // What came in meanwhile, or a flush asked for, goes at once; a failure waits.
+        // A flush asked for meanwhile is served now; what else came waits the gathering delay,
+        // and after a failure the retry delay.
         if (self->flushRequested_ != self->flushServed_)
           self->round(true);
-        else if (!self->pending_.empty() || (self->failing_ && !self->unsaved_.empty()))
-          self->schedule(std::chrono::duration<double, std::milli>(self->failing_ ? kRetryDelay : kGatherDelay).count());
+        else if (!self->pending_.empty() || (self->failing_ && (!self->unsaved_.empty() || self->writeAll_)))
+          self->schedule(self->failing_ ? milliseconds(kRetryDelay) : milliseconds(kGatherDelay));
       },
       save_);
 }
