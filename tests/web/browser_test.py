@@ -11,9 +11,11 @@ what went wrong when a download fails, memory runs out, the address asks for wha
 refuses or the game is open in another tab, and keep the bot off a visitor's progress. A run
 the bot records in the page is sent by the web build's HTTP client to the native board server,
 which must rank it as the browser saw it.
-With --fps it also measures the frame rate of level 20 and the download.
+With --fps it also measures the figures (download, first frame, frame rates, CPU), in browsers
+pinned to a few cores; --against PAGE measures another build of the page in turns with it.
 
     tests/web/browser_test.py --page build/web/page --desktop build/release/src/app/mazeroll
+    tests/web/browser_test.py --fps 10 --figures-only --rounds 2 --against build/web-nothreads/page
 """
 import argparse
 import base64
