@@ -35,12 +35,15 @@ serve: build
 package: build
 	cmake --build --preset $(PRESET) --target package
 
-# The browser version (WebAssembly + WebGL2) in build/web/page, and a local server for it.
+# The browser version (WebAssembly + WebGL2) in build/web/page, and a local server for it;
+# THREADS=0 the one without threads, in build/web-nothreads/page.
+THREADS ?= 1
+WEB_PAGE = $(if $(filter 0,$(THREADS)),build/web-nothreads/page,build/web/page)
 web:
-	JOBS=$(JOBS) scripts/build-web
+	JOBS=$(JOBS) THREADS=$(THREADS) scripts/build-web
 
 web-serve: web
-	scripts/serve-web build/web/page
+	scripts/serve-web $(WEB_PAGE)
 
 clean:
 	rm -rf build

@@ -2,6 +2,13 @@
 # fills, linked by path (a -l name would be taken for one of Emscripten's download ports);
 # GLM and nlohmann-json are header-only and come from the host's Debian packages.
 set(MAZEROLL_WEB_DEPS "" CACHE PATH "Prefix made by scripts/build-web-deps")
+# Without threads the page needs no cross-origin isolation; the libraries must be built the same
+# way (THREADS=0 scripts/build-web-deps).
+option(MAZEROLL_WEB_THREADS "The web build runs the store's writer on a thread (shared memory)" ON)
+file(STRINGS "${MAZEROLL_WEB_DEPS}/VERSIONS" deps_threads REGEX "^threads 0$")
+if(MAZEROLL_WEB_THREADS AND deps_threads OR NOT MAZEROLL_WEB_THREADS AND NOT deps_threads)
+  message(FATAL_ERROR "${MAZEROLL_WEB_DEPS} holds libraries built with${deps_threads}out threads, not as MAZEROLL_WEB_THREADS says")
+endif()
 if(NOT EXISTS "${MAZEROLL_WEB_DEPS}/.complete")
   message(FATAL_ERROR "MAZEROLL_WEB_DEPS='${MAZEROLL_WEB_DEPS}' is not a prefix made by scripts/build-web-deps")
 endif()
@@ -42,8 +49,14 @@ web_library(nlohmann_json::nlohmann_json INCLUDES "${host_headers}")
 # GL ES 3.0 comes from the toolchain; there is no X on the web.
 web_library(PkgConfig::EPOXY)
 web_library(PkgConfig::X11)
-web_library(Threads::Threads OPTIONS -pthread)
-
-# Every object shares the threads' memory, and the game catches exceptions.
-add_compile_options(-pthread -fexceptions)
-add_link_options(-pthread -fexceptions)
+if(MAZEROLL_WEB_THREADS)
+  web_library(Threads::Threads OPTIONS -pthread)
+  # Every object shares the threads' memory.
+  add_compile_options(-pthread)
+  add_link_options(-pthread)
+else()
+  web_library(Threads::Threads)
+endif()
+# The game catches exceptions.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)

@@ -1,9 +1,10 @@
 // The page's service worker. It keeps one build of the game in a cache of its own, so the game
 // starts and plays with no network after the first visit, and a new build (a new sw.js, whose
 // build name differs) replaces the old one in the background; the progress lives in IndexedDB
-// and is not touched. It also adds the cross-origin isolation headers to what it serves, so
-// the game's threads run on a host that cannot send headers.
+// and is not touched. For a game with threads it also adds the cross-origin isolation headers to
+// what it serves, so they run on a host that cannot send headers.
 const build = "@MAZEROLL_BUILD@";
+const isolate = @MAZEROLL_THREADS@;
 const files = [@MAZEROLL_CACHED_FILES@];
 const cacheName = "mazeroll-" + build;
 
@@ -22,6 +23,7 @@ self.addEventListener("activate", (event) => {
 });
 
 function isolated(response) {
+  if (!isolate) return response;
   if (response.type === "opaque" || response.status === 0) return response;
   const headers = new Headers(response.headers);
   headers.set("Cross-Origin-Opener-Policy", "same-origin");

@@ -12,9 +12,11 @@ refuses or the game is open in another tab, and keep the bot off a visitor's pro
 the bot records in the page is sent by the web build's HTTP client to the native board server,
 which must rank it as the browser saw it; with "Share my runs" on, the game itself sends its runs
 (queued while the server is down, kept through a reload) and shows the verdict in its Boards view.
-With --fps it also measures the frame rate of level 20 and the download.
+With --fps it also measures the figures (download, first frame, frame rates, CPU), in browsers
+pinned to a few cores; --against PAGE measures another build of the page in turns with it.
 
     tests/web/browser_test.py --page build/web/page --desktop build/release/src/app/mazeroll
+    tests/web/browser_test.py --fps 10 --figures-only --rounds 2 --against build/web-nothreads/page
 """
 import argparse
 import base64
@@ -113,11 +115,24 @@ def sample_points(image, columns=32, lines=18):
 
 # --- WebDriver over HTTP -----------------------------------------------------------------
 
+def measuring_cpus():
+    """The cores a measuring browser runs on: MAZEROLL_TEST_CPUS ("FIRST-LAST") when set, else
+    the first four this process may use. SwiftShader starts a drawing thread for each core it may
+    use, and they spin while waiting for work, so without this the browser's CPU follows the
+    host's core count."""
+    first, _, last = os.environ.get("MAZEROLL_TEST_CPUS", "").partition("-")
+    if first:
+        return set(range(int(first), int(last or first) + 1))
+    return set(sorted(os.sched_getaffinity(0))[:4])
+
+
 class Browser:
-    def __init__(self, profile, size=(1280, 720), extra_args=(), audio_needs_gesture=False):
+    def __init__(self, profile, size=(1280, 720), extra_args=(), audio_needs_gesture=False, cpus=None):
         self.port = free_port()
+        # The browser's processes inherit the driver's cores.
         self.driver = subprocess.Popen(["chromedriver", f"--port={self.port}"], stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
+                                       stderr=subprocess.DEVNULL,
+                                       preexec_fn=(lambda: os.sched_setaffinity(0, cpus)) if cpus else None)
         wait_for_port(self.port)
         args = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox",
                 "--disable-dev-shm-usage", f"--user-data-dir={profile}", f"--window-size={size[0]},{size[1]}",
@@ -565,14 +580,20 @@ def new_build_replaces_the_old(browser, base, folder):
     progress_kept(before, after, "an update")
 
 
-def isolated_without_headers(base, work):
-    """A host that sends no headers: the service worker adds them (one reload) and the game runs."""
+def isolated_without_headers(base, work, threads):
+    """A host that sends no headers: the service worker adds them (one reload) and the game runs;
+    a game without threads runs at once, not isolated."""
     browser = Browser(os.path.join(work, "plain-host-profile"))
     try:
         browser.go(f"{base}/?scene=level1&seed=3")
         wait_frames(browser, 30)
-        check(browser.run("return window.crossOriginIsolated"), "the page is not cross-origin isolated")
-        print("web: on a host without headers the service worker isolated the page and the game runs")
+        if threads:
+            check(browser.run("return window.crossOriginIsolated"), "the page is not cross-origin isolated")
+            print("web: on a host without headers the service worker isolated the page and the game runs")
+        else:
+            check(not browser.run("return window.crossOriginIsolated || !!sessionStorage.getItem('mazeroll-isolating')"),
+                  "a page without threads was isolated")
+            print("web: on a host without headers the game without threads runs at once, not isolated")
     finally:
         browser.quit()
 
@@ -606,8 +627,12 @@ def failed_download_says_so(base, work):
 def out_of_memory_says_so(base, work):
     browser = Browser(os.path.join(work, "small-profile"))
     try:
+        # With threads the page makes the game's memory; without, the module does as it starts.
         browser.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """
-            WebAssembly.Memory = function () { throw new RangeError("WebAssembly.Memory(): could not allocate memory"); };"""})
+            WebAssembly.Memory = function () { throw new RangeError("WebAssembly.Memory(): could not allocate memory"); };
+            WebAssembly.instantiate = function () {
+              return Promise.reject(new RangeError("WebAssembly.instantiate(): Out of memory: Cannot allocate Wasm memory for new instance"));
+            };"""})
         browser.go(f"{base}/?scene=level1&seed=3")
         text = wait_for_failure(browser)
         print(f"web: out of memory the page says: {text}")
@@ -951,14 +976,16 @@ def on_a_phone(base, work):
 
 
 def measure_fps(browser, base, seconds, scene):
+    """Frames a second shown, and the browser's CPU a shown frame (ms, all its processes)."""
     browser.go(f"{base}/?scene={scene}&seed=20")
     wait_frames(browser, 60)
+    cpu = browser_cpu_seconds(browser)
     start = browser.run("return [window.mazerollFrames, performance.now()]")
     time.sleep(seconds)
     end = browser.run("return [window.mazerollFrames, performance.now()]")
-    fps = (end[0] - start[0]) * 1000.0 / (end[1] - start[1])
-    print(f"web: {scene} in headless Chromium (SwiftShader): {fps:.1f} frames per second")
-    return fps
+    frames = end[0] - start[0]
+    fps = frames * 1000.0 / (end[1] - start[1])
+    return fps, (browser_cpu_seconds(browser) - cpu) * 1000 / max(frames, 1)
 
 
 def browser_cpu_seconds(browser):
@@ -1004,22 +1031,25 @@ def measure_sleep(browser, base, seconds):
     hidden = cpu_share(browser, seconds)
     browser.call("DELETE", "/window")
     browser.call("POST", "/window", {"handle": game})
-    print(f"web: browser CPU in level 1: running {running:.0%} of a core, paused {paused:.0%}, hidden {hidden:.0%}")
+    return running, paused, hidden
 
 
-def first_menu_frame(base, work, megabits):
-    """Seconds from the address to the main menu's first frame on a line of `megabits` Mbit/s
-    (first visit: nothing cached)."""
-    browser = Browser(os.path.join(work, f"line-{megabits}-profile"))
+def first_menu_frame(base, work, megabits, name):
+    """Seconds from the address to the main menu's first frame on a line of `megabits` Mbit/s,
+    or on loopback when 0 (first visit: nothing cached; a page that must reload to be isolated
+    counts the reload)."""
+    browser = Browser(os.path.join(work, f"line-{megabits}-{name}-profile"))
     try:
-        browser.cdp("Network.enable")
-        browser.cdp("Network.emulateNetworkConditions", {"offline": False, "latency": 40,
-                    "downloadThroughput": megabits * 1e6 / 8, "uploadThroughput": megabits * 1e6 / 8})
+        if megabits:
+            browser.cdp("Network.enable")
+            browser.cdp("Network.emulateNetworkConditions", {"offline": False, "latency": 40,
+                        "downloadThroughput": megabits * 1e6 / 8, "uploadThroughput": megabits * 1e6 / 8})
+        started = time.time()
         browser.go(f"{base}/?seed=1")
         wait_until(browser, "return window.mazerollFirstFrame", 180, "the first frame")
-        seconds = browser.run("return window.mazerollFirstFrame / 1000")
-        print(f"web: first menu frame on a {megabits} Mbit/s line (40 ms): {seconds:.1f} s")
-        return seconds
+        # From the first navigation's start: a reload starts the page's clock again.
+        return time.time() - started - (browser.run("return performance.now()") -
+                                        browser.run("return window.mazerollFirstFrame")) / 1000
     finally:
         browser.quit()
 
@@ -1028,14 +1058,69 @@ def download_size(page):
     """What a first visit downloads: raw, and as serve-web sends it (brotli, else gzip)."""
     sizes = {"raw": 0, ".gz": 0, ".br": 0}
     for name in ("index.html", "mazeroll.js", "mazeroll.worker.js", "mazeroll.wasm", "mazeroll.data"):
-        line = []
+        if not os.path.exists(os.path.join(page, name)):
+            continue  # a page without threads has no worker
         for kind in sizes:
-            size = os.path.getsize(os.path.join(page, name + ("" if kind == "raw" else kind)))
-            sizes[kind] += size
-            line.append(f"{kind} {size / 1e6:.2f}")
-        print(f"web: {name}: " + ", ".join(line) + " MB")
-    print(f"web: download: {sizes['raw'] / 1e6:.2f} MB raw, {sizes['.gz'] / 1e6:.2f} MB gzip, "
-          f"{sizes['.br'] / 1e6:.2f} MB brotli")
+            sizes[kind] += os.path.getsize(os.path.join(page, name + ("" if kind == "raw" else kind)))
+    return sizes
+
+
+def threaded(page):
+    return os.path.exists(os.path.join(page, "mazeroll.worker.js"))
+
+
+def median(values):
+    values = sorted(values)
+    return values[len(values) // 2] if len(values) % 2 else (values[len(values) // 2 - 1] + values[len(values) // 2]) / 2
+
+
+def figures(pages, seconds, rounds, work):
+    """The figures of each page, measured in turns (A B A B, `rounds` of each) in browsers on
+    the same few cores (measuring_cpus): the download, the first menu frame on an emulated
+    10 Mbit/s line and on loopback (from a host that sends the isolation headers, and on
+    loopback from one that sends none), the frame rate of levels 1 and 20 with the browser's CPU a frame, and its CPU in a
+    running, a paused and a hidden level (median of the rounds; the range in brackets)."""
+    cpus = measuring_cpus()
+    results = {name: {} for name in pages}
+    servers = {name: (serve(folder), serve(folder, plain=True)) for name, folder in pages.items()}
+    try:
+        for turn in range(rounds):
+            for name in pages:
+                headers, plain = (f"http://127.0.0.1:{s.port}" for s in servers[name])
+                got = results[name]
+                # The line's emulation holds for the tab, not for its service worker, which
+                # downloads the game before the isolating reload: that is measured on loopback.
+                for label, at, megabits in (("10 Mbit/s", headers, 10), ("loopback", headers, 0),
+                                            ("loopback, host without headers", plain, 0)):
+                    got.setdefault(f"first frame s, {label}", []).append(
+                        first_menu_frame(at, work, megabits, f"{name}-{turn}-{label[:4]}-{at[-5:]}"))
+                browser = Browser(os.path.join(work, f"figures-{name}-{turn}"), cpus=cpus)
+                try:
+                    browser.go(f"{headers}/?scene=level1&seed=3")  # the first level's controls list opens once
+                    wait_frames(browser, 60)
+                    for scene in ("level1", "level20"):
+                        fps, cpu = measure_fps(browser, headers, seconds, scene)
+                        got.setdefault(f"{scene} fps", []).append(fps)
+                        got.setdefault(f"{scene} CPU ms a frame", []).append(cpu)
+                    for kind, share in zip(("running", "paused", "hidden"), measure_sleep(browser, headers, min(seconds, 5))):
+                        got.setdefault(f"CPU {kind}, % of a core", []).append(100 * share)
+                finally:
+                    browser.quit()
+                print(f"web: figures of {name}, round {turn + 1}: " +
+                      ", ".join(f"{k} {v[-1]:.1f}" for k, v in got.items()), flush=True)
+    finally:
+        for pair in servers.values():
+            for server in pair:
+                server.terminate()
+                server.wait(10)
+    print(f"web: figures on {len(cpus)} cores ({min(cpus)}-{max(cpus)}), {rounds} rounds of {seconds:.0f} s each, "
+          f"host load {os.getloadavg()[0]:.0f}:")
+    for name, folder in pages.items():
+        sizes = download_size(folder)
+        print(f"web:   {name} ({'threads' if threaded(folder) else 'no threads'}): download "
+              f"{sizes['raw'] / 1e6:.2f} MB raw, {sizes['.gz'] / 1e6:.2f} MB gzip, {sizes['.br'] / 1e6:.2f} MB brotli")
+        for key, values in results[name].items():
+            print(f"web:   {name}: {key}: {median(values):.1f} ({min(values):.1f}-{max(values):.1f})")
 
 
 def main():
@@ -1045,9 +1130,18 @@ def main():
     parser.add_argument("--desktop", default=os.path.join(ROOT, f"build/{preset}/src/app/mazeroll"))
     parser.add_argument("--server", default=os.path.join(ROOT, f"build/{preset}/src/server/mazeroll-server"))
     parser.add_argument("--net-page", default=os.path.join(ROOT, "build/web/net-test"))
-    parser.add_argument("--fps", type=float, default=0, help="also measure level 20 for this many seconds")
+    parser.add_argument("--fps", type=float, default=0,
+                        help="also measure the figures, each frame rate for this many seconds")
+    parser.add_argument("--against", help="with --fps: measure this page too, in turns with --page")
+    parser.add_argument("--rounds", type=int, default=1, help="with --fps: rounds of each page's figures")
+    parser.add_argument("--figures-only", action="store_true", help="with --fps: only the figures, no checks")
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="mazeroll-web-")
+    pages = {"page": args.page, **({"against": args.against} if args.against else {})}
+    if args.fps and args.figures_only:
+        figures(pages, args.fps, args.rounds, work)
+        shutil.rmtree(work, ignore_errors=True)
+        return 0
     server = serve(args.page)
     port = server.port
     profile = os.path.join(work, "profile")
@@ -1080,11 +1174,7 @@ def main():
         restarted = play_a_level(browser, base, 1)
         progress_kept(reloaded, restarted, "a browser restart")
         if args.fps:
-            for scene in ("level1", "level20"):
-                measure_fps(browser, base, args.fps, scene)
-            measure_sleep(browser, base, min(args.fps, 5))
-            first_menu_frame(base, work, 10)
-            download_size(args.page)
+            figures(pages, args.fps, args.rounds, work)
         offline_after_one_visit(browser, base, server)
         browser.quit()
         browser = None
@@ -1097,7 +1187,7 @@ def main():
             server = serve(folder, plain)
             base = f"http://127.0.0.1:{server.port}"
             if plain:
-                isolated_without_headers(base, work)
+                isolated_without_headers(base, work, threaded(args.page))
             else:
                 browser = Browser(os.path.join(work, "update-profile"))
                 new_build_replaces_the_old(browser, base, folder)

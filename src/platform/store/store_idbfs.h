@@ -7,11 +7,18 @@
 
 namespace mz {
 
+#ifdef __EMSCRIPTEN_PTHREADS__
 // Copies the changed files to IndexedDB and returns when that is done; false with `error`
 // set when the browser refused. Call it off the main thread: the copy itself runs on the
 // main thread's event loop, which a wait there would stall for good.
 bool saveToIndexedDb(std::string& error);
-// Starts that copy and returns at once, from any thread; a refusal is only logged to the console.
+#else
+// Without threads: starts the copy and returns. DONE is called later from the page's event
+// loop with TO and the browser's error, null when the files are saved. The files must stand
+// still until then.
+void startSavingToIndexedDb(void (*done)(void* to, const char* error), void* to);
+#endif
+// Starts a copy and returns at once, from any thread; a refusal is only logged to the console.
 void saveToIndexedDbSoon();
 
 }  // namespace mz
