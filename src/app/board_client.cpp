@@ -96,6 +96,10 @@ struct BoardClient::State {
         for (const QueuedRun& r : in) queue->add(r);
         const BoardApi::SignedAnswer a = BoardApi::readSigned(httpPostJson(
             to + "/api/delete", BoardApi::deleteBody(owner, wallSeconds()), kSendTimeoutSeconds));
+        if (a.kind == BoardApi::SignedAnswer::Kind::Done) {
+          queue->forgetAccepted();  // else "your last run" would still show a rank
+          listLatest();
+        }
         lock.lock();
         using Kind = BoardApi::SignedAnswer::Kind;
         deletion.state =

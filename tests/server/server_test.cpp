@@ -667,6 +667,7 @@ TEST_F(BoardServer, TheGamesClientRenamesWhenTheServerAnswersAndDeletesTheRuns) 
   EXPECT_EQ(client.deletion().state, OnlineDeletion::State::Deleted) << client.deletion().reason;
   EXPECT_EQ(client.deletion().entries, 1);
   EXPECT_EQ(get("/api/board?level=1&code=" + run.code)["entries"].size(), 0u);
+  EXPECT_FALSE(client.shared(1, run.code)) << "a deleted run still shows its rank";
   stop();
   client.deleteRuns();
   ASSERT_TRUE(eventually([&] { return client.deletion().state != OnlineDeletion::State::Sending; }));

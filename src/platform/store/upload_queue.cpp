@@ -196,6 +196,12 @@ class SqliteQueue final : public UploadQueue {
     return out;
   }
 
+  void forgetAccepted() override {
+    std::lock_guard lock(mutex_);
+    Statement(db_, "DELETE FROM uploads WHERE state = 'accepted'").step();
+    kept();
+  }
+
  private:
   // In a browser a change lasts a page load only once the folder is copied to IndexedDB.
   static void kept() {

@@ -50,6 +50,8 @@ class UploadQueue {
   virtual void update(const QueuedRun& run) = 0;
   // The latest kListed runs, latest first, without their replays.
   virtual std::vector<QueuedRun> latest() const = 0;
+  // Drops the accepted runs: the player deleted them from the boards, so none still stands there.
+  virtual void forgetAccepted() = 0;
 };
 
 }  // namespace mz
