@@ -84,6 +84,17 @@ std::filesystem::path levelOneRun() {
 
 class BoardServer : public ::testing::Test {
  protected:
+  // A data folder whose player has turned "Share my runs" on.
+  std::filesystem::path sharingDataDir(const std::string& name) {
+    const auto data = dir.path / name;
+    std::filesystem::create_directories(data);
+    Log log;
+    auto store = SettingsStore::open(data, log);
+    store->setInt("settings.shareRuns", 1);
+    store->flush();
+    return data;
+  }
+
   // On `port` when it is set already (a game was told the address before the server ran).
   void start(const std::string& db, const std::string& extra = "") {
     if (!port) port = freePort();
@@ -572,14 +583,7 @@ bool eventually(const std::function<bool()>& done) {
 // shows it with the player's own rank, and its replay comes back from the board to be watched.
 TEST_F(BoardServer, ARunFinishedOfflineIsSentLaterRankedAndComesBackFromTheBoard) {
   port = freePort();  // the server's address, not answering yet
-  const auto data = dir.path / "sharer";
-  std::filesystem::create_directories(data);
-  {
-    Log log;
-    auto store = SettingsStore::open(data, log);
-    store->setInt("settings.shareRuns", 1);
-    store->flush();
-  }
+  const auto data = sharingDataDir("sharer");
   const auto played =
       test::runGame("--headless --mute --autoplay --levels 1 --scene level1 --seed 2 --data-dir " +
                     data.string() + " --server " + url() + " --name Ada");
@@ -680,14 +684,7 @@ TEST_F(BoardServer, TheGamesClientRenamesWhenTheServerAnswersAndDeletesTheRuns) 
 TEST_F(BoardServer, TheGameRenamesASharingPlayerOnTheBoardsWhenTheNameChanges) {
   const auto file = levelOneRun();
   const Replay run = loadReplay(file);
-  const auto data = dir.path / "renamer";
-  std::filesystem::create_directories(data);
-  {
-    Log log;
-    auto store = SettingsStore::open(data, log);
-    store->setInt("settings.shareRuns", 1);
-    store->flush();
-  }
+  const auto data = sharingDataDir("renamer");
   start(db());
   const auto sent = submit(file, "Ada", data.string());
   ASSERT_NE(sent.output.find("accepted: rank 1 of 1"), std::string::npos) << sent.output;
